@@ -1,0 +1,16 @@
+#include "common/FolderLayout.h"
+
+#include "platform/SpecialFolders.h"
+
+FolderLayout FolderLayout::forProvider(const QString& programFolder, const QString& providerId) {
+    FolderLayout layout;
+    layout.programFolder = programFolder;
+    layout.appDataFolder = platform::roamingAppDataRoot() + "/velmora/" + providerId + '/';
+    layout.intakeFolder = layout.appDataFolder + "unprocessed/";
+    layout.intakePsFolder = layout.intakeFolder + "ps/";
+    layout.intakePdfFolder = layout.intakeFolder + "pdf/";
+    layout.spoolFolder = platform::commonAppDataRoot() + "/velmora/" + providerId + '/' + platform::userName() + '/';
+    layout.clientPdfFolder = layout.spoolFolder + "client/pdf/";
+    layout.tempFolder = platform::tempFolder();
+    return layout;
+}
