@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -14,6 +15,8 @@ public:
         QDir(dir.path()).mkpath("appdata");
         QDir(dir.path()).mkpath("common");
         QDir(dir.path()).mkpath("runtime");
+        // Qt accepts only a runtime folder that is private to the user.
+        QFile::setPermissions(path("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         setenv("VELMORA_APPDATA_ROOT", qPrintable(path("appdata")), 1);
         setenv("VELMORA_COMMON_APPDATA_ROOT", qPrintable(path("common")), 1);
         setenv("XDG_RUNTIME_DIR", qPrintable(path("runtime")), 1);

@@ -1,6 +1,7 @@
 #include "common/CostCentreList.h"
 #include "common/ProfileFile.h"
 
+#include "QtPrinters.h"
 #include "TestFolders.h"
 
 #include <gtest/gtest.h>

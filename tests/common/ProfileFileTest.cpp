@@ -1,5 +1,6 @@
 #include "common/ProfileFile.h"
 
+#include "QtPrinters.h"
 #include "TestFolders.h"
 
 #include <QFile>

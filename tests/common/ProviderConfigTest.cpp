@@ -1,6 +1,7 @@
 #include "common/FolderLayout.h"
 #include "common/ProviderConfig.h"
 
+#include "QtPrinters.h"
 #include "TestFolders.h"
 
 #include <QFile>

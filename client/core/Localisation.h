@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <stdexcept>
+
+// One language column of the language table, as offered in the language list.
+struct LanguageEntry {
+    QString displayName;  // the column's cell in the row client_language
+    QString code;         // the column's header
+    bool operator==(const LanguageEntry&) const = default;
+};
+
+// Thrown by Localisation::format when the text uses a placeholder whose
+// argument the caller did not pass.
+class MissingTextArgument : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The user-visible texts of the client, looked up by text key in the language
+// table. load and setLanguage belong to start-up, before any other thread
+// exists; afterwards the table and the language are only read, so every other
+// function may run on several threads at once without a lock.
+namespace Localisation {
+
+// Replaces the table by the file at path; false when the file is missing or
+// malformed (every lookup then gives "!" + key and writes the error log).
+bool load(const QString& path);
+
+void setLanguage(const QString& code);
+QString language();
+
+// The text of key in the current language; "!" + key when the key or the
+// language column is missing. An empty cell gives an empty text.
+QString text(const QString& key);
+
+// The text of key with %1$s to %4$s (also %1$S …) replaced by args[0] to
+// args[3]. Throws MissingTextArgument when the text uses a placeholder beyond
+// the arguments given.
+QString format(const QString& key, const QStringList& args);
+
+// "~key" names a text key: gives text(key); any other caption is returned as it is.
+QString translateMarked(const QString& caption);
+
+// One entry per language column in column order; empty when the table has no
+// language column or is unreadable.
+QList<LanguageEntry> languages();
+
+}  // namespace Localisation

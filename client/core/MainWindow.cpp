@@ -1,0 +1,415 @@
+#include "client/core/MainWindow.h"
+
+#include "client/core/DroppedFiles.h"
+#include "client/core/Localisation.h"
+#include "client/core/Log.h"
+#include "client/core/ProgramIdentity.h"
+#include "client/core/ProgressDialog.h"
+#include "client/core/TranslateWindow.h"
+#include "client/core/UserNotice.h"
+#include "client/core/WindowPlacement.h"
+#include "client/store/Database.h"
+#include "client/store/SchemaMigration.h"
+#include "common/ProfileFile.h"
+#include "platform/FolderWatch.h"
+#include "platform/ForwardingReceiver.h"
+#include "platform/StartProgram.h"
+#include "platform/SpecialFolders.h"
+#include "platform/TempFile.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace {
+
+// Register column headers; "~" marks a text key.
+const char* const registerHeaders[] = {
+    "", "", "~client_header_recipient", "", "", "", "", "", "Briefpapier", "Kostenstelle",
+    "~client_header_dispatch", "Verarbeitung am", "~client_header_registered", "~client_header_payment_form",
+    "~client_header_color", "~client_header_duplex", "~client_header_c4", "~client_header_pages",
+    "~client_header_production", "~client_header_postage", "~client_header_net", "~client_header_created",
+    "Gelöscht"};
+
+// Items of the application menu, in menu order.
+const char* const appMenuItems[] = {
+    "~client_header_language_select", "~client_menue_login", "~client_menue_archive", "~client_menue_hotfolder",
+    "~client_menue_stationery", "Kostenstelle(n)", "~client_menue_proxy", "~client_menue_info",
+    "~client_header_diagnostic"};
+constexpr int languageMenuItem = 0;
+constexpr int diagnosticsMenuItem = 8;
+
+const char* const registeredMailKeys[] = {"client_menue_rl_without", "client_menue_rl_mailing",
+                                          "client_menue_rl_standard", "client_menue_rl_personally"};
+
+constexpr int registerPage = 0;
+constexpr int appMenuPage = 1;
+
+QString iniPath(const FolderLayout& layout) {
+    return layout.velmoraIni();
+}
+
+std::optional<int> storedInt(const QString& ini, const char* key) {
+    const QString value = profile::readString(ini, "position", key);
+    bool ok = false;
+    const int number = value.trimmed().toInt(&ok);
+    return ok ? std::optional<int>(number) : std::nullopt;
+}
+
+}  // namespace
+
+TForm1::TForm1(const QString& firstArgument, const platform::SingleInstanceGuard& instanceGuard)
+    : firstArgument(firstArgument), instanceGuard(instanceGuard) {
+    setObjectName("Form1");
+    setMinimumSize(1000, 270);
+    buildWidgets();
+    progressDialog = new TCustomProgressDialogForm(this);
+    ShutdownChangeNotify = new platform::FolderWatch(this);
+    UnprocessedClientChangeNotify = new platform::FolderWatch(this);
+    forwardingReceiver = new platform::ForwardingReceiver(this);
+    connect(ShutdownChangeNotify, &platform::FolderWatch::changed, this, [this] {
+        Log::debug("Eine Dateinamensänderung im Ordner res beendet das Programm");
+        close();
+    });
+    connect(UnprocessedClientChangeNotify, &platform::FolderWatch::changed, this,
+            &TForm1::intakeRefreshWithBringToFront);
+    connect(forwardingReceiver, &platform::ForwardingReceiver::messageReceived, this,
+            &TForm1::handleForwardedCommand);
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::buildWidgets() {
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+
+    auto* ribbonRow = new QHBoxLayout;
+    auto* appButton = new QToolButton(central);
+    appButton->setObjectName("AppMenuButton");
+    appButton->setText("~client_register_settings");
+    appButton->setCheckable(true);
+    ribbon = new QTabBar(central);
+    ribbon->setObjectName("bsRibbon1");
+    ribbon->addTab("~client_register_readytosend");
+    ribbon->addTab("bereits übertragene Briefe");
+    ribbonRow->addWidget(appButton);
+    ribbonRow->addWidget(ribbon, 1);
+    column->addLayout(ribbonRow);
+
+    auto* otherBox = new QGroupBox("~client_header_other", central);
+    auto* otherRow = new QHBoxLayout(otherBox);
+    auto* importButton = new QPushButton("~client_button_import_pdf", otherBox);
+    importButton->setObjectName("bsSkinButton6");
+    auto* previewButton = new QPushButton("~client_button_preview", otherBox);
+    previewButton->setObjectName("PreviewButton");
+    auto* transferButton = new QPushButton("~client_button_transfer", otherBox);
+    transferButton->setObjectName("StartUploadButton");
+    otherRow->addWidget(importButton);
+    otherRow->addWidget(previewButton);
+    otherRow->addWidget(transferButton);
+    column->addWidget(otherBox);
+
+    mainArea = new QStackedWidget(central);
+    VST = new QTreeView(mainArea);
+    VST->setObjectName("VST");
+    VST->setRootIsDecorated(false);
+    VST->setUniformRowHeights(true);
+    auto* model = new QStandardItemModel(0, int(std::size(registerHeaders)), VST);
+    VST->setModel(model);
+    mainArea->addWidget(VST);
+
+    auto* appMenuArea = new QWidget(mainArea);
+    auto* appMenuRow = new QHBoxLayout(appMenuArea);
+    AppMenu = new QListWidget(appMenuArea);
+    AppMenu->setObjectName("AppMenu");
+    AppMenu->setFixedWidth(160);
+    AppMenuPages = new QStackedWidget(appMenuArea);
+    for (const char* item : appMenuItems) {
+        AppMenu->addItem(QString::fromUtf8(item));
+        AppMenuPages->addWidget(new QWidget(AppMenuPages));
+    }
+    auto* languagePage = AppMenuPages->widget(languageMenuItem);
+    auto* languageColumn = new QVBoxLayout(languagePage);
+    languageColumn->addWidget(new QLabel("~client_text_language_select", languagePage));
+    ChooseLanguageListBox = new QListWidget(languagePage);
+    ChooseLanguageListBox->setObjectName("ChooseLanguageListBox");
+    languageColumn->addWidget(ChooseLanguageListBox);
+    auto* saveLanguageButton = new QPushButton("~client_button_save_settings", languagePage);
+    languageColumn->addWidget(saveLanguageButton);
+    connect(saveLanguageButton, &QPushButton::clicked, this, &TForm1::saveLanguage);
+    // The language and diagnostics pages are not offered; the language page stays
+    // the initially active one.
+    AppMenu->item(languageMenuItem)->setHidden(true);
+    AppMenu->item(diagnosticsMenuItem)->setHidden(true);
+    connect(AppMenu, &QListWidget::currentRowChanged, AppMenuPages, &QStackedWidget::setCurrentIndex);
+    appMenuRow->addWidget(AppMenu);
+    appMenuRow->addWidget(AppMenuPages, 1);
+    mainArea->addWidget(appMenuArea);
+    connect(appButton, &QToolButton::toggled, this,
+            [this](bool open) { mainArea->setCurrentIndex(open ? appMenuPage : registerPage); });
+    column->addWidget(mainArea, 1);
+
+    VersionLabel = new QLabel(central);
+    VersionLabel->setObjectName("VersionLabel");
+    column->addWidget(VersionLabel);
+    setCentralWidget(central);
+}
+
+bool TForm1::stop(const QString& notice) {
+    showUserNotice(notice);
+    return false;
+}
+
+bool TForm1::create() {
+    const QString programFolder = platform::programFolder();
+    startCompanionPrograms();
+    ShutdownChangeNotify->setFolder(programFolder + "res", false);
+    ShutdownChangeNotify->setActive(true);
+
+    if (!readProviderConfig()) return false;
+    layout = FolderLayout::forProvider(programFolder, provider.providerId);
+    Log::setFolder(layout.appDataFolder);
+
+    Localisation::load(programFolder + "res/lang.csv");
+    QString language = profile::readString(iniPath(layout), "settings", "lang");
+    if (language.isEmpty()) language = provider.lang;
+    Localisation::setLanguage(language);
+    fillLanguageList();
+    applyTranslations();
+    for (int i = 0; i < 4; ++i) registeredMailCaptions[i] = Localisation::text(registeredMailKeys[i]);
+
+    if (!createDataFolders()) return false;
+    UnprocessedClientChangeNotify->setActive(false);
+    UnprocessedClientChangeNotify->setFolder(layout.intakeFolder, true);
+    UnprocessedClientChangeNotify->setActive(true);
+    if (!QDir().mkpath(layout.clientPdfFolder))
+        return stop(Localisation::format("client_error_create_dir_parents", {layout.clientPdfFolder}));
+
+    setAcceptDrops(true);
+    forwardingReceiver->listen(windowTitle(), instanceGuard);
+    return true;
+}
+
+void TForm1::startCompanionPrograms() {
+    // Each keeps to one instance itself; a missing one is not reported.
+    const QString programFolder = platform::programFolder();
+    platform::startProgram(programFolder + "vmrhelper", {});
+    platform::startProgram(programFolder + "printsmith", {});
+}
+
+bool TForm1::readProviderConfig() {
+    provider = ProviderConfig::load(providerConfigPath(platform::programFolder()));
+    QApplication::setApplicationName(provider.softwareName);
+    setWindowTitle(provider.softwareName + program::captionSuffix);
+    if (provider.missingRequiredKeys().isEmpty()) return true;
+    // The language table is not loaded yet: this text is fixed.
+    return stop(QStringLiteral("Beim Einlesen der Datei \"%1\" ist ein Fehler aufgetreten.").arg("res/global.ini"));
+}
+
+bool TForm1::createDataFolders() {
+    const QString& appData = layout.appDataFolder;
+    if (!QDir().mkpath(appData))
+        return stop(Localisation::format("client_error_create_adir_parents", {appData}));
+    const QString probe = platform::createTempFile(appData, "DA");
+    if (probe.isEmpty() || !QFile::remove(probe))
+        return stop(Localisation::format("client_error_adir_writable", {appData}));
+    if (!QDir().mkpath(layout.intakePsFolder))
+        return stop(Localisation::format("client_error_create_dir_parents", {layout.intakePsFolder}));
+    if (!QDir().mkpath(layout.intakePdfFolder))
+        showUserNotice(Localisation::format("client_error_create_dir_parents", {layout.intakePdfFolder}));
+    return true;
+}
+
+void TForm1::fillLanguageList() {
+    ChooseLanguageListBox->clear();
+    for (const LanguageEntry& entry : Localisation::languages()) {
+        auto* item = new QListWidgetItem(entry.displayName + " (" + entry.code + ")", ChooseLanguageListBox);
+        item->setData(Qt::UserRole, entry.code);
+        if (entry.code == Localisation::language()) ChooseLanguageListBox->setCurrentItem(item);
+    }
+}
+
+void TForm1::applyTranslations() {
+    VersionLabel->setText(Localisation::format("client_version", {program::versionText}));
+    for (int i = 0; i < ribbon->count(); ++i) ribbon->setTabText(i, Localisation::translateMarked(ribbon->tabText(i)));
+    for (int i = 0; i < AppMenu->count(); ++i)
+        AppMenu->item(i)->setText(Localisation::translateMarked(AppMenu->item(i)->text()));
+    auto* model = static_cast<QStandardItemModel*>(VST->model());
+    for (int c = 0; c < int(std::size(registerHeaders)); ++c)
+        model->setHeaderData(c, Qt::Horizontal, Localisation::translateMarked(QString::fromUtf8(registerHeaders[c])));
+    translateWindow(this);
+}
+
+void TForm1::saveLanguage() {
+    // The first entry and no selection both mean: the provider's language.
+    const int row = ChooseLanguageListBox->currentRow();
+    const QString code = row > 0 ? ChooseLanguageListBox->item(row)->data(Qt::UserRole).toString() : QString();
+    try {
+        profile::writeString(iniPath(layout), "settings", "lang", code);
+    } catch (const profile::WriteError& e) {
+        Log::error(QString::fromStdString(e.what()));
+    }
+    showUserNotice(Localisation::text("client_text_language_save"));
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (shown) return;
+    shown = true;
+    placeWindow();
+    const QString ini = iniPath(layout);
+    sortColumn = profile::readInt(ini, "settings", "sortcolumn", 14);
+    sortDescending = profile::readInt(ini, "settings", "sortmode", 0) == 1;
+}
+
+void TForm1::placeWindow() {
+    const QString ini = iniPath(layout);
+    const StoredPosition stored{storedInt(ini, "mainformwidth"), storedInt(ini, "mainformheight"),
+                                storedInt(ini, "mainformleft"), storedInt(ini, "mainformtop")};
+    QScreen* screen = QApplication::primaryScreen();
+    const Placement placement =
+        placeMainWindow(stored, screen->availableGeometry(), screen->virtualGeometry(), screen->size());
+    setGeometry(placement.geometry);
+    startMaximized = placement.startMaximized;
+}
+
+void TForm1::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow()) return;
+    if (!firstActivation || firstActivationRunning) return;
+    // Run outside the event handler: the sequence may show dialogs.
+    QTimer::singleShot(0, this, &TForm1::runFirstActivation);
+}
+
+void TForm1::runFirstActivation() {
+    if (!firstActivation || firstActivationRunning || closing) return;
+    firstActivationRunning = true;
+    if (startMaximized) showMaximized();
+    const bool databaseReady = bringDatabaseUpToDate();
+    if (databaseReady) {
+        for (const char* name : {"watermark.pdf", "watermark_.pdf", "watermark2.pdf", "watermark2_.pdf"})
+            QFile::remove(layout.appDataFolder + name);
+        firstActivation = false;
+    }
+    firstActivationRunning = false;
+}
+
+namespace {
+
+// Shows the migration of an old database file in the progress dialog while the
+// main window is disabled.
+class WindowMigrationProgress : public MigrationProgress {
+public:
+    WindowMigrationProgress(QWidget& window, TCustomProgressDialogForm& dialog) : window(window), dialog(dialog) {}
+    void begin(const QString& text) override {
+        window.setEnabled(false);
+        dialog.showProgress(100, text);
+        QApplication::processEvents();
+    }
+    void setValue(int percent) override { dialog.setProgress(percent); }
+    void setText(const QString& text) override { dialog.setProgressText(text); }
+    void end() override {
+        dialog.hideProgress();
+        window.setEnabled(true);
+    }
+
+private:
+    QWidget& window;
+    TCustomProgressDialogForm& dialog;
+};
+
+}  // namespace
+
+bool TForm1::bringDatabaseUpToDate() {
+    try {
+        mainConnection = std::make_unique<Database>(layout.mainDb());
+        prepareDatabaseFile(*mainConnection);
+    } catch (const DatabaseError& e) {
+        // Not a database, or held by another process: never touch it, end.
+        mainConnection.reset();
+        Log::error(QString::fromStdString(e.what()));
+        showUserNotice(QStringLiteral("Die Datenbankdatei konnte nicht geöffnet werden. Bitte prüfen Sie, ob sie "
+                                      "durch einen anderen Prozess blockiert wird."));
+        QTimer::singleShot(0, qApp, [] { QApplication::exit(1); });
+        return false;
+    }
+    try {
+        WindowMigrationProgress progress(*this, *progressDialog);
+        if (const std::optional<int> column = migrateSchema(*mainConnection, iniPath(layout), progress))
+            sortColumn = *column;
+        return true;
+    } catch (const std::exception& e) {
+        // Rolled back: the next activation tries again.
+        mainConnection.reset();
+        Log::error(QString::fromStdString(e.what()));
+        return false;
+    }
+}
+
+void TForm1::handleForwardedCommand(const QString& command) {
+    if (command != "-a" && command != "-m") return;
+    Log::debug("Weitergeleiteter Programmstart empfangen: " + command);
+    intakeRefreshWithBringToFront();
+}
+
+void TForm1::intakeRefreshWithBringToFront() {
+    Log::debug("Der Eingangsordner wird neu eingelesen");
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    closing = true;
+    saveWindowState();
+    mainConnection.reset();
+    event->accept();
+    QApplication::quit();
+}
+
+void TForm1::saveWindowState() {
+    try {
+        const QString ini = iniPath(layout);
+        const QRect workArea = QApplication::primaryScreen()->availableGeometry();
+        const QRect frame = isMaximized() ? workArea : geometry();
+        profile::writeInt(ini, "position", "mainformwidth", frame.width());
+        profile::writeInt(ini, "position", "mainformheight", frame.height());
+        profile::writeInt(ini, "position", "mainformleft", geometry().left());
+        profile::writeInt(ini, "position", "mainformtop", geometry().top());
+        profile::writeInt(ini, "settings", "sortcolumn", sortColumn);
+        profile::writeInt(ini, "settings", "sortmode", sortDescending ? 1 : 0);
+    } catch (const std::exception& e) {
+        Log::error(QString::fromStdString(e.what()));
+    }
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile()) paths << url.toLocalFile();
+    event->acceptProposedAction();
+    copyDroppedPdfFiles(paths, layout.intakePdfFolder);
+}
+
+void TForm1::mousePressEvent(QMouseEvent* event) {
+    // A press on the window background moves the window.
+    if (QWindow* window = windowHandle()) window->startSystemMove();
+    QMainWindow::mousePressEvent(event);
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "common/FolderLayout.h"
+#include "common/ProviderConfig.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+class QListWidget;
+class QStackedWidget;
+class QTabBar;
+class QTreeView;
+class QLabel;
+class TCustomProgressDialogForm;
+class Database;
+namespace platform {
+class FolderWatch;
+class ForwardingReceiver;
+class SingleInstanceGuard;
+}
+
+// The client's main window: its creation steps, show, first activation and
+// close, the shutdown signal, forwarded starts and dropped PDF files.
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    // The guard proves that this is the one running instance, which alone
+    // receives the commands of later starts.
+    TForm1(const QString& firstArgument, const platform::SingleInstanceGuard& instanceGuard);
+    ~TForm1() override;
+
+    // Runs the creation steps. False when a step stopped the start: the user
+    // has been told why and the process ends.
+    bool create();
+
+    const FolderLayout& folders() const { return layout; }
+    bool isClosing() const { return closing; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void buildWidgets();
+    void startCompanionPrograms();
+    bool readProviderConfig();
+    bool createDataFolders();
+    void applyTranslations();
+    void fillLanguageList();
+    void placeWindow();
+    void runFirstActivation();
+    bool bringDatabaseUpToDate();
+    void handleForwardedCommand(const QString& command);
+    void intakeRefreshWithBringToFront();
+    void saveLanguage();
+    void saveWindowState();
+    bool stop(const QString& notice);
+
+    const QString firstArgument;
+    const platform::SingleInstanceGuard& instanceGuard;
+    ProviderConfig provider;
+    FolderLayout layout;
+
+    bool firstActivation = true;
+    bool firstActivationRunning = false;
+    bool startMaximized = false;
+    bool closing = false;
+    bool shown = false;
+    int sortColumn = 14;
+    bool sortDescending = false;
+    QString registeredMailCaptions[4];
+
+    std::unique_ptr<Database> mainConnection;
+    platform::FolderWatch* ShutdownChangeNotify;
+    platform::FolderWatch* UnprocessedClientChangeNotify;
+    platform::ForwardingReceiver* forwardingReceiver;
+    TCustomProgressDialogForm* progressDialog;
+
+    QTabBar* ribbon;
+    QStackedWidget* mainArea;
+    QTreeView* VST;
+    QListWidget* AppMenu;
+    QStackedWidget* AppMenuPages;
+    QListWidget* ChooseLanguageListBox;
+    QLabel* VersionLabel;
+};

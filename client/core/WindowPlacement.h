@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QRect>
+
+#include <optional>
+
+// The main window's position as stored in [position]; missing keys are empty.
+struct StoredPosition {
+    std::optional<int> width, height, left, top;
+};
+
+struct Placement {
+    QRect geometry;
+    bool startMaximized = false;
+};
+
+// Where the main window opens: the stored position, pulled back onto the
+// desktop when it lies off screen; a window as large as the work area or the
+// desktop opens maximized with a restore size 100 pixels narrower and of the
+// work area's aspect ratio.
+Placement placeMainWindow(const StoredPosition& stored, const QRect& workArea, const QRect& desktop,
+                          const QSize& screen);

@@ -1,0 +1,135 @@
+#include "client/store/Database.h"
+
+#include <type_traits>
+#include <utility>
+
+namespace {
+
+[[noreturn]] void fail(const char* operation, sqlite3* connection) {
+    throw DatabaseError(std::string(operation) + ": " + sqlite3_errmsg(connection));
+}
+
+}  // namespace
+
+Database::Database(const QString& path) {
+    sqlite3* opened = nullptr;
+    const int result = sqlite3_open_v2(path.toUtf8().constData(), &opened,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // Also a failed open may hand out a connection, which must be released.
+    connection.reset(opened);
+    if (result != SQLITE_OK) {
+        const QString message =
+            QString::fromUtf8(opened ? sqlite3_errmsg(opened) : sqlite3_errstr(result));
+        throw DatabaseError(
+            QStringLiteral("Failed to open database \"%1\" : %2").arg(path, message).toStdString());
+    }
+    setBusyTimeout(standardBusyTimeoutMs);
+    execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+}
+
+void Database::addIntegerParameter(const QString& name, qint64 value) { queue(name, value); }
+
+void Database::addDoubleParameter(const QString& name, double value) { queue(name, value); }
+
+void Database::addTextParameter(const QString& name, const QString& value) {
+    queue(name, Utf8Text{value.toUtf8()});
+}
+
+void Database::addBlobParameter(const QString& name, const QByteArray& value) {
+    queue(name, value);
+}
+
+void Database::addNullParameter(const QString& name) { queue(name, std::monostate()); }
+
+void Database::clearParameters() { parameters.clear(); }
+
+void Database::queue(const QString& name, Value value) {
+    parameters.push_back({name.toUtf8(), std::move(value)});
+}
+
+void Database::execute(const QString& sql) { stepToDone(prepareWithParameters(sql)); }
+
+QueryResult Database::query(const QString& sql) { return QueryResult(prepareWithParameters(sql)); }
+
+qint64 Database::queryValue(const QString& sql) {
+    const QueryResult result = query(sql);
+    return result.eof() ? 0 : result.columnInt64(0);
+}
+
+qint64 Database::lastInsertId() const { return sqlite3_last_insert_rowid(handle()); }
+
+qint64 Database::changes() const { return sqlite3_changes64(handle()); }
+
+void Database::setBusyTimeout(int milliseconds) { sqlite3_busy_timeout(handle(), milliseconds); }
+
+void Database::begin(const QString& name, const QString& mode) {
+    if (!name.isEmpty())
+        stepToDone(prepare("SAVEPOINT " + name));
+    else
+        stepToDone(prepare(mode.isEmpty() ? QStringLiteral("BEGIN") : "BEGIN " + mode));
+}
+
+void Database::commit(const QString& name) {
+    stepToDone(prepare(name.isEmpty() ? QStringLiteral("COMMIT") : "RELEASE " + name));
+}
+
+void Database::rollback(const QString& name) {
+    stepToDone(prepare(name.isEmpty() ? QStringLiteral("ROLLBACK") : "ROLLBACK TO " + name));
+}
+
+void Database::close() { connection.reset(); }
+
+sqlite3* Database::handle() const {
+    if (!connection) throw DatabaseError("Error executing SQL: the database is closed");
+    return connection.get();
+}
+
+StatementHandle Database::prepare(const QString& sql) const {
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* prepared = nullptr;
+    if (sqlite3_prepare_v2(handle(), text.constData(), int(text.size()), &prepared, nullptr) !=
+        SQLITE_OK)
+        fail("Could not prepare SQL statement", handle());
+    if (!prepared) throw DatabaseError("Could not prepare SQL statement: no statement in \"" +
+                                       text.toStdString() + '"');
+    return StatementHandle(prepared);
+}
+
+StatementHandle Database::prepareWithParameters(const QString& sql) {
+    // Taken first, so that the queue is empty afterwards whatever fails.
+    const std::vector<Parameter> queued = std::exchange(parameters, {});
+    StatementHandle statement = prepare(sql);
+    for (const Parameter& parameter : queued) {
+        const int index = sqlite3_bind_parameter_index(statement.get(), parameter.name.constData());
+        if (index == 0) continue;  // the statement does not use this name
+        // QByteArray::constData() is never null, so empty text and blobs stay non-NULL.
+        const int result = std::visit(
+            [&](const auto& value) {
+                using Kind = std::decay_t<decltype(value)>;
+                sqlite3_stmt* s = statement.get();
+                if constexpr (std::is_same_v<Kind, std::monostate>)
+                    return sqlite3_bind_null(s, index);
+                else if constexpr (std::is_same_v<Kind, qint64>)
+                    return sqlite3_bind_int64(s, index, value);
+                else if constexpr (std::is_same_v<Kind, double>)
+                    return sqlite3_bind_double(s, index, value);
+                else if constexpr (std::is_same_v<Kind, Utf8Text>)
+                    return sqlite3_bind_text64(s, index, value.bytes.constData(),
+                                               sqlite3_uint64(value.bytes.size()), SQLITE_TRANSIENT,
+                                               SQLITE_UTF8);
+                else
+                    return sqlite3_bind_blob64(s, index, value.constData(),
+                                               sqlite3_uint64(value.size()), SQLITE_TRANSIENT);
+            },
+            parameter.value);
+        if (result != SQLITE_OK) fail("Error executing SQL", handle());
+    }
+    return statement;
+}
+
+void Database::stepToDone(const StatementHandle& statement) const {
+    const int result = sqlite3_step(statement.get());
+    if (result == SQLITE_ROW)
+        throw DatabaseError("Error executing SQL statement: the statement returns rows");
+    if (result != SQLITE_DONE) fail("Error executing SQL statement", handle());
+}

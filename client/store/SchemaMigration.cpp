@@ -1,0 +1,184 @@
+#include "client/store/SchemaMigration.h"
+
+#include "client/core/Log.h"
+#include "client/store/SchemaVersion3.h"
+#include "common/ProfileFile.h"
+
+#include <QScopeGuard>
+
+namespace {
+
+// Long enough for a passing lock, short enough to tell the user at once.
+constexpr int probeBusyTimeoutMs = 1000;
+
+// The columns a version-2 table shares with the version-3 Mailings table.
+const QString version2Columns = QStringLiteral(
+    "Id, PageCount, Region, Color, Duplex, C4, CertifiedMail, PaymentForm, Selected, "
+    "AddDateTime, SentDateTime, Production, ProductionVAT, Postage, PostageVAT");
+
+// Keeps the progress display up for its lifetime, so that a failing migration
+// also hides it and gives the main window back.
+class ShownProgress {
+public:
+    ShownProgress(MigrationProgress& progress, const QString& text) : progress(progress) {
+        progress.begin(text);
+    }
+    ~ShownProgress() { progress.end(); }
+    ShownProgress(const ShownProgress&) = delete;
+    ShownProgress& operator=(const ShownProgress&) = delete;
+
+private:
+    MigrationProgress& progress;
+};
+
+// A file with Mailings but without Meta is a version-2 file; a file with neither is new.
+void createMeta(Database& database, bool hasMailings) {
+    Log::debug(R"(Die Datenbanktabelle "Meta" ist nicht vorhanden. Daher wird sie angelegt.)");
+    database.execute(R"(CREATE TABLE "Meta" ("DatabaseVersion" NUMERIC NOT NULL))");
+    if (hasMailings) {
+        database.execute("INSERT INTO Meta (DatabaseVersion) VALUES (2)");
+        Log::debug("Habe die Version der Datenbank in der Meta-Tabelle als 2 angegeben");
+    } else {
+        database.execute("INSERT INTO Meta (DatabaseVersion) VALUES (3)");
+    }
+}
+
+void createVersion3Tables(Database& database) {
+    for (const TableDefinition& table : version3Tables) {
+        Log::debug(QStringLiteral(R"(Lege die Datenbanktabelle "%1" neu an)").arg(table.name));
+        database.execute(table.createStatement);
+    }
+}
+
+// Version 2 kept the letter in Mailings; version 3 moves it into Content. The old
+// table is renamed, the new tables are created and the rows copied across.
+void migrateToVersion3(Database& database, qint64 version, MigrationProgress& progress) {
+    Log::debug(QStringLiteral("Die Datenbankformatversionsnummer lautet %1. Starte daher die "
+                              "Migration auf Version 3.")
+                   .arg(version));
+    ShownProgress shown(progress, QStringLiteral("Aktualisiere die Datenbank"));
+
+    // The version is an integer, so the table name built from it cannot carry SQL.
+    const QString oldTable = QStringLiteral("Mailings_v%1").arg(version);
+    Log::debug(QStringLiteral(R"(Nenne die Datenbanktabelle "Mailings" zu "%1" um)").arg(oldTable));
+    database.execute("ALTER TABLE Mailings RENAME TO " + oldTable);
+    progress.setValue(10);
+
+    createVersion3Tables(database);
+
+    Log::debug("Kopiere die Inhalte der umbenannten alten Tabelle in die neue Mailings-Tabelle");
+    database.execute(QStringLiteral("INSERT INTO Mailings (%1) SELECT %1 FROM %2")
+                         .arg(version2Columns, oldTable));
+    progress.setValue(60);
+
+    Log::debug(R"(Importiere die Briefinhalte aus der Spalte "Data" in die Tabelle "Content")");
+    progress.setText(QStringLiteral("Importiere alte Sendungen"));
+    progress.setValue(80);
+    database.execute(
+        "INSERT INTO Content (Mailing, Recipient, Text, Data) Select Id, Recipient, Text, Data FROM " +
+        oldTable);
+
+    Log::debug(QStringLiteral(R"(Lösche die umbenannte alte Mailings-Tabelle "%1")").arg(oldTable));
+    database.execute("DROP TABLE " + oldTable);
+
+    Log::debug("Erhöhe die Datenbankformatversionsnummer in der Meta-Tabelle");
+    database.execute("UPDATE Meta SET DatabaseVersion = 3");
+    Log::debug("Die Datenbankmigration ist abgeschlossen. Führe einen Commit der "
+               "Datenbanktransaktion aus.");
+}
+
+// Version 4 put a column before the register's column 13, so a register sorted by
+// column 13 is now sorted by 14. A failure here does not stop the migration.
+std::optional<int> moveSortColumn(const QString& iniPath) {
+    try {
+        if (profile::readInt(iniPath, "settings", "sortcolumn", 14) != 13) return std::nullopt;
+        profile::writeInt(iniPath, "settings", "sortcolumn", 14);
+        return 14;
+    } catch (const std::exception&) {
+        Log::debug("Der ini-Wert sortcolumn konnte nicht von 13 zu 14 verändert werden");
+        return std::nullopt;
+    }
+}
+
+std::optional<int> migrateToVersion4(Database& database, qint64 version, const QString& iniPath) {
+    Log::debug(QStringLiteral("Die Datenbankformatversionsnummer lautet %1. Starte daher die "
+                              R"(Migration auf Version 4 (Hinzufügen der Spalte "CostCentre").)")
+                   .arg(version));
+    database.execute(R"(ALTER TABLE Mailings ADD COLUMN "CostCentre" TEXT)");
+    database.execute("UPDATE Meta SET DatabaseVersion = 4");
+    return moveSortColumn(iniPath);
+}
+
+void migrateToVersion5(Database& database, qint64 version) {
+    Log::debug(QStringLiteral("Die Datenbankformatversionsnummer lautet %1. Starte daher die "
+                              "Migration auf Version 5 (Hinzufügen der Spalten "
+                              R"("ProcessDateTime" und "CanceledDateTime").)")
+                   .arg(version));
+    database.execute(R"(ALTER TABLE Mailings ADD COLUMN "ProcessDateTime" DATETIME)");
+    database.execute(R"(ALTER TABLE Mailings ADD COLUMN "CanceledDateTime" DATETIME)");
+    database.execute("UPDATE Meta SET DatabaseVersion = 5");
+}
+
+// Every step tests the version read at the start, so one run can go from 2 to 5.
+std::optional<int> runMigrationSteps(Database& database, const QString& iniPath,
+                                     MigrationProgress& progress) {
+    const bool hasMailings = database.queryValue(
+        R"(SELECT 1 FROM sqlite_master WHERE type = "table" AND name = "Mailings")") == 1;
+    if (database.queryValue(
+            R"(SELECT 1 FROM sqlite_master WHERE type = "table" AND name = "Meta")") != 1)
+        createMeta(database, hasMailings);
+    const qint64 version = database.queryValue("SELECT DatabaseVersion FROM Meta");
+
+    if (version < 3)
+        migrateToVersion3(database, version, progress);
+    else if (!hasMailings)
+        createVersion3Tables(database);
+
+    std::optional<int> sortColumn;
+    if (version < 4) sortColumn = migrateToVersion4(database, version, iniPath);
+    if (version < 5) migrateToVersion5(database, version);
+    return sortColumn;
+}
+
+// Never throws: the caller must see the migration's own error, and a failed
+// ROLLBACK means SQLite has already ended the transaction.
+void rollBackMigration(Database& database) noexcept {
+    try {
+        Log::debug("Führe ein Rollback der Datenbankmigrationstransaktion aus");
+    } catch (const std::exception&) {
+    }
+    try {
+        database.rollback();
+    } catch (const DatabaseError&) {
+    }
+}
+
+}  // namespace
+
+void prepareDatabaseFile(Database& database) {
+    database.setBusyTimeout(probeBusyTimeoutMs);
+    const auto restoreTimeout =
+        qScopeGuard([&] { database.setBusyTimeout(Database::standardBusyTimeoutMs); });
+    try {
+        database.execute("PRAGMA auto_vacuum(2)");
+        // The pragma alone may not touch the file; reading the schema always does.
+        database.queryValue("SELECT count(*) FROM sqlite_master");
+    } catch (const DatabaseError& error) {
+        throw DatabaseUnavailable(error.what());
+    }
+}
+
+std::optional<int> migrateSchema(Database& database, const QString& iniPath,
+                                 MigrationProgress& progress) {
+    Log::debug("Starte Transaktion vor Migration der Datenbank");
+    database.begin();
+    try {
+        const std::optional<int> sortColumn = runMigrationSteps(database, iniPath, progress);
+        Log::debug("Commite die Datenbankmigrationstransaktion");
+        database.commit();
+        return sortColumn;
+    } catch (...) {
+        rollBackMigration(database);
+        throw;
+    }
+}

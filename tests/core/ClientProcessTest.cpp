@@ -1,0 +1,156 @@
+// The client as a user starts it: real processes on a copy of the program
+// folder, with both data roots in a temporary folder.
+#include "client/store/Database.h"
+
+#include "QtPrinters.h"
+#include "TestFolders.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool waitFor(const std::function<bool()>& condition, int ms = 20000) {
+    QDeadlineTimer deadline(ms);
+    while (!condition()) {
+        if (deadline.hasExpired()) return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+void copyFolder(const QString& from, const QString& to) {
+    QDir().mkpath(to);
+    for (const QFileInfo& entry : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (entry.isDir())
+            copyFolder(entry.filePath(), to + '/' + entry.fileName());
+        else
+            QFile::copy(entry.filePath(), to + '/' + entry.fileName());
+    }
+}
+
+class ClientProcessTest : public ::testing::Test {
+protected:
+    TestFolders folders;
+    QString programFolder = folders.path("program");
+    QString appData = folders.path("appdata/velmora/sandbox/");
+
+    void SetUp() override {
+        const QString built = QStringLiteral(VELMORA_PROGRAM_DIR);
+        copyFolder(built + "/res", programFolder + "/res");
+        ASSERT_TRUE(QFile::copy(built + "/velmora", programFolder + "/velmora"));
+        QFile::setPermissions(programFolder + "/velmora", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    std::unique_ptr<QProcess> start(const QStringList& args = {}) {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("VELMORA_DEBUGLOG", "1");
+        process->setProcessEnvironment(env);
+        process->start(programFolder + "/velmora", args);
+        EXPECT_TRUE(process->waitForStarted());
+        return process;
+    }
+
+    QByteArray debugLog() const { return readFile(appData + "debuglog.txt"); }
+
+    // The first activation ends with the migration committed.
+    void waitUntilReady() {
+        ASSERT_TRUE(waitFor([&] { return debugLog().contains("Commite die Datenbankmigrationstransaktion"); }))
+            << debugLog().toStdString();
+    }
+};
+
+TEST_F(ClientProcessTest, FirstStartCreatesTheDatabaseAtTheCurrentVersion) {
+    auto client = start();
+    waitUntilReady();
+    Database db(appData + "main.db");
+    EXPECT_EQ(db.queryValue("SELECT DatabaseVersion FROM Meta"), 5);
+    client->kill();
+    client->waitForFinished();
+}
+
+TEST_F(ClientProcessTest, SecondStartForwardsItsCommandAndEnds) {
+    auto client = start();
+    waitUntilReady();
+    const std::pair<QStringList, const char*> cases[] = {
+        {{"-a"}, "-a"}, {{}, "-m"}, {{"-i"}, "-m"}, {{"-m"}, "-m"}, {{"-A"}, "-m"}};
+    int expectedLines = 0;
+    for (const auto& [args, forwarded] : cases) {
+        auto second = start(args);
+        ASSERT_TRUE(second->waitForFinished(20000)) << args.join(' ').toStdString();
+        EXPECT_EQ(second->exitCode(), 0);
+        ++expectedLines;
+        // Each forwarded command is handled before the second start ends.
+        QList<QByteArray> received;
+        for (const QByteArray& line : debugLog().split('\n'))
+            if (line.contains("Weitergeleiteter Programmstart empfangen")) received << line;
+        ASSERT_EQ(received.size(), expectedLines);
+        EXPECT_TRUE(received.last().trimmed().endsWith(QByteArray(": ") + forwarded)) << received.last().toStdString();
+    }
+    client->kill();
+    client->waitForFinished();
+}
+
+TEST_F(ClientProcessTest, RenamingAResourceEndsTheClientAfterSavingItsPosition) {
+    auto client = start();
+    waitUntilReady();
+    ASSERT_TRUE(QFile::rename(programFolder + "/res/global.ini", programFolder + "/res/global.ini.bak"));
+    ASSERT_TRUE(client->waitForFinished(20000));
+    const QByteArray ini = readFile(appData + "Velmora.ini");
+    EXPECT_TRUE(ini.contains("[position]")) << ini.toStdString();
+    EXPECT_TRUE(ini.contains("mainformwidth=")) << ini.toStdString();
+    EXPECT_TRUE(ini.contains("sortcolumn=14")) << ini.toStdString();
+}
+
+TEST_F(ClientProcessTest, IncompleteProviderConfigurationEndsTheStart) {
+    QFile::remove(programFolder + "/res/global.ini");
+    QFile ini(programFolder + "/res/global.ini");
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[settings]\nsoftwarename=Velmora\nproviderid=sandbox\n");
+    ini.close();
+    auto client = start();
+    // The notice waits for its OK button; its record names the file.
+    QByteArray output;
+    client->setReadChannel(QProcess::StandardError);
+    EXPECT_TRUE(waitFor([&] {
+        client->waitForReadyRead(50);
+        output += client->readAllStandardError();
+        return output.contains("Beim Einlesen der Datei \"res/global.ini\" ist ein Fehler aufgetreten.");
+    })) << output.toStdString();
+    client->kill();
+    client->waitForFinished();
+    EXPECT_FALSE(QFile::exists(appData + "main.db"));
+}
+
+// A main.db that is not a database, or one that another process holds, is
+// never overwritten: the client tells the user and ends.
+TEST_F(ClientProcessTest, UnusableDatabaseIsLeftAlone) {
+    QDir().mkpath(appData);
+    const QByteArray notADatabase = QByteArray("This is a letter, not a database.\n").repeated(200);
+    QFile db(appData + "main.db");
+    ASSERT_TRUE(db.open(QIODevice::WriteOnly));
+    db.write(notADatabase);
+    db.close();
+    auto client = start();
+    EXPECT_TRUE(waitFor([&] { return debugLog().contains("Die Datenbankdatei konnte nicht ge"); }))
+        << debugLog().toStdString();
+    client->kill();
+    client->waitForFinished();
+    EXPECT_EQ(readFile(appData + "main.db"), notADatabase);
+}
+
+}  // namespace
