@@ -1,0 +1,34 @@
+#include "client/intake/PostScriptConversion.h"
+
+#include "platform/RunAndWait.h"
+#include "platform/SpecialFolders.h"
+
+#include <QFileInfo>
+
+QString ghostscriptProgram() {
+    const QString bundled = platform::programFolder() + "gs/bin/gs";
+    return QFileInfo(bundled).isExecutable() ? bundled : QStringLiteral("/usr/bin/gs");
+}
+
+bool ConvertPostScriptToPdf(const QString& source, const QString& target) {
+    // Ghostscript reads "%" in the output name as a page-number format; job
+    // titles may contain one, so it is doubled.
+    const QString outputFile = QString(target).replace('%', "%%");
+    const QStringList args = {"-q",
+                              "-dSAFER",
+                              "-dNOPAUSE",
+                              "-dBATCH",
+                              "-sPAPERSIZE=a4",
+                              "-dPDFFitPage",
+                              "-dPDFSETTINGS=/prepress",
+                              "-dEmbedAllFonts=true",
+                              "-sDEVICE=pdfwrite",
+                              "-dDoNumCopies",
+                              "-sOutputFile=" + outputFile,
+                              "-c",
+                              "save",
+                              "pop",
+                              "-f",
+                              source};
+    return platform::runAndWait(ghostscriptProgram(), args) == 0;
+}
