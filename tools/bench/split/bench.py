@@ -1,0 +1,109 @@
+#!/usr/bin/env python3
+"""Times velmora-cli's splitting of a 2,000-letter mass mailing (6,000 pages,
+mode 1, fresh main.db) against the peer pipeline pdftotext -bbox plus
+qpdf --split-pages=3 on the same PDF, three runs each, and reports the
+medians, their ratio and the peak memory of the client's run. A 12,000-page
+one-letter job in mode 0 is measured for memory as well."""
+
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+TOP = os.path.dirname(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
+sys.path.insert(0, os.path.join(TOP, "tools", "letters"))
+import letters  # noqa: E402
+
+RUNS = 3
+
+
+def peak_mb_of(argv, env):
+    """Runs a command; returns its time in seconds, its peak resident memory in MB and its output."""
+    with tempfile.TemporaryFile() as err:
+        start = time.monotonic()
+        process = subprocess.Popen(argv, env=env, stdout=subprocess.PIPE, stderr=err)
+        out = process.stdout.read()
+        _, status, usage = os.wait4(process.pid, 0)
+        seconds = time.monotonic() - start
+        if os.waitstatus_to_exitcode(status) != 0:
+            err.seek(0)
+            sys.exit("%s failed: %s" % (argv[0], err.read().decode(errors="replace")[-2000:]))
+    return seconds, usage.ru_maxrss / 1024.0, out
+
+
+def job_pdf(cache):
+    pdf = os.path.join(cache, "mass-mailing-6000.pdf")
+    if os.path.exists(pdf):
+        return pdf
+    os.makedirs(cache, exist_ok=True)
+    ps = os.path.join(cache, "mass-mailing-6000.ps")
+    letters.write_job(ps, 2000, 3, ["de", "at"], seed=2026)
+    subprocess.run(["gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sPAPERSIZE=a4", "-sDEVICE=pdfwrite",
+                    "-sOutputFile=" + pdf + ".part", ps], check=True)
+    os.replace(pdf + ".part", pdf)
+    os.remove(ps)
+    return pdf
+
+
+def client_env(root):
+    env = dict(os.environ)
+    env["VELMORA_APPDATA_ROOT"] = os.path.join(root, "appdata")
+    env["VELMORA_COMMON_APPDATA_ROOT"] = os.path.join(root, "common")
+    env["XDG_RUNTIME_DIR"] = os.path.join(root, "runtime")
+    os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700, exist_ok=True)
+    return env
+
+
+def split_run(cli, pdf, work, mode, expected):
+    root = tempfile.mkdtemp(dir=work)
+    job = os.path.join(root, "job.pdf")
+    shutil.copyfile(pdf, job)
+    seconds, peak, out = peak_mb_of([cli, "split", job, "--mode", str(mode)], client_env(root))
+    stored = out.decode().count('"id":')
+    if stored != expected:
+        sys.exit("velmora-cli stored %d mailings, expected %d" % (stored, expected))
+    shutil.rmtree(root)
+    return seconds, peak
+
+
+def peer_run(pdf, work):
+    root = tempfile.mkdtemp(dir=work)
+    start = time.monotonic()
+    subprocess.run(["pdftotext", "-bbox", pdf, os.path.join(root, "text.html")], check=True)
+    subprocess.run(["qpdf", "--split-pages=3", pdf, os.path.join(root, "letter.pdf")], check=True)
+    seconds = time.monotonic() - start
+    shutil.rmtree(root)
+    return seconds
+
+
+def main():
+    build = os.path.abspath(sys.argv[1])
+    cli = os.path.join(build, "bin", "velmora-cli")
+    pdf = job_pdf(os.path.join(build, "bench-cache"))
+    work = tempfile.mkdtemp(prefix="velmora-split-bench-")
+    try:
+        ours, peaks, peers = [], [], []
+        for _ in range(RUNS):
+            seconds, peak = split_run(cli, pdf, work, 1, 2000)
+            ours.append(seconds)
+            peaks.append(peak)
+            peers.append(peer_run(pdf, work))
+        big = os.path.join(work, "one-letter-12000.pdf")
+        subprocess.run(["qpdf", "--empty", "--pages", pdf, pdf, "--", big], check=True)
+        big_seconds, big_peak = split_run(cli, big, work, 0, 1)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+    a, b = statistics.median(ours), statistics.median(peers)
+    print("velmora-cli split, mode 1, 6000 pages: %s s (median %.2f s), peak %.0f MB"
+          % (", ".join("%.2f" % s for s in ours), a, max(peaks)))
+    print("pdftotext -bbox + qpdf --split-pages=3: %s s (median %.2f s)" % (", ".join("%.2f" % s for s in peers), b))
+    print("velmora-cli split, mode 0, one letter of 12000 pages: %.2f s, peak %.0f MB" % (big_seconds, big_peak))
+    print("RESULT ratio=%.2f peak_mb=%.0f" % (a / b, max(peaks)))
+
+
+if __name__ == "__main__":
+    main()
