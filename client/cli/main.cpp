@@ -1,0 +1,169 @@
+// velmora-cli: the client's operations without a window, for automation,
+// benchmarks and checks. It works on the same installation, data folder and
+// main.db as the client and may run beside it.
+#include "client/cli/CliHost.h"
+#include "client/cli/MailingJson.h"
+#include "client/core/Localisation.h"
+#include "client/core/Log.h"
+#include "client/core/UserNotice.h"
+#include "client/intake/CountryList.h"
+#include "client/intake/LetterSplitter.h"
+#include "client/store/Database.h"
+#include "client/store/SchemaMigration.h"
+#include "common/FolderLayout.h"
+#include "common/ProfileFile.h"
+#include "common/ProviderConfig.h"
+#include "platform/SpecialFolders.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int exitUsage = 1;
+constexpr int exitReport = 2;
+
+void print(const QString& line) {
+    std::fputs((line + '\n').toUtf8().constData(), stdout);
+    std::fflush(stdout);
+}
+
+int fail(const QString& message, int code = exitUsage) {
+    std::fprintf(stderr, "velmora-cli: %s\n", message.toLocal8Bit().constData());
+    return code;
+}
+
+class SilentProgress : public MigrationProgress {
+    void begin(const QString&) override {}
+    void setValue(int) override {}
+    void setText(const QString&) override {}
+    void end() override {}
+};
+
+// The installation and the user's data, set up as the client does at its start.
+struct Installation {
+    ProviderConfig provider;
+    FolderLayout folders;
+};
+
+std::optional<Installation> openInstallation() {
+    const QString programFolder = platform::programFolder();
+    Installation installation{ProviderConfig::load(providerConfigPath(programFolder)), {}};
+    if (!installation.provider.missingRequiredKeys().isEmpty()) {
+        fail(QStringLiteral("Beim Einlesen der Datei \"%1\" ist ein Fehler aufgetreten.").arg("res/global.ini"));
+        return std::nullopt;
+    }
+    installation.folders = FolderLayout::forProvider(programFolder, installation.provider.providerId);
+    if (!QDir().mkpath(installation.folders.appDataFolder)) {
+        fail("cannot create " + installation.folders.appDataFolder);
+        return std::nullopt;
+    }
+    Log::setFolder(installation.folders.appDataFolder);
+    Localisation::load(programFolder + "res/lang.csv");
+    QString language = profile::readString(installation.folders.velmoraIni(), "settings", "lang");
+    Localisation::setLanguage(language.isEmpty() ? installation.provider.lang : language);
+    return installation;
+}
+
+Database openMainDatabase(const FolderLayout& folders) {
+    Database database(folders.mainDb());
+    prepareDatabaseFile(database);
+    SilentProgress progress;
+    migrateSchema(database, folders.velmoraIni(), progress);
+    return database;
+}
+
+int split(const QCommandLineParser& options, const QStringList& arguments, const Installation& installation,
+          Database& database) {
+    if (arguments.size() != 2) return fail("split needs exactly one job file");
+    bool ok = false;
+    const int mode = options.value("mode").toInt(&ok);
+    if (!ok || mode < 0 || mode > 3) return fail("--mode must be 0, 1, 2 or 3");
+    const int pages = options.value("pages").toInt(&ok);
+    if (!ok || pages < 1 || pages > 392) return fail("--pages must lie between 1 and 392");
+
+    const QString ini = installation.folders.velmoraIni();
+    const auto flag = [&](const char* name, const char* key, bool fallback) {
+        return options.isSet(name) ? options.value(name) == "1"
+                                   : profile::readBool(ini, "popup_settings", key, fallback);
+    };
+    WizardSnapshot snapshot;
+    snapshot.colour = flag("color", "colour", true);
+    snapshot.duplex = flag("duplex", "duplex", false);
+    snapshot.c4 = flag("c4", "c4", false);
+    for (const QString& attachment : options.values("attach")) snapshot.attachments << QFileInfo(attachment).absoluteFilePath();
+    const QString costCentre = options.value("cost-centre");
+    if (costCentre.compare("Ohne", Qt::CaseInsensitive) != 0) snapshot.costCentre = costCentre;
+    snapshot.paperName = QStringLiteral("Ohne");
+    snapshot.latestProcessingDate = QDate::currentDate().addDays(365);
+
+    if (!EnsureCountryList(installation.folders.programFolder, installation.folders.appDataFolder))
+        return exitReport;
+
+    SplitJob job;
+    job.jobFile = QFileInfo(arguments[1]).absoluteFilePath();
+    job.mode = RecognitionMode(mode);
+    job.pagesPerLetter = pages;
+    job.tempFolder = installation.folders.tempFolder;
+    const SplitEnvironment environment{installation.folders.mainDb(), installation.provider.softwareName,
+                                       installation.provider.addressPattern, loadedCountryList()};
+    CliHost host(snapshot, options.isSet("password") ? std::optional(options.value("password")) : std::nullopt);
+    LetterSplitter splitter(job, environment, host);
+    if (!splitter.run()) {
+        const QString message = host.report() ? host.report()->message : host.lastNotice();
+        const QString recipient = host.report() ? host.report()->recipientText : QString();
+        print(QStringLiteral(R"({"error":%1, "recipient":%2})").arg(jsonString(message), jsonString(recipient)));
+        return exitReport;
+    }
+    for (const QString& line : mailingJsonLines(database, insertedMailingIds())) print(line);
+    return 0;
+}
+
+int list(const QCommandLineParser& options, Database& database) {
+    for (const QString& line : mailingJsonLines(database, registerPageIds(database, options.isSet("sent"))))
+        print(line);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        "velmora-cli split JOB --mode 0|1|2|3 [options]   split an intake job into stored mailings\n"
+        "velmora-cli list [--sent]                        list the mailings of a register page");
+    parser.addHelpOption();
+    parser.addPositionalArgument("command", "split or list");
+    parser.addOptions({
+        {"mode", "Recognition mode: 0 all in one letter, 1 automatic, 2 separator pages, 3 fixed page count.",
+         "mode", "0"},
+        {"pages", "Pages per letter in mode 3.", "count", "1"},
+        {"attach", "A PDF file appended to every letter (repeatable).", "pdf"},
+        {"color", "Colour printing, 0 or 1.", "flag"},
+        {"duplex", "Two-sided printing, 0 or 1.", "flag"},
+        {"c4", "C4 envelope, 0 or 1.", "flag"},
+        {"cost-centre", "Cost centre stored with every letter.", "name"},
+        {"password", "Password of a protected PDF.", "password"},
+        {"sent", "List the transferred mailings."},
+    });
+    parser.process(app);
+    const QStringList arguments = parser.positionalArguments();
+    if (arguments.isEmpty()) return fail("a command is needed: split or list");
+
+    // Notices of the operations go to standard error: nobody is there to click OK.
+    setUserNoticeSink([](const QString& text) { std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData()); });
+    const std::optional<Installation> installation = openInstallation();
+    if (!installation) return exitUsage;
+    try {
+        Database database = openMainDatabase(installation->folders);
+        if (arguments[0] == "split") return split(parser, arguments, *installation, database);
+        if (arguments[0] == "list") return list(parser, database);
+        return fail("unknown command " + arguments[0]);
+    } catch (const std::exception& e) {
+        return fail(QString::fromStdString(e.what()), exitReport);
+    }
+}

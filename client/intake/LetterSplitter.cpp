@@ -1,0 +1,276 @@
+#include "client/intake/LetterSplitter.h"
+
+#include "client/composition/PdfObject.h"
+#include "client/core/Localisation.h"
+#include "client/core/Log.h"
+#include "client/intake/AddressAreaPicture.h"
+#include "client/intake/JobNames.h"
+#include "client/intake/PageNormalisation.h"
+#include "client/intake/PdfPassword.h"
+#include "client/intake/PostScriptConversion.h"
+#include "client/intake/ReadAddressArea.h"
+#include "client/intake/RegionDetection.h"
+#include "client/store/AddToDb.h"
+#include "client/store/Database.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+QList<qint64> storedIds;
+
+constexpr int maximumLetterPages = 12000;
+
+bool isSeparatorPage(const QStringList& pageTextLines) {
+    for (const QString& line : pageTextLines)
+        if (line.compare(QLatin1String("#BRIEFENDE#"), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+}  // namespace
+
+const QList<qint64>& insertedMailingIds() {
+    return storedIds;
+}
+
+// A problem the user can act on: it ends the run and goes into the error report.
+struct LetterSplitter::Report {
+    TProcessingError error;
+};
+
+// The first page of a letter as the page loop read it, and its pages.
+struct LetterSplitter::Letter {
+    QString recipient;
+    QString text;
+    int region = -1;
+    QString pages;  // "4,5,6"
+};
+
+LetterSplitter::LetterSplitter(SplitJob job, SplitEnvironment environment, ProcessingHost& host)
+    : job(std::move(job)),
+      environment(std::move(environment)),
+      addressPattern(this->environment.addressPattern),
+      host(host) {}
+
+LetterSplitter::~LetterSplitter() = default;
+
+void LetterSplitter::requestStop() {
+    stopRequested = true;
+}
+
+void LetterSplitter::checkStop() {
+    if (stopRequested) throw Stopped{};
+}
+
+void LetterSplitter::report(const QString& message, bool withPage) {
+    Report r{{jobLabel, jobDisplayName, message, {}, {}}};
+    if (withPage) {
+        for (const QString& line : addressLines) r.error.recipientText += line + '\n';
+        r.error.addressPicture = RenderAddressArea(*pdf, 96, 0);
+    }
+    throw r;
+}
+
+bool LetterSplitter::run() {
+    storedIds.clear();
+    options = host.startOfRun();
+    bool successful = false;
+    bool keepJobFile = false;
+    try {
+        database = std::make_unique<Database>(environment.databasePath);
+        if (!QFileInfo::exists(job.jobFile)) report(Localisation::text("client_error_operation_file"));
+        const JobNames names = JobNames::forJobFile(job.jobFile);
+        jobLabel = Localisation::text(names.labelKey);
+        jobDisplayName = names.displayName;
+        host.jobNameKnown(QStringLiteral("Verarbeite \"%1\"").arg(names.longForm()));
+        if (names.isPostScript) convertPrintJob();
+        openJob();
+        const int pageCount = pdf->pageCount();
+        mainDocument = pdf->selectedDocument();
+        if (job.mode == RecognitionMode::FixedPageCount) checkFixedPageCount(pageCount);
+        if (job.mode != RecognitionMode::AllInOne && pageCount >= 2) splitPages(pageCount);
+        storeLastLetter();
+        successful = true;
+    } catch (const Report& r) {
+        host.reportError(r.error);
+    } catch (const Stopped&) {
+        // A cancelled job stays in the intake folder to be offered again.
+        keepJobFile = true;
+        Log::debug("Die Verarbeitung wurde abgebrochen");
+    } catch (const std::exception& e) {
+        keepJobFile = true;
+        Log::error(QStringLiteral("Beim Verarbeiten der Sendung ist folgender Fehler aufgetreten: \"%1\"")
+                       .arg(QString::fromStdString(e.what())));
+        host.showNotice(
+            QStringLiteral("Bei der Verarbeitung ist ein Fehler aufgetreten. Bitte kontaktieren Sie den Support."));
+    }
+    if (!keepJobFile) QFile::remove(job.jobFile);
+    pdf.reset();
+    if (!successful) {
+        deleteStoredMailings();
+        host.rollbackDone();
+    }
+    database.reset();
+    return successful;
+}
+
+void LetterSplitter::convertPrintJob() {
+    const QString target = job.tempFolder + QFileInfo(job.jobFile).completeBaseName() + ".pdf";
+    if (!ConvertPostScriptToPdf(job.jobFile, target)) {
+        QFile::remove(target);
+        report(Localisation::text("client_error_printstream"));
+    }
+    QFile::remove(job.jobFile);
+    job.jobFile = target;
+}
+
+void LetterSplitter::openJob() {
+    pdf = std::make_unique<PdfObject>();
+    if (!LoadPdfWithPassword(job.jobFile, *pdf, false, host, environment.softwareName))
+        report(Localisation::text("client_error_password"));
+}
+
+void LetterSplitter::checkFixedPageCount(int pageCount) {
+    if (job.pagesPerLetter > pageCount)
+        report(QStringLiteral("Die von Ihnen gewählte Seitenanzahl pro Brief ist größer als die Gesamtanzahl der "
+                              "übergebenen Seiten"));
+    if (job.pagesPerLetter <= 0 || pageCount % job.pagesPerLetter != 0)
+        report(QStringLiteral("Die Anzahl der übergebenen Seiten ist kein Vielfaches der gewählten Seitenanzahl pro "
+                              "Brief"));
+}
+
+void LetterSplitter::splitPages(int pageCount) {
+    const QString shortName = JobNames{{}, jobDisplayName, false}.shortForm();
+    Letter letter;
+    bool startPending = false;
+    for (int p = 1; p <= pageCount; ++p) {
+        checkStop();
+        NormalizePagesToA4(*pdf, p);
+        host.pageProgress(QStringLiteral("Verarbeite Seite %1 von %2 von \"%3\"").arg(p).arg(pageCount).arg(shortName),
+                          p, pageCount);
+        const PageLines lines = ReadAddressArea(*pdf, p);
+        addressLines = lines.addressLines;
+
+        if (job.mode == RecognitionMode::SeparatorPages && isSeparatorPage(lines.pageTextLines)) {
+            startPending = true;
+            continue;
+        }
+        if (job.mode == RecognitionMode::FixedPageCount && (p - 1) % job.pagesPerLetter == 0) startPending = true;
+        if (job.mode != RecognitionMode::Automatic && p == 1) startPending = true;
+
+        const bool evaluate = job.mode == RecognitionMode::Automatic || startPending;
+        const int region = evaluate ? regionOfAddress() : region::noAddress;
+
+        if (region == region::noAddress && p == 1) report(Localisation::text("client_error_valid_address_letter"), true);
+        if (region == region::noAddress && startPending) {
+            if (job.mode == RecognitionMode::SeparatorPages)
+                report(Localisation::text("client_error_seperator"), true);
+            report(QStringLiteral("Auf Seite %1 wurde keine gültige Adresse gefunden").arg(p), true);
+        }
+        if (region == region::noAddress) {
+            letter.pages += ',' + QString::number(p);
+            continue;
+        }
+        startPending = false;
+        if (!letter.pages.isEmpty()) storeCollectedLetter(letter);
+        letter = {addressLines.join('\n'), lines.pageTextLines.join('\n'), region, QString::number(p)};
+    }
+    checkStop();
+    if (!pdf->extractPageRanges(letter.pages)) report(Localisation::text("client_error_merge"));
+}
+
+void LetterSplitter::storeCollectedLetter(const Letter& letter) {
+    checkStop();
+    if (!pdf->extractPageRanges(letter.pages)) report(Localisation::text("client_error_merge"));
+    if (!attachFiles()) report(Localisation::text("client_error_pdf_attach"));
+    const int pageCount = pdf->pageCount();
+    checkPageLimit(pageCount);
+    const QByteArray bytes = pdf->saveToMemory();
+    pdf->removeDocument(pdf->selectedDocument());
+    pdf->selectDocument(mainDocument);
+    store(letter, pageCount, bytes);
+    host.letterStored();
+}
+
+void LetterSplitter::storeLastLetter() {
+    checkStop();
+    NormalizePagesToA4(*pdf, 0);
+    if (!attachFiles()) report(Localisation::text("client_error_pdf_attach"));
+    const int pageCount = pdf->pageCount();
+    checkPageLimit(pageCount);
+    const PageLines lines = ReadAddressArea(*pdf, 1);
+    addressLines = lines.addressLines;
+    const int region = regionOfAddress();
+    if (region == region::noAddress) report(Localisation::text("client_error_valid_address"), true);
+    const Letter letter{addressLines.join('\n'), lines.pageTextLines.join('\n'), region, {}};
+    store(letter, pageCount, pdf->saveToMemory());
+}
+
+void LetterSplitter::checkPageLimit(int pageCount) {
+    if (pageCount + job.placeholders.size() > maximumLetterPages)
+        report(QStringLiteral("Brief enthält zu viele Seiten (mehr als 12000)"));
+}
+
+// The region from the last address line and the one above it.
+int LetterSplitter::regionOfAddress() const {
+    const qsizetype n = addressLines.size();
+    return DetectRegion(environment.countryList, addressLines.last(), n > 1 ? addressLines[n - 2] : QString(),
+                        addressPattern);
+}
+
+void LetterSplitter::store(const Letter& letter, int pageCount, const QByteArray& bytes) {
+    if (bytes.isEmpty()) throw std::runtime_error("the letter could not be saved");
+    NewMailing mailing;
+    mailing.recipient = letter.recipient;
+    mailing.pageCount = pageCount;
+    mailing.placeholders = job.placeholders;
+    mailing.text = letter.text;
+    mailing.pdf = bytes;
+    mailing.options.region = letter.region;
+    mailing.options.color = options.colour ? 1 : 0;
+    // Very long letters go two-sided, and thick ones into a C4 envelope.
+    mailing.options.duplex = options.duplex || pageCount > 6000 ? 1 : 0;
+    const int sheets = mailing.options.duplex ? (pageCount + 1) / 2 : pageCount;
+    mailing.options.c4 = options.c4 || sheets > 8 ? 1 : 0;
+    mailing.paperName = options.paperName;
+    mailing.costCentre = options.costCentre;
+    const qint64 id = AddToDb(*database, mailing, options.latestProcessingDate,
+                              [this](const QString& text) { host.showNotice(text); });
+    // A letter that could not be stored must not vanish from the job.
+    if (id <= 0) throw std::runtime_error("the letter could not be stored");
+    storedIds.append(id);
+    job.placeholders.clear();
+}
+
+bool LetterSplitter::attachFiles() {
+    if (options.attachments.isEmpty()) return true;
+    bool attached = false;
+    for (const QString& path : options.attachments) {
+        const int letterDocument = pdf->selectedDocument();
+        if (!LoadPdfWithPassword(path, *pdf, true, host, environment.softwareName)) continue;
+        const int attachment = pdf->selectedDocument();
+        pdf->selectDocument(letterDocument);
+        attached |= pdf->mergeDocument(attachment);
+    }
+    return attached;
+}
+
+void LetterSplitter::deleteStoredMailings() {
+    if (storedIds.isEmpty() || !database) return;
+    try {
+        database->begin();
+        for (const qint64 id : storedIds) {
+            database->addIntegerParameter(":Id", id);
+            database->execute(R"(DELETE FROM "Mailings" WHERE "Id" = :Id)");
+        }
+        database->commit();
+    } catch (const std::exception& e) {
+        Log::error(QStringLiteral("Die Sendungen des abgebrochenen Auftrags konnten nicht gelöscht werden: \"%1\"")
+                       .arg(QString::fromStdString(e.what())));
+        try {
+            database->rollback();
+        } catch (const std::exception&) {
+        }
+    }
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "client/intake/AddressPattern.h"
+#include "client/intake/ProcessingHost.h"
+#include "client/store/MailingTypes.h"
+
+#include <QList>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+
+class Database;
+class PdfObject;
+
+// Recognition modes: how the pages of a job are cut into letters.
+enum class RecognitionMode {
+    AllInOne = 0,       // every page in one letter
+    Automatic = 1,      // a new letter wherever an address stands in the window area
+    SeparatorPages = 2, // pages reading "#BRIEFENDE#" end a letter and are left out
+    FixedPageCount = 3, // a fixed number of pages per letter
+};
+
+// What one splitting run works on.
+struct SplitJob {
+    QString jobFile;  // a .ps or .pdf intake job; consumed by the run
+    RecognitionMode mode = RecognitionMode::AllInOne;
+    int pagesPerLetter = 1;
+    TUnmodifiedPlaceholderArray placeholders;  // stored with the first letter
+    QString tempFolder;                        // receives the PDF of a PostScript job
+};
+
+// The installation values a run needs besides the job.
+struct SplitEnvironment {
+    QString databasePath;
+    QString softwareName;
+    QString addressPattern;
+    QStringList countryList;
+};
+
+// Turns one intake job into stored mailings: converts a print job, opens the
+// PDF, makes its pages upright A4, cuts them into letters by the recognition
+// mode, reads every letter's recipient and region and stores each letter. All
+// or nothing: when a letter fails, the letters already stored for the job are
+// deleted again. The job file is deleted at the end unless an unexpected error
+// occurred. Runs on the caller's thread; the host is called for everything the
+// user sees.
+class LetterSplitter {
+public:
+    LetterSplitter(SplitJob job, SplitEnvironment environment, ProcessingHost& host);
+    ~LetterSplitter();
+
+    // True when every letter of the job was stored.
+    bool run();
+
+    // Asks a running run to stop at the next page or letter; what it stored is
+    // deleted again. Safe from any thread.
+    void requestStop();
+
+private:
+    struct Report;
+    struct Stopped {};
+    struct Letter;
+
+    void convertPrintJob();
+    void openJob();
+    void checkFixedPageCount(int pageCount);
+    void splitPages(int pageCount);
+    void storeCollectedLetter(const Letter& letter);
+    void storeLastLetter();
+    void store(const Letter& letter, int pageCount, const QByteArray& pdf);
+    bool attachFiles();
+    void checkPageLimit(int pageCount);
+    int regionOfAddress() const;
+    void checkStop();
+    void deleteStoredMailings();
+    [[noreturn]] void report(const QString& message, bool withPage = false);
+
+    SplitJob job;
+    SplitEnvironment environment;
+    AddressPattern addressPattern;
+    ProcessingHost& host;
+    WizardSnapshot options;
+    QString jobLabel, jobDisplayName;
+    std::unique_ptr<PdfObject> pdf;
+    std::unique_ptr<Database> database;
+    int mainDocument = 0;
+    QStringList addressLines;  // of the page read last
+    std::atomic<bool> stopRequested = false;
+};
+
+// The ids of the mailings stored by the current (or last) run, in order. Written
+// only by the running run; read by its starter after the run has ended.
+const QList<qint64>& insertedMailingIds();

@@ -1,0 +1,16 @@
+#include "client/store/TransferRecord.h"
+
+#include "client/core/Log.h"
+
+void recordTransfer(Database& database, qint64 id, const MailingPrices& prices) {
+    Log::debug(QStringLiteral("Speichere das \"Übertragen am\"-Datum und die Preise der Sendung %1").arg(id));
+    database.addIntegerParameter(":Id", id);
+    database.addDoubleParameter(":Production", prices.production);
+    database.addDoubleParameter(":ProductionVAT", prices.productionVat);
+    database.addDoubleParameter(":Postage", prices.postage);
+    database.addDoubleParameter(":PostageVAT", prices.postageVat);
+    database.execute(QStringLiteral(
+        R"(UPDATE "Mailings" SET "SentDateTime" = STRFTIME("%Y-%m-%d %H:%M:%f", "NOW", "localtime"))"
+        R"(, "Production" = :Production, "ProductionVAT" = :ProductionVAT, Postage = :Postage, )"
+        R"(PostageVAT = :PostageVAT WHERE  "Id" = :Id)"));
+}

@@ -1,0 +1,121 @@
+#include "PdfTestPages.h"
+#include "QtPrinters.h"
+#include "TestFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+TEST(PdfRobustness, UnreadableInputsAreRefused) {
+    QByteArray garbage;
+    for (int i = 0; i < 4096; ++i) garbage += char(i * 7919 % 251);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"empty", {}},
+        {"garbage", garbage},
+        {"header only", "%PDF-1.4\n"},
+        {"no pages", SimplePdfWriter().toBytes()},
+    };
+    for (const auto& c : cases) {
+        PdfObject pdf;
+        EXPECT_FALSE(pdf.loadFromMemory(c.bytes)) << c.name;
+        EXPECT_EQ(pdf.documentCount(), 0) << c.name;
+    }
+    TestFolders folders;
+    PdfObject pdf;
+    EXPECT_FALSE(pdf.loadFromFile(folders.path("missing.pdf")));
+}
+
+// MuPDF repairs what it can of a cut file; whatever opens must stay usable.
+TEST(PdfRobustness, TruncatedFilesFailOrStayUsable) {
+    const QByteArray whole = labelledPages({"Eins", "Zwei", "Drei"});
+    for (const qsizetype length : {qsizetype(20), whole.size() / 4, whole.size() / 2, whole.size() * 3 / 4, whole.size() - 30}) {
+        PdfObject pdf;
+        if (!pdf.loadFromMemory(whole.left(length))) {
+            EXPECT_EQ(pdf.documentCount(), 0);
+            continue;
+        }
+        for (int page = 1; page <= pdf.pageCount(); ++page) {
+            pdf.selectPage(page);
+            pdf.textBlocks();
+            pdf.renderPage(page, 10);
+        }
+        PdfObject reader;
+        EXPECT_TRUE(reader.loadFromMemory(pdf.saveToMemory())) << length;
+    }
+}
+
+TEST(PdfRobustness, HugePageRendersOnlyAtLowResolution) {
+    SimplePdfWriter writer;
+    writer.addPage({5080, 5080});  // 14400 × 14400 pt
+    writer.addText(20, 20, "Riesig");
+    PdfObject pdf;
+    ASSERT_TRUE(pdf.loadFromMemory(writer.toBytes()));
+    EXPECT_NEAR(pdf.pageWidth(), 5080, 0.1);
+    EXPECT_TRUE(pdf.renderPage(1, 96).isNull());
+    EXPECT_EQ(pdf.renderPage(1, 7.2).size(), QSize(1440, 1440));
+    EXPECT_EQ(findBlock(pdf, "Riesig").text, "Riesig");
+}
+
+TEST(PdfRobustness, OperationsWithoutDocumentFailCleanly) {
+    PdfObject pdf;
+    EXPECT_EQ(pdf.pageCount(), 0);
+    EXPECT_EQ(pdf.selectedPage(), 0);
+    EXPECT_FALSE(pdf.extractPageRanges("1"));
+    EXPECT_FALSE(pdf.mergeDocument(1));
+    EXPECT_FALSE(pdf.deletePages(1, 1));
+    EXPECT_TRUE(pdf.saveToMemory().isEmpty());
+    EXPECT_FALSE(pdf.saveToFile("/nonexistent/x.pdf"));
+    EXPECT_EQ(pdf.capturePage(1), 0);
+    EXPECT_FALSE(pdf.drawCapturedPage(1, 0, 0, 10, 10));
+    EXPECT_FALSE(pdf.normalisePage());
+    EXPECT_EQ(pdf.newContentStream(), 0);
+    EXPECT_EQ(pdf.newOptionalContentGroup("Gruppe"), 0);
+    EXPECT_TRUE(pdf.textBlocks().isEmpty());
+    EXPECT_TRUE(pdf.renderPage(1, 96).isNull());
+    EXPECT_EQ(pdf.pageWidth(), 0);
+    pdf.newPage();
+    pdf.movePage(1);
+    pdf.setPageSizeA4();
+    pdf.setCropBox(0, 0, 10, 10);
+    pdf.setInformation("a", "b");
+    pdf.decrypt();
+    EXPECT_EQ(pdf.documentCount(), 0);
+}
+
+// Each worker owns a PdfObject; they run at the same time without sharing anything.
+TEST(PdfRobustness, ObjectsWorkConcurrentlyInTwoThreads) {
+    const QByteArray job = labelledPages({"Eins", "Zwei", "Drei", "Vier"});
+    auto worker = [&job](int& letters) {
+        PdfObject pdf;
+        if (!pdf.loadFromMemory(job)) return;
+        const int source = pdf.selectedDocument();
+        for (int round = 0; round < 25; ++round) {
+            pdf.selectDocument(source);
+            if (!pdf.extractPageRanges(QString::number(round % 4 + 1))) return;
+            const QList<TextBlock> blocks = pdf.textBlocks();
+            const QImage picture = pdf.renderPage(1, 24);
+            const QByteArray saved = pdf.saveToMemory();
+            pdf.removeDocument(pdf.selectedDocument());
+            const QString expected = QStringList({"Eins", "Zwei", "Drei", "Vier"})[round % 4];
+            if (blocks.size() != 1 || blocks[0].text != expected || picture.isNull() || saved.isEmpty() ||
+                PdfObject::textWidth(expected, 10) <= 0)
+                return;
+            ++letters;
+        }
+    };
+    int first = 0;
+    int second = 0;
+    std::thread one(worker, std::ref(first));
+    std::thread two(worker, std::ref(second));
+    one.join();
+    two.join();
+    EXPECT_EQ(first, 25);
+    EXPECT_EQ(second, 25);
+}
+
+}  // namespace

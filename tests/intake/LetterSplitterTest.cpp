@@ -1,0 +1,437 @@
+#include "client/composition/PdfObject.h"
+#include "client/core/Localisation.h"
+#include "client/core/Log.h"
+#include "client/intake/LetterSplitter.h"
+#include "client/intake/PdfPassword.h"
+#include "client/store/Database.h"
+#include "client/store/SchemaMigration.h"
+
+#include "QtPrinters.h"
+#include "support/SimplePdfWriter.h"
+#include "TestFolders.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Records what a run asks of its starter.
+class RecordingHost : public ProcessingHost {
+public:
+    WizardSnapshot options;
+    std::optional<QString> password;
+    int passwordPrompts = 0;
+    int lettersStored = 0;
+    int rollbacks = 0;
+    std::optional<TProcessingError> report;
+    QStringList notices;
+    std::function<void()> onPage;
+
+    WizardSnapshot startOfRun() override { return options; }
+    void jobNameKnown(const QString&) override {}
+    void pageProgress(const QString&, int, int) override {
+        if (onPage) onPage();
+    }
+    std::optional<QString> askPassword(const QString&, const QString&) override {
+        ++passwordPrompts;
+        return password;
+    }
+    void letterStored() override { ++lettersStored; }
+    void reportError(const TProcessingError& error) override { report = error; }
+    void rollbackDone() override { ++rollbacks; }
+    void showNotice(const QString& text) override { notices << text; }
+};
+
+struct StoredMailing {
+    int pages, region, color, duplex, c4;
+    QString recipient;
+    QByteArray pdf;
+};
+
+// A page with a recipient in the envelope window.
+void addLetterPage(SimplePdfWriter& pdf, const QStringList& address, QSizeF size = SimplePdfWriter::a4) {
+    pdf.addPage(size);
+    pdf.addText(25, 45, "Musterfirma GmbH · Industriestraße 5 · 33602 Bielefeld", 7);
+    double y = 58;
+    for (const QString& line : address) {
+        pdf.addText(25, y, line, 11);
+        y += 5;
+    }
+    pdf.addText(25, 120, "Sehr geehrte Damen und Herren,");
+}
+
+void addFollowingPage(SimplePdfWriter& pdf, const QString& text = "Fortsetzung des Briefes") {
+    pdf.addPage();
+    pdf.addText(25, 120, text);
+}
+
+const QStringList berlin = {"Anna Schmidt", "Hauptstraße 1", "10115 Berlin"};
+const QStringList wien = {"Maria Huber", "Ringstraße 2", "1010 Wien", "ÖSTERREICH"};
+const QStringList paris = {"Jean Dupont", "Rue de Rivoli 3", "75001 Paris", "FRANKREICH"};
+const QStringList hamburg = {"Thomas Müller", "Am Markt 4", "20095 Hamburg"};
+
+class LetterSplitterTest : public ::testing::Test {
+public:
+    TestFolders folders;
+    QString dbPath = folders.path("main.db");
+    RecordingHost host;
+
+    static QStringList shippedCountries() {
+        QFile file(QStringLiteral(VELMORA_SOURCE_DIR "/res/regions.csv"));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
+
+    static void SetUpTestSuite() {
+        Localisation::load(QStringLiteral(VELMORA_SOURCE_DIR "/res/lang.csv"));
+        Localisation::setLanguage("de");
+    }
+
+    void SetUp() override {
+        Log::setFolder(folders.path("appdata") + '/');
+        Database db(dbPath);
+        prepareDatabaseFile(db);
+        struct : MigrationProgress {
+            void begin(const QString&) override {}
+            void setValue(int) override {}
+            void setText(const QString&) override {}
+            void end() override {}
+        } progress;
+        migrateSchema(db, folders.path("Velmora.ini"), progress);
+        host.options.colour = true;
+        host.options.paperName = "Ohne";
+        host.options.latestProcessingDate = QDate::currentDate().addDays(365);
+        setRememberedPdfPassword(QString());
+    }
+
+    QString writeJob(const SimplePdfWriter& pdf, const QString& name = "job.pdf") {
+        const QString path = folders.path(name);
+        EXPECT_TRUE(pdf.save(path));
+        return path;
+    }
+
+    bool split(const QString& jobFile, RecognitionMode mode, int pagesPerLetter = 1,
+               TUnmodifiedPlaceholderArray placeholders = {}) {
+        SplitJob job{jobFile, mode, pagesPerLetter, std::move(placeholders), folders.path() + '/'};
+        LetterSplitter splitter(job, {dbPath, "Velmora", R"(^(D\s?\-\s?)?\d{4,5}\s+.+$)", shippedCountries()}, host);
+        return splitter.run();
+    }
+
+    QList<StoredMailing> stored() {
+        Database db(dbPath);
+        QList<StoredMailing> result;
+        QueryResult rows = db.query(
+            "SELECT PageCount, Region, Color, Duplex, C4, Recipient, Data FROM Mailings "
+            "JOIN Content ON Content.Mailing = Mailings.Id ORDER BY Id");
+        for (; !rows.eof(); rows.next())
+            result << StoredMailing{int(rows.columnInt64(0)), int(rows.columnInt64(1)), int(rows.columnInt64(2)),
+                                    int(rows.columnInt64(3)), int(rows.columnInt64(4)), rows.columnText(5),
+                                    rows.columnBlob(6)};
+        return result;
+    }
+
+    QList<int> storedPageCounts() {
+        QList<int> counts;
+        for (const StoredMailing& m : stored()) counts << m.pages;
+        return counts;
+    }
+
+    void expectReport(const QString& message) {
+        ASSERT_TRUE(host.report.has_value());
+        EXPECT_EQ(host.report->message, message);
+        EXPECT_TRUE(stored().isEmpty());
+        EXPECT_EQ(host.rollbacks, 1);
+    }
+};
+
+TEST_F(LetterSplitterTest, AllInOneLetter) {
+    SimplePdfWriter pdf;
+    addLetterPage(pdf, berlin);
+    addFollowingPage(pdf);
+    addLetterPage(pdf, hamburg);  // a second address does not start a letter in this mode
+    const QString job = writeJob(pdf);
+    ASSERT_TRUE(split(job, RecognitionMode::AllInOne));
+    const QList<StoredMailing> mailings = stored();
+    ASSERT_EQ(mailings.size(), 1);
+    EXPECT_EQ(mailings[0].pages, 3);
+    EXPECT_EQ(mailings[0].region, 0);
+    EXPECT_EQ(mailings[0].recipient, berlin.join('\n'));
+    EXPECT_FALSE(QFile::exists(job));
+}
+
+TEST_F(LetterSplitterTest, AutomaticRecognitionStartsALetterAtEveryAddress) {
+    SimplePdfWriter pdf;
+    addLetterPage(pdf, berlin);
+    addFollowingPage(pdf);
+    addLetterPage(pdf, wien);
+    addLetterPage(pdf, paris);
+    addFollowingPage(pdf);
+    addFollowingPage(pdf);
+    ASSERT_TRUE(split(writeJob(pdf), RecognitionMode::Automatic));
+    const QList<StoredMailing> mailings = stored();
+    ASSERT_EQ(mailings.size(), 3);
+    EXPECT_EQ(storedPageCounts(), QList<int>({2, 1, 3}));
+    EXPECT_EQ(mailings[1].recipient, wien.join('\n'));
+    EXPECT_EQ(mailings[1].region, 2);
+    EXPECT_EQ(mailings[2].region, 2);
+    EXPECT_EQ(host.lettersStored, 2);  // the last letter is not announced
+}
+
+TEST_F(LetterSplitterTest, SeparatorPagesEndLettersAndAreLeftOut) {
+    SimplePdfWriter pdf;
+    addLetterPage(pdf, berlin);
+    addFollowingPage(pdf);
+    addFollowingPage(pdf, "#briefende#");
+    addLetterPage(pdf, hamburg);
+    addFollowingPage(pdf, "#BRIEFENDE#");
+    ASSERT_TRUE(split(writeJob(pdf), RecognitionMode::SeparatorPages));
+    EXPECT_EQ(storedPageCounts(), QList<int>({2, 1}));
+}
+
+TEST_F(LetterSplitterTest, PageWithoutAddressAfterASeparatorUndoesTheJob) {
+    SimplePdfWriter pdf;
+    addLetterPage(pdf, berlin);
+    addFollowingPage(pdf);
+    addFollowingPage(pdf, "#BRIEFENDE#");
+    addFollowingPage(pdf);
+    const QString job = writeJob(pdf);
+    EXPECT_FALSE(split(job, RecognitionMode::SeparatorPages));
+    expectReport(Localisation::text("client_error_seperator"));
+    EXPECT_FALSE(QFile::exists(job));
+}
+
+TEST_F(LetterSplitterTest, FixedPageCount) {
+    struct Case {
+        int pages, perLetter;
+        QList<int> letters;
+        QString error;
+    };
+    const Case cases[] = {
+        {6, 3, {3, 3}, {}},
+        {7, 3, {}, "Die Anzahl der übergebenen Seiten ist kein Vielfaches der gewählten Seitenanzahl pro Brief"},
+        {2, 3, {}, "Die von Ihnen gewählte Seitenanzahl pro Brief ist größer als die Gesamtanzahl der übergebenen Seiten"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pages);
+        SetUp();
+        host = RecordingHost{};
+        host.options.latestProcessingDate = QDate::currentDate().addDays(365);
+        SimplePdfWriter pdf;
+        for (int p = 0; p < c.pages; ++p) {
+            if (p % c.perLetter == 0)
+                addLetterPage(pdf, p % 2 ? hamburg : berlin);
+            else
+                addFollowingPage(pdf);
+        }
+        EXPECT_EQ(split(writeJob(pdf), RecognitionMode::FixedPageCount, c.perLetter), c.error.isEmpty());
+        EXPECT_EQ(storedPageCounts(), c.letters);
+        if (!c.error.isEmpty()) expectReport(c.error);
+        QFile::remove(dbPath);
+    }
+}
+
+// An error on the third letter removes the two letters already stored.
+TEST_F(LetterSplitterTest, FailureOnTheThirdLetterRollsBackTheJob) {
+    SimplePdfWriter pdf;
+    addLetterPage(pdf, berlin);
+    addLetterPage(pdf, hamburg);
+    addLetterPage(pdf, wien);
+    addFollowingPage(pdf);  // should start the fourth letter
+    const QString job = writeJob(pdf);
+    EXPECT_FALSE(split(job, RecognitionMode::FixedPageCount, 1));
+    expectReport("Auf Seite 4 wurde keine gültige Adresse gefunden");
+    EXPECT_EQ(host.lettersStored, 2);
+    EXPECT_TRUE(host.report->recipientText.isEmpty() || host.report->recipientText == "\n");
+    EXPECT_FALSE(host.report->addressPicture.isNull());
+}
+
+TEST_F(LetterSplitterTest, OnePageJobIsOneLetterInEveryMode) {
+    for (const RecognitionMode mode : {RecognitionMode::Automatic, RecognitionMode::SeparatorPages,
+                                       RecognitionMode::FixedPageCount}) {
+        SimplePdfWriter pdf;
+        addLetterPage(pdf, wien);
+        ASSERT_TRUE(split(writeJob(pdf), mode, 1)) << int(mode);
+    }
+    EXPECT_EQ(storedPageCounts(), QList<int>({1, 1, 1}));
+}
+
+TEST_F(LetterSplitterTest, JobsThatCannotBecomeLetters) {
+    struct Case {
+        const char* name;
+        std::function<QString(LetterSplitterTest&)> makeJob;
+        QString message;
+    };
+    const Case cases[] = {
+        {"missing file", [](LetterSplitterTest& t) { return t.folders.path("absent.pdf"); },
+         Localisation::text("client_error_operation_file")},
+        {"no text layer",
+         [](LetterSplitterTest& t) {
+             SimplePdfWriter pdf;
+             pdf.addPage();
+             return t.writeJob(pdf);
+         },
+         Localisation::text("client_error_valid_address")},
+        {"zero pages", [](LetterSplitterTest& t) { return t.writeJob(SimplePdfWriter()); },
+         Localisation::text("client_error_password")},
+        {"garbage",
+         [](LetterSplitterTest& t) {
+             QFile f(t.folders.path("garbage.pdf"));
+             f.open(QIODevice::WriteOnly);
+             f.write(QByteArray("%PDF-1.4\n").append(QByteArray(5000, 'x')));
+             return f.fileName();
+         },
+         Localisation::text("client_error_password")},
+        {"truncated",
+         [](LetterSplitterTest& t) {
+             SimplePdfWriter pdf;
+             addLetterPage(pdf, berlin);
+             QFile f(t.folders.path("truncated.pdf"));
+             f.open(QIODevice::WriteOnly);
+             f.write(pdf.toBytes().left(200));
+             return f.fileName();
+         },
+         Localisation::text("client_error_password")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.report.reset();
+        host.rollbacks = 0;
+        EXPECT_FALSE(split(c.makeJob(*this), RecognitionMode::Automatic));
+        expectReport(c.message);
+    }
+}
+
+TEST_F(LetterSplitterTest, PostScriptJobThroughGhostscript) {
+    const QString job = folders.path("000000000000001Serienbrief Dezember.ps");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_SOURCE_DIR "/tools/sample-jobs/000000000000001Serienbrief Dezember.ps"),
+                            job));
+    ASSERT_TRUE(split(job, RecognitionMode::Automatic)) << (host.report ? host.report->message.toStdString() : "");
+    EXPECT_EQ(storedPageCounts(), QList<int>({2, 2, 2, 2, 2, 2}));
+    EXPECT_FALSE(QFile::exists(job));
+    EXPECT_FALSE(QFile::exists(folders.path("000000000000001Serienbrief Dezember.pdf")));
+}
+
+TEST_F(LetterSplitterTest, DamagedPrintStream) {
+    const QString job = folders.path("000000000000003Kaputt.ps");
+    QFile f(job);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("%!PS\n/Helvetica findfont 12 scalefont setfont 100 100 moveto (unterbrochen) show\n{ undefinedthing");
+    f.close();
+    EXPECT_FALSE(split(job, RecognitionMode::Automatic));
+    expectReport(Localisation::text("client_error_printstream"));
+    EXPECT_EQ(host.report->jobDisplayName, "Kaputt");
+    EXPECT_FALSE(QFile::exists(job));
+}
+
+// Thick letters go into a C4 envelope, very long ones two-sided.
+TEST_F(LetterSplitterTest, EnvelopeAndDuplexForcedByPageCount) {
+    struct Case {
+        int pages;
+        bool duplexDefault;
+        int duplex, c4;
+    };
+    const Case cases[] = {{8, false, 0, 0}, {9, false, 0, 1}, {16, true, 1, 0}, {17, true, 1, 1},
+                          {6001, false, 1, 0}};  // over 190 sheets: no C4 envelope
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pages);
+        host.options.duplex = c.duplexDefault;
+        SimplePdfWriter pdf;
+        addLetterPage(pdf, berlin);
+        for (int p = 1; p < c.pages; ++p) pdf.addPage();
+        ASSERT_TRUE(split(writeJob(pdf), RecognitionMode::AllInOne));
+        const StoredMailing m = stored().last();
+        EXPECT_EQ(m.pages, c.pages);
+        EXPECT_EQ(m.duplex, c.duplex);
+        EXPECT_EQ(m.c4, c.c4);
+    }
+}
+
+TEST_F(LetterSplitterTest, PageLimitCountsPlaceholders) {
+    struct Case {
+        int pages, placeholders;
+        bool accepted;
+    };
+    for (const Case& c : {Case{12001, 0, false}, Case{11999, 2, false}, Case{11999, 1, true}}) {
+        SCOPED_TRACE(c.pages);
+        host.report.reset();
+        SimplePdfWriter pdf;
+        addLetterPage(pdf, berlin);
+        for (int p = 1; p < c.pages; ++p) pdf.addPage();
+        EXPECT_EQ(split(writeJob(pdf), RecognitionMode::AllInOne, 1,
+                        TUnmodifiedPlaceholderArray(c.placeholders, TUnmodifiedPlaceholder{1, 1, 2})),
+                  c.accepted);
+        if (!c.accepted) EXPECT_EQ(host.report->message, "Brief enthält zu viele Seiten (mehr als 12000)");
+    }
+}
+
+TEST_F(LetterSplitterTest, PagesBecomeUprightA4) {
+    SimplePdfWriter pdf;
+    addLetterPage(pdf, berlin, SimplePdfWriter::usLetter);
+    addFollowingPage(pdf);
+    ASSERT_TRUE(split(writeJob(pdf), RecognitionMode::Automatic));
+    PdfObject letter;
+    ASSERT_TRUE(letter.loadFromMemory(stored().first().pdf));
+    letter.selectPage(1);
+    EXPECT_NEAR(letter.pageWidth(), 210, 0.5);
+    EXPECT_NEAR(letter.pageHeight(), 297, 0.5);
+    EXPECT_EQ(stored().first().recipient, berlin.join('\n'));
+}
+
+TEST_F(LetterSplitterTest, AttachmentsAreAppendedToEveryLetter) {
+    SimplePdfWriter attachment;
+    attachment.addPage();
+    attachment.addText(25, 120, "Allgemeine Geschäftsbedingungen");
+    ASSERT_TRUE(attachment.save(folders.path("agb.pdf")));
+    host.options.attachments = {folders.path("agb.pdf")};
+    SimplePdfWriter pdf;
+    addLetterPage(pdf, berlin);
+    addLetterPage(pdf, hamburg);
+    addFollowingPage(pdf);
+    ASSERT_TRUE(split(writeJob(pdf), RecognitionMode::Automatic));
+    EXPECT_EQ(storedPageCounts(), QList<int>({2, 3}));
+}
+
+TEST_F(LetterSplitterTest, ProtectedJobsShareTheRememberedPassword) {
+    SimplePdfWriter pdf;
+    addLetterPage(pdf, berlin);
+    const QString plain = writeJob(pdf, "plain.pdf");
+    for (const QString name : {"first.pdf", "second.pdf"})
+        ASSERT_EQ(QProcess::execute("qpdf", {"--encrypt", "geheim", "owner", "256", "--", plain, folders.path(name)}),
+                  0);
+    host.password = "geheim";
+    ASSERT_TRUE(split(folders.path("first.pdf"), RecognitionMode::AllInOne));
+    EXPECT_EQ(host.passwordPrompts, 1);
+    ASSERT_TRUE(split(folders.path("second.pdf"), RecognitionMode::AllInOne));
+    EXPECT_EQ(host.passwordPrompts, 1);  // no second prompt
+
+    host.password.reset();  // a wrong remembered password and a cancelled prompt
+    setRememberedPdfPassword("falsch");
+    ASSERT_EQ(QProcess::execute("qpdf", {"--encrypt", "anders", "owner", "256", "--", plain, folders.path("third.pdf")}),
+              0);
+    EXPECT_FALSE(split(folders.path("third.pdf"), RecognitionMode::AllInOne));
+    EXPECT_EQ(host.report->message, Localisation::text("client_error_password"));
+    EXPECT_EQ(storedPageCounts(), QList<int>({1, 1}));
+}
+
+// A stop between pages deletes what the run stored and keeps the job: the
+// stop asked for on page 3 takes effect before the letter of page 2 is stored.
+TEST_F(LetterSplitterTest, StopKeepsTheJobAndRemovesItsLetters) {
+    SimplePdfWriter pdf;
+    for (const QStringList& address : {berlin, hamburg, wien, paris}) addLetterPage(pdf, address);
+    const QString job = writeJob(pdf);
+    SplitJob splitJob{job, RecognitionMode::Automatic, 1, {}, folders.path() + '/'};
+    LetterSplitter splitter(splitJob, {dbPath, "Velmora", R"(^(D\s?\-\s?)?\d{4,5}\s+.+$)", {}}, host);
+    int pages = 0;
+    host.onPage = [&] {
+        if (++pages == 3) splitter.requestStop();
+    };
+    EXPECT_FALSE(splitter.run());
+    EXPECT_EQ(host.lettersStored, 1);
+    EXPECT_TRUE(stored().isEmpty());
+    EXPECT_TRUE(QFile::exists(job));
+}
+
+}  // namespace
