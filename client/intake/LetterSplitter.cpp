@@ -6,6 +6,7 @@
 #include "client/intake/AddressAreaPicture.h"
 #include "client/intake/JobNames.h"
 #include "client/intake/PageNormalisation.h"
+#include "client/intake/PageReadAhead.h"
 #include "client/intake/PdfPassword.h"
 #include "client/intake/PostScriptConversion.h"
 #include "client/intake/ReadAddressArea.h"
@@ -142,6 +143,7 @@ void LetterSplitter::checkFixedPageCount(int pageCount) {
 
 void LetterSplitter::splitPages(int pageCount) {
     const QString shortName = JobNames{{}, jobDisplayName, false}.shortForm();
+    PageReadAhead readAhead(job.jobFile, rememberedPdfPassword(), pageCount);
     Letter letter;
     bool startPending = false;
     for (int p = 1; p <= pageCount; ++p) {
@@ -149,7 +151,9 @@ void LetterSplitter::splitPages(int pageCount) {
         NormalizePagesToA4(*pdf, p);
         host.pageProgress(QStringLiteral("Verarbeite Seite %1 von %2 von \"%3\"").arg(p).arg(pageCount).arg(shortName),
                           p, pageCount);
-        const PageLines lines = ReadAddressArea(*pdf, p);
+        std::optional<PageLines> read = readAhead.takeNext();
+        const PageLines lines = read ? std::move(*read) : ReadAddressArea(*pdf, p);
+        pdf->selectPage(p);
         addressLines = lines.addressLines;
 
         if (job.mode == RecognitionMode::SeparatorPages && isSeparatorPage(lines.pageTextLines)) {

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDate>
+#include <QHash>
+#include <QString>
+
+// The values of the last server settings document: a name-to-text map. A
+// missing entry reads as empty text; numbers use a decimal point.
+class ServiceSettingsValues {
+public:
+    QString text(const QString& name) const { return values.value(name); }
+    // The entry as a number; 0 when it is empty or not a number.
+    double number(const QString& name) const;
+    // An empty text removes the entry.
+    void set(const QString& name, const QString& text);
+
+    // The latest processing date a mailing may carry (today + 365 days until a
+    // document names one).
+    QDate latestProcessingDate = QDate::currentDate().addDays(365);
+
+private:
+    QHash<QString, QString> values;
+};
+
+// Applies the stored settings.xml (the path) to the values: every element of
+// the document's table in its order, and the latest processing date. When the
+// file is missing or cannot be read, reading stops there and the values read so
+// far, and those of earlier documents not replaced, stay. False in that case.
+bool processSettingsDocument(const QString& path, ServiceSettingsValues& values,
+                             const QDate& today = QDate::currentDate());
