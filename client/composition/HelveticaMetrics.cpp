@@ -13,7 +13,7 @@ struct Helvetica {
     fz_font* font = nullptr;
 
     Helvetica() {
-        runMuPdf(ctx, "Helvetica laden", [&] { font = fz_new_base14_font(ctx, "Helvetica"); });
+        runMuPdf(ctx, "helveticaFont", [&] { font = fz_new_base14_font(ctx, "Helvetica"); });
     }
     ~Helvetica() {
         if (!ctx) return;
@@ -29,7 +29,7 @@ double helveticaEms(const QString& text) {
     if (!helvetica.font) return 0;
     const QList<uint> characters = text.toUcs4();
     double ems = 0;
-    runMuPdf(helvetica.ctx, "Textbreite", [&] {
+    runMuPdf(helvetica.ctx, "textWidth", [&] {
         for (uint c : characters) {
             const int glyph = fz_encode_character(helvetica.ctx, helvetica.font, int(c));
             ems += fz_advance_glyph(helvetica.ctx, helvetica.font, glyph, 0);

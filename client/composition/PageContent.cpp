@@ -31,14 +31,15 @@ void ensureStateStreams(fz_context* ctx, pdf_document* pdf, SharedStateStreams& 
     shared.save = save;
 }
 
-// Makes the page's content the streams opening, its own content, closing.
+// Makes the page's content: the stream `opening`, the content it had, the stream `closing`.
 void surroundContent(fz_context* ctx, pdf_document* pdf, pdf_obj* page, int opening, int closing) {
     pdf_obj* contents = pdf_dict_get(ctx, page, PDF_NAME(Contents));
     pdf_obj* parts = pdf_new_array(ctx, pdf, 4);
     fz_try(ctx) {
         pdf_array_push_drop(ctx, parts, pdf_new_indirect(ctx, pdf, opening, 0));
         if (pdf_is_array(ctx, contents)) {
-            for (int i = 0; i < pdf_array_len(ctx, contents); ++i) pdf_array_push(ctx, parts, pdf_array_get(ctx, contents, i));
+            for (int i = 0; i < pdf_array_len(ctx, contents); ++i)
+                pdf_array_push(ctx, parts, pdf_array_get(ctx, contents, i));
         } else if (contents) {
             pdf_array_push(ctx, parts, contents);
         }
@@ -58,7 +59,7 @@ void wrapOwnContent(fz_context* ctx, pdf_document* pdf, SharedStateStreams& shar
     surroundContent(ctx, pdf, page, shared.save, shared.restore);
 }
 
-// Appends the content stream of a form or page to the buffer, decoded.
+// Appends one part of a page's content to the buffer, decoded.
 void appendDecoded(fz_context* ctx, fz_buffer* buffer, pdf_obj* stream) {
     fz_buffer* part = pdf_load_stream(ctx, stream);
     fz_try(ctx) {
@@ -100,13 +101,34 @@ int appendContentStream(fz_context* ctx, pdf_document* pdf, SharedStateStreams& 
     return number;
 }
 
-void transformContent(fz_context* ctx, pdf_document* pdf, SharedStateStreams& shared, pdf_obj* page,
-                      fz_matrix matrix) {
+void transformContent(fz_context* ctx, pdf_document* pdf, SharedStateStreams& shared, pdf_obj* page, fz_matrix matrix) {
     char opening[160] = "q ";
     std::strcat(opening, pdfMatrix(matrix).text);
     std::strcat(opening, " cm\n");
     ensureStateStreams(ctx, pdf, shared);
     surroundContent(ctx, pdf, page, addStream(ctx, pdf, opening, std::strlen(opening)), shared.restore);
+}
+
+void appendPageCopy(fz_context* ctx, pdf_graft_map* map, pdf_document* target, pdf_obj* page) {
+    static pdf_obj* const drawingKeys[] = {PDF_NAME(Contents), PDF_NAME(Resources), PDF_NAME(MediaBox),
+                                           PDF_NAME(CropBox),  PDF_NAME(BleedBox),  PDF_NAME(TrimBox),
+                                           PDF_NAME(ArtBox),   PDF_NAME(Rotate),    PDF_NAME(UserUnit)};
+    pdf_obj* copy = pdf_new_dict(ctx, target, 8);
+    pdf_obj* reference = nullptr;
+    fz_var(reference);
+    fz_try(ctx) {
+        pdf_dict_put(ctx, copy, PDF_NAME(Type), PDF_NAME(Page));
+        for (pdf_obj* key : drawingKeys)
+            if (pdf_obj* value = pdf_dict_get_inheritable(ctx, page, key))
+                pdf_dict_put_drop(ctx, copy, key, pdf_graft_mapped_object(ctx, map, value));
+        reference = pdf_add_object(ctx, target, copy);
+        pdf_insert_page(ctx, target, -1, reference);
+    }
+    fz_always(ctx) {
+        pdf_drop_obj(ctx, reference);
+        pdf_drop_obj(ctx, copy);
+    }
+    fz_catch(ctx) fz_rethrow(ctx);
 }
 
 int addPageForm(fz_context* ctx, pdf_document* pdf, pdf_obj* page, const PageGeometry& geometry) {
@@ -127,7 +149,8 @@ int addPageForm(fz_context* ctx, pdf_document* pdf, pdf_obj* page, const PageGeo
             putCopy(ctx, dict, PDF_NAME(DecodeParms), pdf_dict_get(ctx, contents, PDF_NAME(DecodeParms)));
         } else {  // parts of one content may split tokens: joined into one stream
             content = fz_new_buffer(ctx, 4096);
-            for (int i = 0; i < pdf_array_len(ctx, contents); ++i) appendDecoded(ctx, content, pdf_array_get(ctx, contents, i));
+            for (int i = 0; i < pdf_array_len(ctx, contents); ++i)
+                appendDecoded(ctx, content, pdf_array_get(ctx, contents, i));
         }
         pdf_dict_put(ctx, dict, PDF_NAME(Type), PDF_NAME(XObject));
         pdf_dict_put(ctx, dict, PDF_NAME(Subtype), PDF_NAME(Form));

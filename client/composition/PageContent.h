@@ -27,8 +27,12 @@ int appendContentStream(fz_context* ctx, pdf_document* pdf, SharedStateStreams& 
                         const char* bytes, size_t size);
 
 // Draws the page's own content through the matrix (user space to new user space).
-void transformContent(fz_context* ctx, pdf_document* pdf, SharedStateStreams& shared, pdf_obj* page,
-                      fz_matrix matrix);
+void transformContent(fz_context* ctx, pdf_document* pdf, SharedStateStreams& shared, pdf_obj* page, fz_matrix matrix);
+
+// Copies the page into the map's target document and appends it there. The copy
+// takes what draws the page (content, resources, boxes, rotation) and leaves out
+// annotations and links, which would drag the source's page tree along.
+void appendPageCopy(fz_context* ctx, pdf_graft_map* map, pdf_document* target, pdf_obj* page);
 
 // A new form XObject of the page's content that draws the page as it is shown,
 // upright, in the box from (0, 0) to its shown size; returns its object number.

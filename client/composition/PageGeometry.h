@@ -8,9 +8,9 @@ constexpr double pointsPerMm = 72.0 / 25.4;
 // in the unrotated visible box (the crop box within the media box), from its
 // top-left corner with y growing downwards; the rotation is kept apart.
 struct PageGeometry {
-    fz_rect box;          // the visible box in user space
-    int rotation;         // 0, 90, 180 or 270, clockwise as the page is shown
-    fz_matrix shown;      // user space → the page as shown, y downwards from its top-left corner
+    fz_rect box;      // the visible box in user space
+    int rotation;     // 0, 90, 180 or 270, clockwise as the page is shown
+    fz_matrix shown;  // user space → the page as shown, y downwards from its top-left corner
 
     float width() const { return box.x1 - box.x0; }
     float height() const { return box.y1 - box.y0; }

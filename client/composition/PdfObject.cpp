@@ -4,6 +4,7 @@
 #include "client/composition/MuPdf.h"
 #include "client/composition/PageContent.h"
 #include "client/composition/PageGeometry.h"
+#include "client/composition/PageIndex.h"
 #include "client/composition/PageRanges.h"
 #include "client/composition/TextBlockReader.h"
 
@@ -26,12 +27,6 @@ constexpr qint64 maximumRenderPixels = 100'000'000;
 float points(double millimetres) { return float(millimetres * pointsPerMm); }
 double millimetres(float points) { return points / pointsPerMm; }
 
-// Object number of a page. MuPDF hands out a page's reference, or with its page
-// map loaded the page dictionary itself.
-int objectNumber(fz_context* ctx, pdf_obj* page) {
-    return pdf_is_indirect(ctx, page) ? pdf_to_num(ctx, page) : pdf_obj_parent_num(ctx, page);
-}
-
 // Snaps degrees to 0, 90, 180 or 270.
 int quarterTurns(int degrees) {
     degrees %= 360;
@@ -46,9 +41,8 @@ struct PdfObject::State {
         pdf_document* pdf = nullptr;
         int selectedPage = 1;
         bool decrypted = false;  // saved without encryption
-        bool pageMap = false;    // MuPDF's page map is loaded
-        int readsWithoutMap = 0;
         SharedStateStreams stateStreams;
+        PageIndex pages;
     };
     // The content of a removed page as a form XObject, drawn upright in a box of
     // the size the page was shown in.
@@ -86,35 +80,19 @@ struct PdfObject::State {
         fz_drop_context(ctx);
     }
 
-    // MuPDF finds a page by walking the page tree, which makes page-by-page work
-    // on a big document quadratic. Its page map finds pages directly, but costs
-    // about as much to build as a few walks and goes stale when pages are added
-    // or removed. So it is built once a document has been read a few times
-    // without such a change, and dropped right before the next change.
-    void noteRead(Document& document) {
-        if (!document.pageMap && ++document.readsWithoutMap >= 8) mapPages(document);
-    }
-    void mapPages(Document& document) {
-        if (!document.pageMap)
-            document.pageMap = runMuPdf(ctx, "pageMap", [&] { pdf_load_page_tree(ctx, document.pdf); });
-    }
-    void unmapPages(Document& document) {
-        if (document.pageMap) pdf_drop_page_tree(ctx, document.pdf);
-        document.pageMap = false;
-        document.readsWithoutMap = 0;
-    }
-
     void drop(Document& document) {
-        unmapPages(document);
+        document.pages.forget(ctx);
         pdf_drop_document(ctx, document.pdf);
     }
 
     Document* selectedDocument() {
         const auto found = documents.find(selected);
-        if (found == documents.end()) return nullptr;
-        noteRead(found->second);
-        return &found->second;
+        return found == documents.end() ? nullptr : &found->second;
     }
+
+    // The page (0-based) of the document; throws (MuPDF).
+    pdf_obj* page(Document& document, int index) { return document.pages.page(ctx, document.pdf, index); }
+    pdf_obj* selectedPageObject(Document& document) { return page(document, document.selectedPage - 1); }
 
     int pageCount(pdf_document* pdf) {
         int count = 0;
@@ -127,12 +105,11 @@ struct PdfObject::State {
         selectedStream = 0;
     }
 
-    int add(pdf_document* pdf) {
+    void add(pdf_document* pdf) {
         const int id = ++lastId;
         documents[id].pdf = pdf;
         selected = id;
         selectedStream = 0;
-        return id;
     }
 
     // Opens a document from the stream (which it releases); it is added and selected.
@@ -151,7 +128,9 @@ struct PdfObject::State {
         });
         fz_drop_stream(ctx, stream);
         if (!ok || !authorised || pages < 1) {
-            if (ok) logPdfFailure("load", authorised ? "Das Dokument hat keine Seiten" : "Falsches oder fehlendes Passwort");
+            if (ok)
+                logPdfFailure("load",
+                              authorised ? "Das Dokument hat keine Seiten" : "Falsches oder fehlendes Passwort");
             pdf_drop_document(ctx, pdf);
             return false;
         }
@@ -176,9 +155,7 @@ struct PdfObject::State {
     // The streams newContentStream added to the selected page, null when there is none.
     std::vector<AddedStream>* streamsOfSelectedPage(Document& document) {
         int page = 0;
-        if (!runMuPdf(ctx, "contentStreams", [&] {
-                page = objectNumber(ctx, pdf_lookup_page_obj(ctx, document.pdf, document.selectedPage - 1));
-            }))
+        if (!runMuPdf(ctx, "contentStreams", [&] { page = pdf_to_num(ctx, selectedPageObject(document)); }))
             return nullptr;
         const auto found = addedStreams.find({selected, page});
         return found == addedStreams.end() ? nullptr : &found->second;
@@ -224,9 +201,8 @@ struct PdfObject::State {
     // Reads the geometry of the selected page; false when there is none or it is damaged.
     bool selectedGeometry(PageGeometry& geometry) {
         Document* document = selectedDocument();
-        return document && runMuPdf(ctx, "pageGeometry", [&] {
-                   geometry = readPageGeometry(ctx, pdf_lookup_page_obj(ctx, document->pdf, document->selectedPage - 1));
-               });
+        return document &&
+               runMuPdf(ctx, "pageGeometry", [&] { geometry = readPageGeometry(ctx, selectedPageObject(*document)); });
     }
 
     // Adds drawing operators to the selected content stream of the selected page;
@@ -234,7 +210,7 @@ struct PdfObject::State {
     bool appendToSelectedStream(Document& document, const QByteArray& operators) {
         if (selectedStream == 0) {
             return runMuPdf(ctx, "draw", [&] {
-                pdf_obj* page = pdf_lookup_page_obj(ctx, document.pdf, document.selectedPage - 1);
+                pdf_obj* page = selectedPageObject(document);
                 appendContentStream(ctx, document.pdf, document.stateStreams, page, operators.constData(),
                                     size_t(operators.size()));
             });
@@ -330,15 +306,15 @@ bool PdfObject::mergeDocument(int id) {
     if (!target || source == state->documents.end() || id == state->selected) return false;
     fz_context* ctx = state->ctx;
     const int pagesBefore = state->pageCount(target->pdf);
-    state->mapPages(source->second);  // every page of it is looked up
-    state->unmapPages(*target);
     pdf_graft_map* map = nullptr;
     const bool ok = runMuPdf(ctx, "mergeDocument", [&] {
-        map = pdf_new_graft_map(ctx, target->pdf);
+        map = pdf_new_graft_map(ctx, target->pdf);  // one map: resources shared by the pages are copied once
         const int pages = pdf_count_pages(ctx, source->second.pdf);
-        for (int page = 0; page < pages; ++page) pdf_graft_mapped_page(ctx, map, -1, source->second.pdf, page);
+        for (int page = 0; page < pages; ++page)
+            appendPageCopy(ctx, map, target->pdf, state->page(source->second, page));
     });
     pdf_drop_graft_map(ctx, map);
+    target->pages.forget(ctx);
     if (!ok) {  // take back the pages appended before the failure
         runMuPdf(ctx, "mergeDocument", [&] { pdf_delete_page_range(ctx, target->pdf, pagesBefore, -1); });
         return false;
@@ -361,7 +337,7 @@ bool PdfObject::extractPageRanges(const QString& ranges) {
     const bool ok = runMuPdf(ctx, "extractPageRanges", [&] {
         extract = pdf_create_document(ctx);
         map = pdf_new_graft_map(ctx, extract);  // one map: resources shared by the pages are copied once
-        for (int page : pages) pdf_graft_mapped_page(ctx, map, -1, source->pdf, page);
+        for (int page : pages) appendPageCopy(ctx, map, extract, state->page(*source, page));
     });
     pdf_drop_graft_map(ctx, map);
     if (!ok) {
@@ -456,12 +432,16 @@ bool PdfObject::deletePages(int first, int count) {
     if (!document || first < 1) return false;
     const int pages = state->pageCount(document->pdf);
     const int last = std::min(pages, first + std::max(count, 0) - 1);
-    if (last < first) return true;  // nothing there to delete
+    if (last < first) return true;                  // nothing there to delete
     if (first == 1 && last == pages) return false;  // a document keeps at least one page
     fz_context* ctx = state->ctx;
-    state->unmapPages(*document);
-    if (!runMuPdf(ctx, "deletePages", [&] { pdf_delete_page_range(ctx, document->pdf, first - 1, last); }))
+    if (!runMuPdf(ctx, "deletePages", [&] {
+            pdf_delete_page_range(ctx, document->pdf, first - 1, last);
+            document->pages.removed(ctx, first - 1, last);
+        })) {
+        document->pages.forget(ctx);
         return false;
+    }
     // A surviving selected page stays selected, else the page that took its place.
     const int deleted = last - first + 1;
     int selected = document->selectedPage;
@@ -481,20 +461,23 @@ void PdfObject::newPage() {
     pdf_obj* reference = nullptr;
     int pages = 0;
     const bool ok = runMuPdf(ctx, "newPage", [&] {
-        const PageGeometry geometry =
-            readPageGeometry(ctx, pdf_lookup_page_obj(ctx, document->pdf, document->selectedPage - 1));
+        const PageGeometry geometry = readPageGeometry(ctx, state->selectedPageObject(*document));
         page = pdf_new_dict(ctx, document->pdf, 3);
         pdf_dict_put(ctx, page, PDF_NAME(Type), PDF_NAME(Page));
         pdf_dict_put_rect(ctx, page, PDF_NAME(MediaBox), fz_make_rect(0, 0, geometry.width(), geometry.height()));
         pdf_dict_put_dict(ctx, page, PDF_NAME(Resources), 2);
         reference = pdf_add_object(ctx, document->pdf, page);
-        state->unmapPages(*document);
-        pdf_insert_page(ctx, document->pdf, -1, reference);
-        pages = pdf_count_pages(ctx, document->pdf);
+        const int at = pdf_count_pages(ctx, document->pdf);
+        pdf_insert_page(ctx, document->pdf, at, reference);
+        document->pages.inserted(ctx, at, reference);
+        pages = at + 1;
     });
     pdf_drop_obj(ctx, reference);
     pdf_drop_obj(ctx, page);
-    if (ok) state->selectPage(*document, pages);
+    if (ok)
+        state->selectPage(*document, pages);
+    else
+        document->pages.forget(ctx);
 }
 
 void PdfObject::movePage(int page) {
@@ -502,15 +485,19 @@ void PdfObject::movePage(int page) {
     if (!document || page < 1 || page > state->pageCount(document->pdf)) return;
     fz_context* ctx = state->ctx;
     pdf_obj* moved = nullptr;
+    const int from = document->selectedPage - 1;
     const bool ok = runMuPdf(ctx, "movePage", [&] {
-        const int number = objectNumber(ctx, pdf_lookup_page_obj(ctx, document->pdf, document->selectedPage - 1));
-        moved = pdf_new_indirect(ctx, document->pdf, number, 0);
-        state->unmapPages(*document);
-        pdf_delete_page(ctx, document->pdf, document->selectedPage - 1);
+        moved = pdf_keep_obj(ctx, state->selectedPageObject(*document));
+        pdf_delete_page(ctx, document->pdf, from);
+        document->pages.removed(ctx, from, from + 1);
         pdf_insert_page(ctx, document->pdf, page - 1, moved);
+        document->pages.inserted(ctx, page - 1, moved);
     });
     pdf_drop_obj(ctx, moved);
-    if (ok) state->selectPage(*document, page);
+    if (ok)
+        state->selectPage(*document, page);
+    else
+        document->pages.forget(ctx);
 }
 
 double PdfObject::pageWidth() const {
@@ -533,7 +520,7 @@ void PdfObject::setPageRotation(int degrees) {
     if (!document) return;
     fz_context* ctx = state->ctx;
     runMuPdf(ctx, "setPageRotation", [&] {
-        pdf_obj* page = pdf_lookup_page_obj(ctx, document->pdf, document->selectedPage - 1);
+        pdf_obj* page = state->selectedPageObject(*document);
         pdf_dict_put_int(ctx, page, PDF_NAME(Rotate), quarterTurns(degrees));
     });
 }
@@ -543,7 +530,7 @@ bool PdfObject::normalisePage() {
     if (!document) return false;
     fz_context* ctx = state->ctx;
     return runMuPdf(ctx, "normalisePage", [&] {
-        pdf_obj* page = pdf_lookup_page_obj(ctx, document->pdf, document->selectedPage - 1);
+        pdf_obj* page = state->selectedPageObject(*document);
         const PageGeometry geometry = readPageGeometry(ctx, page);
         if (geometry.rotation == 0) return;
         // What the page showed is drawn upright on an unrotated page of the shown size.
@@ -557,8 +544,7 @@ void PdfObject::setPageSizeA4() {
     State::Document* document = state->selectedDocument();
     if (!document) return;
     fz_context* ctx = state->ctx;
-    runMuPdf(ctx, "setPageSizeA4",
-             [&] { setPageBox(ctx, pdf_lookup_page_obj(ctx, document->pdf, document->selectedPage - 1), a4); });
+    runMuPdf(ctx, "setPageSizeA4", [&] { setPageBox(ctx, state->selectedPageObject(*document), a4); });
 }
 
 void PdfObject::setCropBox(double left, double top, double width, double height) {
@@ -566,7 +552,7 @@ void PdfObject::setCropBox(double left, double top, double width, double height)
     if (!document || width <= 0 || height <= 0) return;
     fz_context* ctx = state->ctx;
     runMuPdf(ctx, "setCropBox", [&] {
-        pdf_obj* page = pdf_lookup_page_obj(ctx, document->pdf, document->selectedPage - 1);
+        pdf_obj* page = state->selectedPageObject(*document);
         const PageGeometry geometry = readPageGeometry(ctx, page);
         const float x0 = geometry.box.x0 + points(left);
         const float y1 = geometry.box.y1 - points(top);
@@ -585,13 +571,15 @@ int PdfObject::capturePage(int page) {
     int form = 0;
     PageGeometry geometry;
     if (!runMuPdf(ctx, "capturePage", [&] {
-            pdf_obj* pageObject = pdf_lookup_page_obj(ctx, document->pdf, page - 1);
+            pdf_obj* pageObject = state->page(*document, page - 1);
             geometry = readPageGeometry(ctx, pageObject);
             form = addPageForm(ctx, document->pdf, pageObject, geometry);
-            state->unmapPages(*document);
             pdf_delete_page(ctx, document->pdf, page - 1);
-        }))
+            document->pages.removed(ctx, page - 1, page);
+        })) {
+        document->pages.forget(ctx);
         return 0;
+    }
     const int selected = document->selectedPage;
     state->selectPage(*document, std::min(selected > page ? selected - 1 : selected, pages - 1));
     const int id = ++state->lastId;
@@ -614,20 +602,20 @@ bool PdfObject::drawCapturedPageRotated(int capture, double left, double bottom,
     fz_context* ctx = state->ctx;
     fz_matrix placement;
     if (!runMuPdf(ctx, "drawCapturedPage", [&] {
-            pdf_obj* page = pdf_lookup_page_obj(ctx, document->pdf, document->selectedPage - 1);
+            pdf_obj* page = state->selectedPageObject(*document);
             const PageGeometry geometry = readPageGeometry(ctx, page);
             // Scale the upright capture into the box, turn it counter-clockwise
             // about the box's bottom-left corner, move that corner into place.
             placement = fz_scale(points(width) / found->second.width, points(height) / found->second.height);
             placement = fz_concat(placement, fz_rotate(float(angle)));
-            placement = fz_concat(placement,
-                                  fz_translate(geometry.box.x0 + points(left), geometry.box.y1 - points(bottom)));
+            placement =
+                fz_concat(placement, fz_translate(geometry.box.x0 + points(left), geometry.box.y1 - points(bottom)));
             pdf_dict_puts_drop(ctx, resourceCategory(ctx, page, PDF_NAME(XObject)), name.constData(),
                                pdf_new_indirect(ctx, document->pdf, form, 0));
         }))
         return false;
-    return state->appendToSelectedStream(*document, "q " + QByteArray(pdfMatrix(placement).text) + " cm /" + name +
-                                                        " Do Q\n");
+    return state->appendToSelectedStream(*document,
+                                         "q " + QByteArray(pdfMatrix(placement).text) + " cm /" + name + " Do Q\n");
 }
 
 // --- content streams and optional content -----------------------------------------
@@ -639,8 +627,8 @@ int PdfObject::newContentStream() {
     int page = 0;
     int stream = 0;
     if (!runMuPdf(ctx, "newContentStream", [&] {
-            pdf_obj* pageObject = pdf_lookup_page_obj(ctx, document->pdf, document->selectedPage - 1);
-            page = objectNumber(ctx, pageObject);
+            pdf_obj* pageObject = state->selectedPageObject(*document);
+            page = pdf_to_num(ctx, pageObject);
             stream = appendContentStream(ctx, document->pdf, document->stateStreams, pageObject, "", 0);
         }))
         return 0;
@@ -696,7 +684,7 @@ void PdfObject::setContentStreamOptional(int group) {
     const QByteArray name = "OC" + QByteArray::number(ocg);
     fz_context* ctx = state->ctx;
     if (runMuPdf(ctx, "setContentStreamOptional", [&] {
-            pdf_obj* page = pdf_lookup_page_obj(ctx, document->pdf, document->selectedPage - 1);
+            pdf_obj* page = state->selectedPageObject(*document);
             pdf_dict_puts_drop(ctx, resourceCategory(ctx, page, PDF_NAME(Properties)), name.constData(),
                                pdf_new_indirect(ctx, document->pdf, ocg, 0));
         })) {
@@ -728,25 +716,28 @@ QList<TextBlock> PdfObject::textBlocks() {
     State::Document* document = state->selectedDocument();
     if (!document) return {};
     fz_context* ctx = state->ctx;
-    pdf_page* page = nullptr;
     fz_stext_page* text = nullptr;
     fz_device* device = nullptr;
+    pdf_processor* processor = nullptr;
     const bool ok = runMuPdf(ctx, "textBlocks", [&] {
-        page = pdf_load_page(ctx, document->pdf, document->selectedPage - 1);
-        const PageGeometry geometry = readPageGeometry(ctx, page->obj);
-        fz_matrix shown;  // what MuPDF applies when it runs the page
-        pdf_page_transform(ctx, page, nullptr, &shown);
+        pdf_obj* page = state->selectedPageObject(*document);
+        const PageGeometry geometry = readPageGeometry(ctx, page);
         text = fz_new_stext_page(ctx, fz_make_rect(0, 0, geometry.width(), geometry.height()));
         const fz_stext_options options = {FZ_STEXT_PRESERVE_WHITESPACE | FZ_STEXT_MEDIABOX_CLIP, 1};
         device = fz_new_stext_device(ctx, text, &options);
-        fz_run_page(ctx, &page->super, device, fz_concat(fz_invert_matrix(shown), geometry.topLeft()), nullptr);
+        // Only the page's content, without annotations: what a letter keeps when
+        // its pages are extracted. Hidden optional content is left out.
+        processor = pdf_new_run_processor(ctx, device, geometry.topLeft(), "View", nullptr, nullptr, nullptr);
+        pdf_process_contents(ctx, processor, document->pdf, pdf_dict_get_inheritable(ctx, page, PDF_NAME(Resources)),
+                             pdf_dict_get(ctx, page, PDF_NAME(Contents)), nullptr);
+        pdf_close_processor(ctx, processor);
         fz_close_device(ctx, device);
     });
     QList<TextBlock> blocks;
     if (ok) blocks = readTextBlocks(text);
+    pdf_drop_processor(ctx, processor);
     fz_drop_device(ctx, device);
     fz_drop_stext_page(ctx, text);
-    fz_drop_page(ctx, reinterpret_cast<fz_page*>(page));
     return blocks;
 }
 
@@ -774,7 +765,8 @@ QImage PdfObject::renderPage(int page, double dpi) {
         const int height = fz_pixmap_height(ctx, pixmap);
         image = QImage(width, height, QImage::Format_RGB888);  // null when out of memory
         for (int y = 0; !image.isNull() && y < height; ++y)
-            std::memcpy(image.scanLine(y), fz_pixmap_samples(ctx, pixmap) + qsizetype(y) * fz_pixmap_stride(ctx, pixmap),
+            std::memcpy(image.scanLine(y),
+                        fz_pixmap_samples(ctx, pixmap) + qsizetype(y) * fz_pixmap_stride(ctx, pixmap),
                         size_t(width) * 3);
     }
     fz_drop_pixmap(ctx, pixmap);

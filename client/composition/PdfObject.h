@@ -57,7 +57,8 @@ public:
     bool mergeDocument(int id);
     // A new document of the given pages of the selected one ("4,5,6" or "1-3,7"),
     // added and selected; the source stays open. False for a malformed list or a
-    // page that does not exist.
+    // page that does not exist. Like mergeDocument it copies what draws the pages
+    // (content, resources, boxes, rotation), not their annotations or links.
     bool extractPageRanges(const QString& ranges);
     void setInformation(const QString& creator, const QString& producer);
     bool saveToFile(const QString& path);
@@ -75,8 +76,8 @@ public:
     void movePage(int page);
     double pageWidth() const;
     double pageHeight() const;
-    int pageRotation() const;                // 0, 90, 180 or 270, clockwise
-    void setPageRotation(int degrees);       // snapped to quarter turns
+    int pageRotation() const;           // 0, 90, 180 or 270, clockwise
+    void setPageRotation(int degrees);  // snapped to quarter turns
     // Turns the content by the page's rotation and sets the rotation to 0: the
     // page looks as before, width and height swap for 90 and 270.
     bool normalisePage();
@@ -114,7 +115,8 @@ public:
     // one per line of text, cut again where the font size changes or where a
     // gap between two characters is wider than three spaces (0.75 × font size),
     // so that a column on the same baseline becomes a block of its own. Texts
-    // are trimmed; blocks of blanks are left out.
+    // are trimmed; blocks of blanks are left out. Only the page's content is
+    // read: no annotations, no hidden optional content.
     QList<TextBlock> textBlocks();
     // Width of the text in millimetres in the standard Helvetica metrics.
     static double textWidth(const QString& text, double fontSize);

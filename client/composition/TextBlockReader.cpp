@@ -22,7 +22,8 @@ bool isBlank(const fz_stext_char* c) { return QChar::isSpace(char32_t(c->c)); }
 
 // Distance along the line from the end of one character to the start of the next.
 float gapBetween(const fz_stext_char* previous, const fz_stext_char* next, fz_point direction) {
-    return (next->quad.ll.x - previous->quad.lr.x) * direction.x + (next->quad.ll.y - previous->quad.lr.y) * direction.y;
+    return (next->quad.ll.x - previous->quad.lr.x) * direction.x +
+           (next->quad.ll.y - previous->quad.lr.y) * direction.y;
 }
 
 // Adds the characters [begin, end) as a block, without surrounding white space.

@@ -159,6 +159,7 @@ TEST(PdfDocuments, DeletePages) {
     for (const auto& c : cases) {
         PdfObject pdf;
         ASSERT_TRUE(pdf.loadFromMemory(labelledPages({"P1", "P2", "P3", "P4"})));
+        ASSERT_EQ(pageLabels(pdf), QStringList({"P1", "P2", "P3", "P4"}));  // pages known before the change
         pdf.selectPage(4);
         EXPECT_EQ(pdf.deletePages(c.first, c.count), c.done) << c.first << "," << c.count;
         EXPECT_LE(pdf.selectedPage(), pdf.pageCount());

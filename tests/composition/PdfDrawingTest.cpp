@@ -63,6 +63,23 @@ TEST(PdfDrawing, CapturedPageIsDrawnIntoTheBox) {
     }
 }
 
+// A page's own content may leave a transformation in force; what is drawn on top must not inherit it.
+TEST(PdfDrawing, DrawingIgnoresThePageOwnGraphicsState) {
+    SimplePdfWriter writer;
+    writer.addPage();
+    writer.addOperators("0.5 0 0 0.5 0 0 cm");  // never restored
+    writer.addPage();
+    writer.addText(30, 60, "Oben");
+    PdfObject pdf;
+    ASSERT_TRUE(pdf.loadFromMemory(writer.toBytes()));
+    pdf.selectPage(2);
+    const TextBlock original = findBlock(pdf, "Oben");
+    const int capture = pdf.capturePage(2);
+    pdf.selectPage(1);
+    ASSERT_TRUE(pdf.drawCapturedPage(capture, 0, 0, 210, 297));
+    expectCornersAt(findBlock(pdf, "Oben"), original, [](QPointF p) { return p; });
+}
+
 TEST(PdfDrawing, NormalisePageTurnsTheContentAlong) {
     // Where a point of the unrotated A4 page (210 × 297 mm) is seen on the page as shown.
     const struct {

@@ -33,7 +33,8 @@ TEST(PdfRobustness, UnreadableInputsAreRefused) {
 // MuPDF repairs what it can of a cut file; whatever opens must stay usable.
 TEST(PdfRobustness, TruncatedFilesFailOrStayUsable) {
     const QByteArray whole = labelledPages({"Eins", "Zwei", "Drei"});
-    for (const qsizetype length : {qsizetype(20), whole.size() / 4, whole.size() / 2, whole.size() * 3 / 4, whole.size() - 30}) {
+    for (const qsizetype length :
+         {qsizetype(20), whole.size() / 4, whole.size() / 2, whole.size() * 3 / 4, whole.size() - 30}) {
         PdfObject pdf;
         if (!pdf.loadFromMemory(whole.left(length))) {
             EXPECT_EQ(pdf.documentCount(), 0);

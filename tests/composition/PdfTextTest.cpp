@@ -102,8 +102,8 @@ TEST(PdfText, TextWidthInHelveticaMetrics) {
         {"", 10, 0},
     };
     for (const auto& c : cases)
-        EXPECT_NEAR(PdfObject::textWidth(c.text, c.fontSize), c.thousandthsOfEm / 1000.0 * c.fontSize * millimetresPerPoint,
-                    1e-4)
+        EXPECT_NEAR(PdfObject::textWidth(c.text, c.fontSize),
+                    c.thousandthsOfEm / 1000.0 * c.fontSize * millimetresPerPoint, 1e-4)
             << c.text.toStdString();
 }
 

@@ -45,7 +45,14 @@ void SimplePdfWriter::addText(double xMm, double baselineMm, const QString& text
     if (pages.isEmpty()) addPage();
     QByteArray winAnsi;
     for (char32_t c : text.toUcs4()) winAnsi += winAnsiCode(c);
-    pages.last().texts.append({xMm, baselineMm, winAnsi, fontSize});
+    Page& page = pages.last();
+    page.content += "BT /F1 " + number(fontSize) + " Tf 1 0 0 1 " + number(xMm * pointsPerMm) + ' ' +
+                    number((page.size.height() - baselineMm) * pointsPerMm) + " Tm " + literal(winAnsi) + " Tj ET\n";
+}
+
+void SimplePdfWriter::addOperators(const QByteArray& operators) {
+    if (pages.isEmpty()) addPage();
+    pages.last().content += operators + '\n';
 }
 
 QByteArray SimplePdfWriter::toBytes() const {
@@ -58,16 +65,11 @@ QByteArray SimplePdfWriter::toBytes() const {
             << "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>";
     for (int i = 0; i < pages.size(); ++i) {
         const Page& page = pages[i];
-        const double height = page.size.height() * pointsPerMm;
-        QByteArray content;
-        for (const Text& text : page.texts)
-            content += "BT /F1 " + number(text.fontSize) + " Tf 1 0 0 1 " + number(text.x * pointsPerMm) + ' ' +
-                       number(height - text.baseline * pointsPerMm) + " Tm " + literal(text.winAnsi) + " Tj ET\n";
         objects << "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + number(page.size.width() * pointsPerMm) + ' ' +
-                       number(height) + "] /Rotate " + QByteArray::number(page.rotation) +
-                       " /Resources << /Font << /F1 3 0 R >> >> /Contents " + QByteArray::number(5 + 2 * i) +
-                       " 0 R >>"
-                << "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "endstream";
+                       number(page.size.height() * pointsPerMm) + "] /Rotate " + QByteArray::number(page.rotation) +
+                       " /Resources << /Font << /F1 3 0 R >> >> /Contents " + QByteArray::number(5 + 2 * i) + " 0 R >>"
+                << "<< /Length " + QByteArray::number(page.content.size()) + " >>\nstream\n" + page.content +
+                       "endstream";
     }
 
     QByteArray pdf = "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n";

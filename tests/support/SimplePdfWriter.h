@@ -32,21 +32,18 @@ public:
     void addPage(QSizeF sizeMm = a4, int rotation = 0);
     // Places text on the current page (a page is started first when there is none).
     void addText(double xMm, double baselineMm, const QString& text, double fontSize = 10);
+    // Appends content stream operators as they are, for fixtures text cannot
+    // express (for example a transformation the page leaves in force).
+    void addOperators(const QByteArray& operators);
 
     QByteArray toBytes() const;
     bool save(const QString& path) const;
 
 private:
-    struct Text {
-        double x;
-        double baseline;
-        QByteArray winAnsi;
-        double fontSize;
-    };
     struct Page {
         QSizeF size;
         int rotation;
-        QList<Text> texts;
+        QByteArray content;
     };
     QList<Page> pages;
 };
