@@ -13,6 +13,7 @@
 #include "common/FolderLayout.h"
 #include "common/ProfileFile.h"
 #include "common/ProviderConfig.h"
+#include "platform/MemoryTuning.h"
 #include "platform/SpecialFolders.h"
 
 #include <QCommandLineParser>
@@ -131,6 +132,7 @@ int list(const QCommandLineParser& options, Database& database) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    platform::tuneMemoryAllocator();
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(

@@ -6,6 +6,7 @@
 #include "common/ProfileFile.h"
 #include "common/ProviderConfig.h"
 #include "platform/ForwardToRunningInstance.h"
+#include "platform/MemoryTuning.h"
 #include "platform/SingleInstanceGuard.h"
 #include "platform/SpecialFolders.h"
 
@@ -26,6 +27,7 @@ void forwardToFirstInstance(const QString& firstArgument) {
 }  // namespace
 
 int runClient(int argc, char* argv[]) {
+    platform::tuneMemoryAllocator();
     QApplication app(argc, argv);
     const QString firstArgument = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
 

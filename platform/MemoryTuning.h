@@ -1,0 +1,11 @@
+#pragma once
+
+namespace platform {
+
+// Keeps freed memory in the process instead of handing it back to the system
+// at once. Splitting a job allocates and frees many page and letter buffers of
+// a few hundred kilobytes; giving each back and faulting it in again cost more
+// time than the work itself. Call once at the start of a program.
+void tuneMemoryAllocator();
+
+}  // namespace platform
