@@ -3,6 +3,7 @@
 #include "client/core/Log.h"
 #include "client/intake/LetterSplitter.h"
 #include "client/intake/PdfPassword.h"
+#include "client/intake/ProcessingThread.h"
 #include "client/store/Database.h"
 #include "client/store/SchemaMigration.h"
 
@@ -276,6 +277,13 @@ TEST_F(LetterSplitterTest, JobsThatCannotBecomeLetters) {
          Localisation::text("client_error_valid_address")},
         {"zero pages", [](LetterSplitterTest& t) { return t.writeJob(SimplePdfWriter()); },
          Localisation::text("client_error_password")},
+        {"huge page",
+         [](LetterSplitterTest& t) {
+             SimplePdfWriter pdf;
+             addLetterPage(pdf, berlin, QSizeF(5000, 5000));
+             return t.writeJob(pdf);
+         },
+         Localisation::text("client_error_valid_address")},
         {"garbage",
          [](LetterSplitterTest& t) {
              QFile f(t.folders.path("garbage.pdf"));
@@ -432,6 +440,53 @@ TEST_F(LetterSplitterTest, StopKeepsTheJobAndRemovesItsLetters) {
     EXPECT_EQ(host.lettersStored, 1);
     EXPECT_TRUE(stored().isEmpty());
     EXPECT_TRUE(QFile::exists(job));
+}
+
+// A job file cut short while the run reads it ends in a report, never a crash
+// or half a job.
+TEST_F(LetterSplitterTest, JobFileTruncatedDuringTheRun) {
+    SimplePdfWriter pdf;
+    for (int i = 0; i < 40; ++i) addLetterPage(pdf, i % 2 ? berlin : hamburg);
+    const QString job = writeJob(pdf);
+    host.onPage = [&] { QFile::resize(job, 300); };
+    EXPECT_FALSE(split(job, RecognitionMode::Automatic));
+    EXPECT_TRUE(stored().isEmpty());
+    EXPECT_EQ(host.rollbacks, 1);
+}
+
+// The worker hands every call to the main thread and waits there.
+TEST_F(LetterSplitterTest, WorkerThreadCallsTheHostOnTheMainThread) {
+    int argc = 0;
+    QCoreApplication app(argc, nullptr);
+    SimplePdfWriter pdf;
+    addLetterPage(pdf, berlin);
+    addLetterPage(pdf, wien);
+    struct ThreadCheckingHost : RecordingHost {
+        bool allOnMainThread = true;
+        void pageProgress(const QString& text, int page, int count) override {
+            allOnMainThread &= QThread::currentThread() == qApp->thread();
+            RecordingHost::pageProgress(text, page, count);
+        }
+        void letterStored() override {
+            allOnMainThread &= QThread::currentThread() == qApp->thread();
+            RecordingHost::letterStored();
+        }
+    } mainThreadHost;
+    mainThreadHost.options = host.options;
+    auto* thread = new TProcessingThread({writeJob(pdf), RecognitionMode::Automatic, 1, {}, folders.path() + '/'},
+                                         {dbPath, "Velmora", R"(^(D\s?\-\s?)?\d{4,5}\s+.+$)", shippedCountries()},
+                                         mainThreadHost);
+    bool succeeded = false;
+    QObject::connect(thread, &QThread::finished, &app, [&] {
+        succeeded = thread->succeeded();
+        app.quit();
+    });
+    thread->start();
+    app.exec();
+    EXPECT_TRUE(succeeded);
+    EXPECT_TRUE(mainThreadHost.allOnMainThread);
+    EXPECT_EQ(mainThreadHost.lettersStored, 1);
+    EXPECT_EQ(storedPageCounts(), QList<int>({1, 1}));
 }
 
 }  // namespace
