@@ -10,6 +10,7 @@
 #include "client/core/WindowPlacement.h"
 #include "client/store/Database.h"
 #include "client/store/SchemaMigration.h"
+#include "client/service/ServiceSettingsValues.h"
 #include "common/ProfileFile.h"
 #include "platform/FolderWatch.h"
 #include "platform/ForwardingReceiver.h"
@@ -305,6 +306,9 @@ void TForm1::runFirstActivation() {
     if (databaseReady) {
         for (const char* name : {"watermark.pdf", "watermark_.pdf", "watermark2.pdf", "watermark2_.pdf"})
             QFile::remove(layout.appDataFolder + name);
+        // The document saved by the previous run gives prices before the first request.
+        processServerSettings();
+        processServerSettings();
         firstActivation = false;
     }
     firstActivationRunning = false;
@@ -360,6 +364,10 @@ bool TForm1::bringDatabaseUpToDate() {
         Log::error(QString::fromStdString(e.what()));
         return false;
     }
+}
+
+void TForm1::processServerSettings() {
+    processSettingsDocument(layout.appDataFolder + "settings.xml", serviceSettings);
 }
 
 void TForm1::handleForwardedCommand(const QString& command) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/FolderLayout.h"
+#include "client/service/ServiceSettingsValues.h"
 #include "common/ProviderConfig.h"
 
 #include <QMainWindow>
@@ -55,6 +56,8 @@ private:
     void placeWindow();
     void runFirstActivation();
     bool bringDatabaseUpToDate();
+    // Applies the stored settings.xml to the service settings values.
+    void processServerSettings();
     void handleForwardedCommand(const QString& command);
     void intakeRefreshWithBringToFront();
     void saveLanguage();
@@ -76,6 +79,7 @@ private:
     QString registeredMailCaptions[4];
 
     std::unique_ptr<Database> mainConnection;
+    ServiceSettingsValues serviceSettings;
     platform::FolderWatch* ShutdownChangeNotify;
     platform::FolderWatch* UnprocessedClientChangeNotify;
     platform::ForwardingReceiver* forwardingReceiver;
