@@ -10,7 +10,6 @@
 #include "client/core/WindowPlacement.h"
 #include "client/store/Database.h"
 #include "client/store/SchemaMigration.h"
-#include "client/service/ServiceSettingsValues.h"
 #include "common/ProfileFile.h"
 #include "platform/FolderWatch.h"
 #include "platform/ForwardingReceiver.h"
