@@ -4,6 +4,7 @@
 #include "client/store/SchemaVersion3.h"
 #include "common/ProfileFile.h"
 
+#include "LogCapture.h"
 #include "TestFolders.h"
 
 #include <QFile>
@@ -36,32 +37,6 @@ public:
 
 const QStringList version2Progress = {"begin Aktualisiere die Datenbank", "value 10", "value 60",
                                       "text Importiere alte Sendungen", "value 80", "end"};
-
-// Switches the debug log on into a folder of its own for its lifetime.
-class DebugLogCapture {
-public:
-    explicit DebugLogCapture(const QString& folder) : folder(folder + '/') {
-        Log::setFolder(this->folder);
-        Log::setDebugEnabled(true);
-    }
-    ~DebugLogCapture() {
-        Log::setDebugEnabled(false);
-        Log::setFolder(QString());
-    }
-    // The messages written so far, without their time stamps.
-    QStringList messages() const {
-        QFile file(folder + "debuglog.txt");
-        if (!file.open(QIODevice::ReadOnly)) return {};
-        static const QRegularExpression stamp(R"(^\d{4}-\d\d-\d\d( \d\d:\d\d:\d\d\.\d{3})?: )");
-        QStringList result;
-        for (const QString& line : QString::fromUtf8(file.readAll()).split("\r\n", Qt::SkipEmptyParts))
-            result << QString(line).remove(stamp);
-        return result;
-    }
-
-private:
-    QString folder;
-};
 
 QStringList tables(Database& db) {
     QStringList names;
@@ -220,7 +195,7 @@ TEST_F(MigrationTest, Version2LettersMoveIntoContent) {
 
 TEST_F(MigrationTest, Version2MigrationWritesItsStepsToTheDebugLog) {
     build([](Database& db) { buildVersion2File(db); });
-    const DebugLogCapture log(folders.path("logs"));
+    const LogCapture log(folders.path("logs"));
     migrate();
     const QStringList expected = {
         "Starte Transaktion vor Migration der Datenbank",
@@ -243,7 +218,7 @@ TEST_F(MigrationTest, Version2MigrationWritesItsStepsToTheDebugLog) {
         R"((Hinzufügen der Spalten "ProcessDateTime" und "CanceledDateTime").)",
         "Commite die Datenbankmigrationstransaktion",
     };
-    EXPECT_EQ(log.messages(), expected);
+    EXPECT_EQ(log.debugMessages(), expected);
 }
 
 TEST_F(MigrationTest, SortColumn13Becomes14WithTheVersion4Step) {
@@ -300,7 +275,7 @@ TEST_F(MigrationTest, AFailingStepLeavesTheFileAsItWas) {
         build(c.builder);
         const QByteArray before = fileBytes(dbPath);
         progress.events.clear();
-        const DebugLogCapture log(folders.path(QString("logs/") + c.cause));
+        const LogCapture log(folders.path(QString("logs/") + c.cause));
 
         Database db(dbPath);
         prepareDatabaseFile(db);
@@ -310,7 +285,7 @@ TEST_F(MigrationTest, AFailingStepLeavesTheFileAsItWas) {
         EXPECT_FALSE(tables(db).contains("Mailings_v2"));
         EXPECT_TRUE(columns(db, "Mailings").contains("Data"));
         EXPECT_EQ(progress.events, c.progress);
-        EXPECT_EQ(log.messages().last(), "Führe ein Rollback der Datenbankmigrationstransaktion aus");
+        EXPECT_EQ(log.debugMessages().last(), "Führe ein Rollback der Datenbankmigrationstransaktion aus");
         // No transaction is left open, so the next activation can try again.
         EXPECT_NO_THROW(db.begin());
     }
