@@ -8,8 +8,10 @@
 #include "client/core/TranslateWindow.h"
 #include "client/core/UserNotice.h"
 #include "client/core/WindowPlacement.h"
+#include "client/store/CostCentreCleanup.h"
 #include "client/store/Database.h"
 #include "client/store/SchemaMigration.h"
+#include "common/CostCentreList.h"
 #include "common/ProfileFile.h"
 #include "platform/FolderWatch.h"
 #include "platform/ForwardingReceiver.h"
@@ -301,7 +303,7 @@ void TForm1::runFirstActivation() {
     if (!firstActivation || firstActivationRunning || closing) return;
     firstActivationRunning = true;
     if (startMaximized) showMaximized();
-    const bool databaseReady = bringDatabaseUpToDate();
+    const bool databaseReady = bringDatabaseUpToDate() && clearUndefinedCostCentres();
     if (databaseReady) {
         for (const char* name : {"watermark.pdf", "watermark_.pdf", "watermark2.pdf", "watermark2_.pdf"})
             QFile::remove(layout.appDataFolder + name);
@@ -360,6 +362,18 @@ bool TForm1::bringDatabaseUpToDate() {
     } catch (const std::exception& e) {
         // Rolled back: the next activation tries again.
         mainConnection.reset();
+        Log::error(QString::fromStdString(e.what()));
+        return false;
+    }
+}
+
+bool TForm1::clearUndefinedCostCentres() {
+    const QString stored = profile::readString(iniPath(layout), "userdata", "costcentre");
+    try {
+        ::clearUndefinedCostCentres(layout.mainDb(),
+                                    QStringList{"Kostenstellen-Bezeichnung"} + costcentres::fromStoredValue(stored));
+        return true;
+    } catch (const std::exception& e) {
         Log::error(QString::fromStdString(e.what()));
         return false;
     }

@@ -56,6 +56,8 @@ private:
     void placeWindow();
     void runFirstActivation();
     bool bringDatabaseUpToDate();
+    // Unsent mailings lose cost centres that are no longer defined.
+    bool clearUndefinedCostCentres();
     // Applies the stored settings.xml to the service settings values.
     void processServerSettings();
     void handleForwardedCommand(const QString& command);
