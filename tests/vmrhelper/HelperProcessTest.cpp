@@ -1,0 +1,476 @@
+// The spool helper as the session runs it: real helper processes on a copy of
+// the program folder, real spool and intake folders below a temporary folder,
+// and a start probe in place of the client and printsmith.
+#include "common/FolderLayout.h"
+
+#include "TestFolders.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& content) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << qPrintable(path);
+    file.write(content);
+}
+
+bool waitFor(const std::function<bool()>& condition, int ms = 20000) {
+    const QDeadlineTimer deadline(ms);
+    while (!condition()) {
+        if (deadline.hasExpired()) return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+// Every entry of the folder, hidden ones and special files included, sorted.
+QStringList entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+void copyFolder(const QString& from, const QString& to) {
+    QDir().mkpath(to);
+    for (const QFileInfo& entry : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (entry.isDir())
+            copyFolder(entry.filePath(), to + '/' + entry.fileName());
+        else
+            QFile::copy(entry.filePath(), to + '/' + entry.fileName());
+    }
+}
+
+void copyProgram(const QString& from, const QString& to) {
+    ASSERT_TRUE(QFile::copy(from, to)) << qPrintable(to);
+    QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// Public: the parameter tables of the derived tests prepare through it.
+class HelperProcessTest : public ::testing::Test {
+public:
+    TestFolders folders;
+    QString programFolder = folders.path("program") + '/';
+    std::vector<std::unique_ptr<QProcess>> helpers;
+    std::optional<QTemporaryDir> otherFileSystem;
+
+    void SetUp() override { installProgramFolder(programFolder); }
+
+    void TearDown() override {
+        for (auto& helper : helpers) {
+            helper->kill();
+            helper->waitForFinished();
+        }
+    }
+
+    static void installProgramFolder(const QString& folder) {
+        const QString built = QStringLiteral(VELMORA_PROGRAM_DIR);
+        copyFolder(built + "/res", folder + "res");
+        copyProgram(built + "/vmrhelper", folder + "vmrhelper");
+        copyProgram(START_PROBE, folder + "velmora");
+        copyProgram(START_PROBE, folder + "printsmith");
+    }
+
+    // Computed on use: a test may move a data root before starting the helper.
+    FolderLayout layout() const { return FolderLayout::forProvider(programFolder, "sandbox"); }
+    QString spoolPs() const { return layout().spoolFolder + "client/ps/"; }
+    QString spoolPdf() const { return layout().clientPdfFolder; }
+    QString helperLog() const { return layout().appDataFolder + "vmrhelper.log"; }
+
+    QProcess* start(const QStringList& args, const QString& folder = {}) {
+        auto helper = std::make_unique<QProcess>();
+        helper->start((folder.isEmpty() ? programFolder : folder) + "vmrhelper", args);
+        EXPECT_TRUE(helper->waitForStarted());
+        helpers.push_back(std::move(helper));
+        return helpers.back().get();
+    }
+
+    // A "/debug" helper whose watches are all active: its first pass has begun.
+    QProcess* startWatchingWithLog() {
+        QProcess* helper = start({"/debug"});
+        EXPECT_TRUE(waitFor([&] { return readFile(helperLog()).contains("Searching for files"); }))
+            << readFile(helperLog()).toStdString();
+        return helper;
+    }
+
+    // Points the machine-wide root (and so the spool) at a temporary folder on
+    // the memory file system, away from the user's data; false when there is none.
+    bool moveSpoolToOtherFileSystem() {
+        otherFileSystem.emplace("/dev/shm/vmrhelper-test-XXXXXX");
+        struct stat spoolRoot, dataRoot;
+        if (!otherFileSystem->isValid() || ::stat(qPrintable(otherFileSystem->path()), &spoolRoot) != 0 ||
+            ::stat(qPrintable(folders.path("appdata")), &dataRoot) != 0 || spoolRoot.st_dev == dataRoot.st_dev)
+            return false;
+        setenv("VELMORA_COMMON_APPDATA_ROOT", qPrintable(otherFileSystem->path()), 1);
+        return true;
+    }
+
+    // The starts the probe recorded, one "<program> <arguments>" per start.
+    QStringList starts() const {
+        return QString::fromUtf8(readFile(programFolder + "started.txt")).split('\n', Qt::SkipEmptyParts);
+    }
+};
+
+TEST_F(HelperProcessTest, FinishedJobIsMovedWhileAnOpenOneWaitsUntilItIsClosed) {
+    QDir().mkpath(spoolPs());
+    // The printer is still writing this one ...
+    QFile open(spoolPs() + "000000000000000open.ps");
+    ASSERT_TRUE(open.open(QIODevice::WriteOnly));
+    open.write("%!PS first half\n");
+    open.flush();
+    // ... and has finished this one.
+    writeFile(spoolPs() + "000000000000000done.ps", "%!PS whole job\n");
+
+    start({"/debug"});
+    const QString intakePs = layout().intakePsFolder;
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(intakePs + "000000000000000done.ps"); }))
+        << readFile(helperLog()).toStdString();
+    // The pass that took the finished job saw the open one too and left it alone.
+    EXPECT_EQ(entries(spoolPs()), QStringList{"000000000000000open.ps"});
+    EXPECT_EQ(entries(intakePs), QStringList{"000000000000000done.ps"});
+    EXPECT_EQ(readFile(intakePs + "000000000000000done.ps"), "%!PS whole job\n");
+    EXPECT_TRUE(waitFor([&] { return starts().contains("velmora -a"); }));
+
+    // Closing a file changes no name in the folder. Wait until a second pass
+    // (each logs this line for ps/, then pdf/) has passed the open job over, so
+    // that no pending pass can take it and the helper must look again by itself.
+    ASSERT_TRUE(waitFor([&] { return readFile(helperLog()).count("files could be renamed") >= 3; }));
+    open.write("%!PS second half\n");
+    open.close();
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(intakePs + "000000000000000open.ps"); }))
+        << readFile(helperLog()).toStdString();
+    EXPECT_EQ(readFile(intakePs + "000000000000000open.ps"), "%!PS first half\n%!PS second half\n");
+    EXPECT_TRUE(entries(spoolPs()).isEmpty());
+}
+
+TEST_F(HelperProcessTest, JobsArrivingTogetherAreAllMovedWithoutReplacingAWaitingJob) {
+    const QString intakePs = layout().intakePsFolder;
+    const QString intakePdf = layout().intakePdfFolder;
+    writeFile(intakePs + "job.ps", "waiting job");
+    QDir().mkpath(spoolPs());
+    QDir().mkpath(spoolPdf());
+    startWatchingWithLog();
+
+    writeFile(spoolPs() + "job.ps", "new job of the same name");
+    writeFile(spoolPs() + "other.ps", "other job");
+    writeFile(spoolPdf() + "Scan.PDF", "hot folder file");
+    writeFile(spoolPdf() + "notes.txt", "not a job");
+
+    ASSERT_TRUE(waitFor([&] {
+        return entries(intakePs) == QStringList{"job (2).ps", "job.ps", "other.ps"} &&
+               entries(intakePdf) == QStringList{"Scan.PDF"};
+    })) << readFile(helperLog()).toStdString();
+    EXPECT_EQ(readFile(intakePs + "job.ps"), "waiting job");
+    EXPECT_EQ(readFile(intakePs + "job (2).ps"), "new job of the same name");
+    EXPECT_EQ(readFile(intakePs + "other.ps"), "other job");
+    EXPECT_TRUE(entries(spoolPs()).isEmpty());
+    EXPECT_EQ(entries(spoolPdf()), QStringList{"notes.txt"});
+    EXPECT_TRUE(waitFor([&] { return starts().contains("velmora -a"); }));
+}
+
+// What a crash leaves: a job claimed but not moved, and staging files of moves
+// across file systems, one whose copy was complete (its source already deleted)
+// and one cut short (its source still there).
+TEST_F(HelperProcessTest, LeftoversOfAnInterruptedRunAreCompletedAtStart) {
+    const QString intakePs = layout().intakePsFolder;
+    const QString intakePdf = layout().intakePdfFolder;
+    writeFile(spoolPs() + "a.ps.tmp", "claimed job");
+    writeFile(intakePs + ".b.ps.part", "staged whole job");
+    writeFile(intakePdf + ".c.pdf.part", "staged ha");
+    writeFile(spoolPdf() + "c.pdf.tmp", "staged half and the rest");
+
+    start({"/debug"});
+    ASSERT_TRUE(waitFor([&] {
+        return entries(intakePs) == QStringList{"a.ps", "b.ps"} && entries(intakePdf) == QStringList{"c.pdf"};
+    })) << readFile(helperLog()).toStdString();
+    EXPECT_EQ(readFile(intakePs + "a.ps"), "claimed job");
+    EXPECT_EQ(readFile(intakePs + "b.ps"), "staged whole job");
+    EXPECT_EQ(readFile(intakePdf + "c.pdf"), "staged half and the rest");
+    EXPECT_TRUE(entries(spoolPs()).isEmpty());
+    EXPECT_TRUE(entries(spoolPdf()).isEmpty());
+    EXPECT_TRUE(waitFor([&] { return starts().contains("velmora -a"); }));
+}
+
+// The machine-wide spool and the user's data often lie on different file
+// systems (/var and /home); a move there is a copy.
+TEST_F(HelperProcessTest, JobsAreMovedAcrossFileSystems) {
+    if (!moveSpoolToOtherFileSystem()) GTEST_SKIP() << "needs a second file system at /dev/shm";
+
+    const QByteArray job = QByteArray("%!PS a longer job\n").repeated(20000);
+    writeFile(spoolPs() + "big.ps", job);
+    start({"/debug"});
+    const QString intakePs = layout().intakePsFolder;
+    ASSERT_TRUE(waitFor([&] { return entries(intakePs) == QStringList{"big.ps"}; }))
+        << entries(intakePs).join(", ").toStdString() << readFile(helperLog()).toStdString();
+    EXPECT_EQ(readFile(intakePs + "big.ps"), job);
+    EXPECT_TRUE(entries(spoolPs()).isEmpty());
+}
+
+// A resident and a "/debug" instance react to the same changes; every job
+// still arrives exactly once, also when the moves are copies.
+TEST_F(HelperProcessTest, TwoInstancesMoveEachJobOnce) {
+    if (!moveSpoolToOtherFileSystem()) GTEST_SKIP() << "needs a second file system at /dev/shm";
+    start({});
+    startWatchingWithLog();
+    // Jobs large enough that copies of both instances overlap.
+    const auto content = [](int job) { return QByteArray(2 * 1024 * 1024, char('a' + job)); };
+    QStringList names;
+    for (int job = 0; job < 20; ++job) {
+        names << QString("job%1.ps").arg(job, 2, 10, QChar('0'));
+        writeFile(spoolPs() + names.last(), content(job));
+    }
+    const QString intakePs = layout().intakePsFolder;
+    ASSERT_TRUE(waitFor([&] { return entries(spoolPs()).isEmpty(); })) << entries(spoolPs()).join(", ").toStdString();
+    EXPECT_TRUE(waitFor([&] { return entries(intakePs) == names; })) << entries(intakePs).join(", ").toStdString();
+    for (int job = 0; job < 20; ++job) EXPECT_TRUE(readFile(intakePs + names[job]) == content(job)) << job;
+}
+
+// Names come from print-job titles. A name is only ever a name inside the
+// intake folder, and only regular files are taken.
+TEST_F(HelperProcessTest, HostileNamesStayInsideTheIntakeFolder) {
+    enum class Kind { File, SymbolicLink, Pipe, Folder };
+    struct Entry {
+        QString name;
+        Kind kind;
+        bool moved;
+    };
+    const Entry cases[] = {
+        {"..%2f..%2fescape.ps", Kind::File, true},
+        {"line\nbreak.ps", Kind::File, true},
+        {"link.ps", Kind::SymbolicLink, false},
+        {"pipe.ps", Kind::Pipe, false},
+        {"folder.ps", Kind::Folder, false},
+    };
+    const QString outside = folders.path("outside/secret.ps");
+    writeFile(outside, "not a print job");
+    QDir().mkpath(spoolPs());
+    for (const Entry& entry : cases) {
+        const QString path = spoolPs() + entry.name;
+        switch (entry.kind) {
+        case Kind::File: writeFile(path, entry.name.toUtf8()); break;
+        case Kind::SymbolicLink: ASSERT_TRUE(QFile::link(outside, path)); break;
+        case Kind::Pipe: ASSERT_EQ(::mkfifo(qPrintable(path), 0600), 0); break;
+        case Kind::Folder: ASSERT_TRUE(QDir().mkpath(path)); break;
+        }
+    }
+    const QString intakePs = layout().intakePsFolder;
+    QStringList expectedMoved, expectedLeft;
+    for (const Entry& entry : cases) (entry.moved ? expectedMoved : expectedLeft) << entry.name;
+    expectedMoved.sort();
+    expectedLeft.sort();
+
+    start({"/debug"});
+    ASSERT_TRUE(waitFor([&] { return entries(intakePs) == expectedMoved; }))
+        << entries(intakePs).join(", ").toStdString() << readFile(helperLog()).toStdString();
+    for (const QString& name : expectedMoved) EXPECT_EQ(readFile(intakePs + name), name.toUtf8());
+    EXPECT_EQ(entries(spoolPs()), expectedLeft);
+    EXPECT_EQ(readFile(outside), "not a print job");
+    QDirIterator everything(folders.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                            QDirIterator::Subdirectories);
+    while (everything.hasNext()) EXPECT_NE(everything.next().section('/', -1), "escape.ps");
+    // A line break in a name does not break the log's lines.
+    const QByteArray log = readFile(helperLog());
+    EXPECT_EQ(log.count('\n'), log.count("\r\n"));
+    for (const QString& line : QString::fromUtf8(log).split("\r\n", Qt::SkipEmptyParts))
+        EXPECT_TRUE(line.contains(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}: ")))
+            << line.toStdString();
+}
+
+TEST_F(HelperProcessTest, DebugWritesTimeStampedLinesToTheLog) {
+    startWatchingWithLog();
+    writeFile(spoolPs() + "job.ps", "job");
+    ASSERT_TRUE(waitFor([&] { return readFile(helperLog()).contains("Moved "); }));
+
+    const QByteArray log = readFile(helperLog());
+    EXPECT_TRUE(log.endsWith("\r\n"));
+    EXPECT_EQ(log.count('\n'), log.count("\r\n"));
+    const QStringList lines = QString::fromUtf8(log).split("\r\n");
+    const QRegularExpression stamp("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}: ");
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(lines[0].contains(QRegularExpression(stamp.pattern() + "$"))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].contains(QRegularExpression(stamp.pattern() + "Provider-ID: \"sandbox\"$")))
+        << lines[1].toStdString();
+    const QString moved = "Moved \"" + spoolPs() + "job.ps.tmp\" to \"" + layout().intakePsFolder + "job.ps\"";
+    EXPECT_TRUE(lines.filter(stamp).filter(moved).size() == 1) << log.toStdString();
+}
+
+TEST_F(HelperProcessTest, WithoutDebugNoLogIsWritten) {
+    start({});
+    writeFile(spoolPs() + "job.ps", "job");
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(layout().intakePsFolder + "job.ps"); }));
+    EXPECT_FALSE(QFile::exists(helperLog()));
+}
+
+TEST_F(HelperProcessTest, ChangeInThePrintToPdfFolderStartsPrintsmith) {
+    startWatchingWithLog();
+    writeFile(layout().spoolFolder + "printsmith/000000000000000page.ps", "job");
+    EXPECT_TRUE(waitFor([&] { return starts().contains("printsmith"); })) << starts().join('|').toStdString();
+}
+
+TEST_F(HelperProcessTest, OneResidentInstancePerProvider) {
+    const auto watching = [](const QString& spoolFolder) { return QDir(spoolFolder + "printsmith").exists(); };
+    QProcess* first = start({});
+    ASSERT_TRUE(waitFor([&] { return watching(layout().spoolFolder); }));
+
+    QProcess* second = start({});
+    ASSERT_TRUE(second->waitForFinished(20000));
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_EQ(first->state(), QProcess::Running);
+
+    // "/debug" takes no part in the single-instance check.
+    QProcess* logging = start({"/debug"});
+    ASSERT_TRUE(waitFor([&] { return readFile(helperLog()).contains("Searching for files"); }));
+    EXPECT_EQ(logging->state(), QProcess::Running);
+
+    // Another provider's installation has its own instance.
+    const QString otherProgramFolder = folders.path("other-program") + '/';
+    installProgramFolder(otherProgramFolder);
+    QFile::remove(otherProgramFolder + "res/global.ini");
+    writeFile(otherProgramFolder + "res/global.ini", "[settings]\nproviderid=other\n");
+    QProcess* other = start({}, otherProgramFolder);
+    ASSERT_TRUE(waitFor([&] { return watching(FolderLayout::forProvider(otherProgramFolder, "other").spoolFolder); }));
+    EXPECT_EQ(other->state(), QProcess::Running);
+    EXPECT_EQ(first->state(), QProcess::Running);
+}
+
+TEST_F(HelperProcessTest, RenamingAResourceEndsTheHelper) {
+    QProcess* helper = start({});
+    ASSERT_TRUE(waitFor([&] { return QDir(layout().spoolFolder + "printsmith").exists(); }));
+    ASSERT_TRUE(QFile::rename(programFolder + "res/lang.csv", programFolder + "res/lang.csv.old"));
+    ASSERT_TRUE(helper->waitForFinished(20000));
+    EXPECT_EQ(helper->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(helper->exitCode(), 0);
+}
+
+// The intake folder cannot be created (a file stands in its way): the user is
+// told, the job waits in the spool, and the helper takes it once the way is free.
+TEST_F(HelperProcessTest, JobWaitsWhileTheIntakeFolderCannotBeCreated) {
+    const QString blocker = folders.path("appdata/velmora");
+    writeFile(blocker, "in the way");
+    writeFile(spoolPs() + "first.ps", "first");
+    QProcess* helper = start({"/debug"});
+    QByteArray notices;
+    ASSERT_TRUE(waitFor([&] {
+        helper->waitForReadyRead(50);  // a process's output is only read while waiting for it
+        notices += helper->readAllStandardError();
+        return notices.contains("Bei dem Versuch den konfigurierten Anwendungsdatenspeicherordner \"" +
+                                layout().appDataFolder.toUtf8() + "\" und alle dessen Elternordner anzulegen");
+    })) << notices.toStdString();
+    EXPECT_EQ(entries(spoolPs()), QStringList{"first.ps"});
+    EXPECT_EQ(helper->state(), QProcess::Running);
+
+    ASSERT_TRUE(QFile::remove(blocker));
+    writeFile(spoolPs() + "second.ps", "second");
+    ASSERT_TRUE(waitFor([&] { return entries(layout().intakePsFolder) == QStringList{"first.ps", "second.ps"}; }))
+        << readFile(helperLog()).toStdString();
+}
+
+struct StartFailure {
+    const char* name;
+    std::function<void(HelperProcessTest&)> prepare;
+    std::function<QByteArray(const HelperProcessTest&)> notice;
+};
+
+void PrintTo(const StartFailure& failure, std::ostream* out) {
+    *out << failure.name;
+}
+
+class HelperStartFailureTest : public HelperProcessTest, public ::testing::WithParamInterface<StartFailure> {};
+
+TEST_P(HelperStartFailureTest, EndsWithANotice) {
+    GetParam().prepare(*this);
+    QProcess* helper = start({});
+    ASSERT_TRUE(helper->waitForFinished(20000));
+    EXPECT_EQ(helper->exitCode(), 1);
+    const QByteArray notice = GetParam().notice(*this);
+    EXPECT_TRUE(helper->readAllStandardError().contains(notice)) << notice.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HelperStartFailureTest,
+    ::testing::Values(
+        StartFailure{"NoProviderConfiguration",
+                     [](HelperProcessTest& test) { QFile::remove(test.programFolder + "res/global.ini"); },
+                     [](const HelperProcessTest&) {
+                         return QByteArray("Beim Einlesen der Datei \"res/global.ini\" ist ein Fehler aufgetreten.");
+                     }},
+        StartFailure{"EmptyProviderId",
+                     [](HelperProcessTest& test) {
+                         QFile::remove(test.programFolder + "res/global.ini");
+                         writeFile(test.programFolder + "res/global.ini", "[settings]\nproviderid=\n");
+                     },
+                     [](const HelperProcessTest&) {
+                         return QByteArray("Beim Einlesen der Datei \"res/global.ini\" ist ein Fehler aufgetreten.");
+                     }},
+        StartFailure{"SpoolFolderCannotBeCreated",
+                     [](HelperProcessTest& test) { writeFile(test.folders.path("common/velmora"), "in the way"); },
+                     [](const HelperProcessTest& test) {
+                         return ("Bei dem Versuch den Ordner \"" + test.layout().spoolFolder + "client/\"").toUtf8();
+                     }}),
+    [](const ::testing::TestParamInfo<StartFailure>& info) { return std::string(info.param.name); });
+
+struct ImportCase {
+    const char* name;
+    bool fileExists;
+    bool nameTaken;
+};
+
+void PrintTo(const ImportCase& importCase, std::ostream* out) {
+    *out << importCase.name;
+}
+
+class HelperImportTest : public HelperProcessTest, public ::testing::WithParamInterface<ImportCase> {};
+
+TEST_P(HelperImportTest, CopiesTheFileIntoThePdfIntakeFolder) {
+    const ImportCase& importCase = GetParam();
+    const QString source = folders.path("documents/Letter.pdf");
+    if (importCase.fileExists) writeFile(source, "%PDF imported");
+    const QString intakePdf = layout().intakePdfFolder;
+    if (importCase.nameTaken) writeFile(intakePdf + "Letter.pdf", "%PDF waiting");
+
+    QProcess* helper = start({source});
+    ASSERT_TRUE(helper->waitForFinished(20000));
+    EXPECT_EQ(helper->exitCode(), 0);
+
+    if (!importCase.fileExists) {
+        EXPECT_FALSE(QDir(layout().intakeFolder).exists());
+        EXPECT_TRUE(starts().isEmpty());
+        return;
+    }
+    EXPECT_EQ(readFile(source), "%PDF imported");  // copied, not moved
+    const QString placedAs = importCase.nameTaken ? "Letter (2).pdf" : "Letter.pdf";
+    EXPECT_EQ(readFile(intakePdf + placedAs), "%PDF imported");
+    EXPECT_EQ(entries(intakePdf).size(), importCase.nameTaken ? 2 : 1) << entries(intakePdf).join(", ").toStdString();
+    if (importCase.nameTaken) {
+        EXPECT_EQ(readFile(intakePdf + "Letter.pdf"), "%PDF waiting");
+    }
+    EXPECT_TRUE(waitFor([&] { return starts() == QStringList{"velmora -a"}; })) << starts().join('|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HelperImportTest,
+                         ::testing::Values(ImportCase{"ExistingFile", true, false},
+                                           ImportCase{"NameAlreadyWaiting", true, true},
+                                           ImportCase{"MissingFile", false, false}),
+                         [](const ::testing::TestParamInfo<ImportCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

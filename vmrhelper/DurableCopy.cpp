@@ -1,0 +1,62 @@
+#include "vmrhelper/DurableCopy.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd(fd) {}
+    ~FileDescriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    operator int() const { return fd; }
+
+private:
+    int fd;
+};
+
+bool writeAll(int fd, const char* data, ssize_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size_t(size));
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+bool copyContent(int source, int target) {
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t length = ::read(source, buffer, sizeof buffer);
+        if (length < 0 && errno == EINTR) continue;
+        if (length < 0) return false;
+        if (length == 0) return true;
+        if (!writeAll(target, buffer, length)) return false;
+    }
+}
+
+bool syncFolder(const QString& folder) {
+    const FileDescriptor fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return fd >= 0 && ::fsync(fd) == 0;
+}
+
+}  // namespace
+
+bool copyDurably(const QString& from, const QString& to) {
+    const FileDescriptor source(::open(QFile::encodeName(from).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (source < 0) return false;
+    const FileDescriptor target(
+        ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (target < 0) return false;
+    return copyContent(source, target) && ::fsync(target) == 0 && syncFolder(QFileInfo(to).path());
+}

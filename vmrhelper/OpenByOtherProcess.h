@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QString>
+
+// True when a process other than this one has the file open, as far as /proc
+// shows it: an unprivileged caller sees only its own user's processes. The
+// claim falls back on this where the kernel grants no lease on the file.
+bool openByOtherProcess(const QString& path);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "common/FolderLayout.h"
+#include "platform/FolderWatch.h"
+
+#include <QObject>
+#include <QTimer>
+
+// The resident helper: watches the client spool folder and moves arriving
+// print jobs into the intake folder, then starts the client with "-a"; starts
+// printsmith on every change in the print-to-PDF folder.
+class ResidentHelper : public QObject {
+    Q_OBJECT
+
+public:
+    explicit ResidentHelper(const FolderLayout& layout, QObject* parent = nullptr);
+
+    // Creates and watches the two spool folders and schedules a first pass, so
+    // that jobs left from the time the helper was not running are taken too.
+    // False after a notice when a folder cannot be created or watched.
+    bool start();
+
+private:
+    bool watchFolder(platform::FolderWatch& watch, const QString& folder, bool includeSubfolders);
+    void spoolChanged();
+    void schedulePass(int delayMs);
+    void runPass();
+    void startProgram(const QString& name, const QStringList& args);
+
+    const FolderLayout layout;
+    platform::FolderWatch moveWatch;
+    platform::FolderWatch printsmithWatch;
+    QTimer passTimer;
+};

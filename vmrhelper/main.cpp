@@ -1,0 +1,53 @@
+// vmrhelper: the resident spool helper of the user's session, without a window.
+//
+//   vmrhelper           resident, one instance per provider and user
+//   vmrhelper /debug    resident with vmrhelper.log, beside any other instance
+//   vmrhelper <file>    import: copies the file into the PDF intake folder
+#include "common/FolderLayout.h"
+#include "common/ProviderConfig.h"
+#include "platform/FolderWatch.h"
+#include "platform/SingleInstanceGuard.h"
+#include "platform/SpecialFolders.h"
+#include "vmrhelper/HelperLog.h"
+#include "vmrhelper/HelperNotice.h"
+#include "vmrhelper/ImportFile.h"
+#include "vmrhelper/ResidentHelper.h"
+
+#include <QCoreApplication>
+
+#include <optional>
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    const QString argument = app.arguments().value(1);
+    const bool debug = argument == QStringLiteral("/debug");
+    const QString programFolder = platform::programFolder();
+    const QString providerId = ProviderConfig::load(providerConfigPath(programFolder)).providerId;
+
+    std::optional<platform::SingleInstanceGuard> guard;
+    if (argument.isEmpty() && !providerId.isEmpty()) {
+        guard.emplace(providerId + QStringLiteral("_mutex"));
+        if (!guard->isFirst()) return 0;
+    }
+
+    // The shutdown signal: any file-name change in the program's res folder.
+    platform::FolderWatch shutdownWatch;
+    QObject::connect(&shutdownWatch, &platform::FolderWatch::changed, &app, &QCoreApplication::quit);
+    shutdownWatch.setFolder(programFolder + QStringLiteral("res"), false);
+    shutdownWatch.setActive(true);
+
+    if (providerId.isEmpty()) {
+        showNotice(QStringLiteral("Beim Einlesen der Datei \"res/global.ini\" ist ein Fehler aufgetreten."));
+        return 1;
+    }
+    const FolderLayout layout = FolderLayout::forProvider(programFolder, providerId);
+    if (debug) HelperLog::writeTo(layout.appDataFolder + QStringLiteral("vmrhelper.log"));
+    HelperLog::write(QString());
+    HelperLog::write(QStringLiteral("Provider-ID: \"%1\"").arg(providerId));
+
+    if (!argument.isEmpty() && !debug) return importFile(argument, layout);
+
+    ResidentHelper helper(layout);
+    if (!helper.start()) return 1;
+    return app.exec();
+}
