@@ -8,6 +8,7 @@
 #include "client/core/TranslateWindow.h"
 #include "client/core/UserNotice.h"
 #include "client/core/WindowPlacement.h"
+#include "client/register/RegisterView.h"
 #include "client/store/CostCentreCleanup.h"
 #include "client/store/Database.h"
 #include "client/store/SchemaMigration.h"
@@ -31,23 +32,13 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
-#include <QStandardItemModel>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
-#include <QTreeView>
 #include <QVBoxLayout>
 #include <QWindow>
 
 namespace {
-
-// Register column headers; "~" marks a text key.
-const char* const registerHeaders[] = {
-    "", "", "~client_header_recipient", "", "", "", "", "", "Briefpapier", "Kostenstelle",
-    "~client_header_dispatch", "Verarbeitung am", "~client_header_registered", "~client_header_payment_form",
-    "~client_header_color", "~client_header_duplex", "~client_header_c4", "~client_header_pages",
-    "~client_header_production", "~client_header_postage", "~client_header_net", "~client_header_created",
-    "Gelöscht"};
 
 // Items of the application menu, in menu order.
 const char* const appMenuItems[] = {
@@ -128,13 +119,21 @@ void TForm1::buildWidgets() {
     column->addWidget(otherBox);
 
     mainArea = new QStackedWidget(central);
-    VST = new QTreeView(mainArea);
-    VST->setObjectName("VST");
-    VST->setRootIsDecorated(false);
-    VST->setUniformRowHeights(true);
-    auto* model = new QStandardItemModel(0, int(std::size(registerHeaders)), VST);
-    VST->setModel(model);
-    mainArea->addWidget(VST);
+    registerView = new RegisterView(mainArea);
+    mainArea->addWidget(registerView);
+    connect(ribbon, &QTabBar::currentChanged, registerView, [this](int tab) {
+        registerView->switchPage(tab == 1 ? RegisterPage::Sent : RegisterPage::ReadyToSend);
+    });
+    connect(registerView, &RegisterView::sortStateChanged, this, [this](RegisterSort sort) {
+        sortColumn = sort.column;
+        sortDescending = sort.descending;
+    });
+    registerView->setLargeFileNotice(
+        [this](const QString& text) {
+            progressDialog->showProgress(100, text);
+            QApplication::processEvents();
+        },
+        [this] { progressDialog->hideProgress(); });
 
     auto* appMenuArea = new QWidget(mainArea);
     auto* appMenuRow = new QHBoxLayout(appMenuArea);
@@ -252,9 +251,6 @@ void TForm1::applyTranslations() {
     for (int i = 0; i < ribbon->count(); ++i) ribbon->setTabText(i, Localisation::translateMarked(ribbon->tabText(i)));
     for (int i = 0; i < AppMenu->count(); ++i)
         AppMenu->item(i)->setText(Localisation::translateMarked(AppMenu->item(i)->text()));
-    auto* model = static_cast<QStandardItemModel*>(VST->model());
-    for (int c = 0; c < int(std::size(registerHeaders)); ++c)
-        model->setHeaderData(c, Qt::Horizontal, Localisation::translateMarked(QString::fromUtf8(registerHeaders[c])));
     translateWindow(this);
 }
 
@@ -310,6 +306,9 @@ void TForm1::runFirstActivation() {
         // The document saved by the previous run gives prices before the first request.
         processServerSettings();
         processServerSettings();
+        registerView->attach(*mainConnection, layout.mainDb(), serviceSettings);
+        registerView->setSortState({sortColumn, sortDescending});
+        registerView->loadRegister();
         firstActivation = false;
     }
     firstActivationRunning = false;

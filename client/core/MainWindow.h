@@ -11,7 +11,7 @@
 class QListWidget;
 class QStackedWidget;
 class QTabBar;
-class QTreeView;
+class RegisterView;
 class QLabel;
 class TCustomProgressDialogForm;
 class Database;
@@ -89,7 +89,7 @@ private:
 
     QTabBar* ribbon;
     QStackedWidget* mainArea;
-    QTreeView* VST;
+    RegisterView* registerView;
     QListWidget* AppMenu;
     QStackedWidget* AppMenuPages;
     QListWidget* ChooseLanguageListBox;

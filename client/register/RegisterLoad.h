@@ -1,0 +1,24 @@
+#pragma once
+
+#include "client/register/RegisterPage.h"
+#include "client/register/RegisterSearch.h"
+#include "client/register/TTreeData.h"
+
+#include <QDate>
+
+class Database;
+class ServiceSettingsValues;
+
+struct RegisterLoadInput {
+    RegisterPage page = RegisterPage::ReadyToSend;
+    RegisterSearch search;
+    QDate today = QDate::currentDate();
+};
+
+// Reads the rows of a register page in query order. On the ready-to-send page
+// every row is priced from the settings' price list (a two-sided mailing with
+// its blank pages added to its page count) and a processing date is moved
+// into the range from tomorrow to the settings' latest processing date; on the
+// sent page the stored prices and dates are shown. Throws DatabaseError.
+RegisterRows loadRegisterRows(Database& database, const RegisterLoadInput& input,
+                              const ServiceSettingsValues& settings);

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "client/register/TTreeData.h"
+
+#include <QList>
+
+class Database;
+
+// Select all / deselect all: marks (or unmarks) the mailings of the register
+// rows, in grid order, inside the transaction "ChangeOptionOfAllMailings"; all
+// or nothing. The caller reloads the register. Throws DatabaseError.
+void markAllMailings(Database& database, const QList<qint32>& mailingIds, bool marked);
+
+// A click on the mark column: the mailing of the row becomes marked when it
+// was not, else unmarked. The caller reloads the register.
+void toggleMailingMark(Database& database, const TTreeData& row);

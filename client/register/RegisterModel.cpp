@@ -1,0 +1,170 @@
+#include "client/register/RegisterModel.h"
+
+#include "client/core/Localisation.h"
+#include "client/register/RegisterColumns.h"
+#include "client/register/RegisterDateTime.h"
+#include "client/register/RegisterImages.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <utility>
+
+namespace {
+
+bool isInland(int region) { return region == 0 || region == 1; }
+
+const QString& longTimeFormat() {
+    // The system's long time format without the time zone that Qt adds to it.
+    static const QString format = QLocale::system()
+                                      .timeFormat(QLocale::LongFormat)
+                                      .remove(QRegularExpression(QStringLiteral("\\s*\\bt+\\b")))
+                                      .trimmed();
+    return format;
+}
+
+QString shortDate(qint64 value) {
+    return QLocale::system().toString(RegisterDateTime::date(value), QLocale::ShortFormat);
+}
+
+QString shortDateAndLongTime(qint64 value) {
+    if (value == 0) return {};
+    return shortDate(value) + u' ' + RegisterDateTime::time(value).toString(longTimeFormat());
+}
+
+// "€ " and the euro amount with three decimals and a decimal comma, whatever the locale.
+QString money(double cents) { return QStringLiteral("€ ") + QString::number(cents / 100, 'f', 3).replace(u'.', u','); }
+
+QString registeredMailText(int certifiedMail) {
+    static const char* const keys[] = {"client_menue_rl_without", "client_menue_rl_mailing", "client_menue_rl_standard",
+                                       "client_menue_rl_personally"};
+    return certifiedMail >= 0 && certifiedMail <= 3 ? Localisation::text(keys[certifiedMail]) : QString();
+}
+
+QString paymentFormText(int paymentForm) {
+    switch (paymentForm) {
+    case 0: return Localisation::text("client_menue_rl_without");
+    case 1: return QStringLiteral("Inland");
+    case 2: return QStringLiteral("SEPA");
+    default: return {};
+    }
+}
+
+QVariant mark(bool on) { return registerImage(on ? RegisterImage::On : RegisterImage::Off); }
+
+}  // namespace
+
+RegisterModel::RegisterModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void RegisterModel::load(Database& database, const RegisterLoadInput& input, const ServiceSettingsValues& settings) {
+    beginResetModel();
+    registerRows.clear();
+    order.clear();
+    lineShown = {};
+    shownPage = input.page;
+    try {
+        registerRows = loadRegisterRows(database, input, settings);
+    } catch (...) {
+        endResetModel();
+        throw;
+    }
+    order = sortedRowOrder(registerRows, sort, shownPage);
+    for (const TTreeData& row : registerRows)
+        for (int line = 4; line <= TTreeData::recipientLineCount; ++line)
+            if (!row.recipientLine(line).isEmpty()) lineShown[size_t(line - 4)] = true;
+    endResetModel();
+}
+
+void RegisterModel::sortRows() {
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const std::vector<int> previousOrder = std::exchange(order, sortedRowOrder(registerRows, sort, shownPage));
+    std::vector<int> newPosition(order.size());  // by index in registerRows
+    for (size_t position = 0; position < order.size(); ++position) newPosition[size_t(order[position])] = int(position);
+    // Views keep their current row and selection on the same mailing.
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    for (const QModelIndex& index : before)
+        after << createIndex(newPosition[size_t(previousOrder[size_t(index.row())])], index.column());
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+QList<qint32> RegisterModel::mailingIds() const {
+    QList<qint32> ids;
+    ids.reserve(rowCount());
+    for (const int index : order) ids << registerRows[size_t(index)].id;
+    return ids;
+}
+
+int RegisterModel::rowToRefocus(int previousRow, qint32 previousId) const {
+    if (previousRow < 0) return -1;
+    for (int position = 0; position < rowCount(); ++position)
+        if (row(position).id == previousId) return position;
+    return previousRow < rowCount() ? previousRow : -1;
+}
+
+int RegisterModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(registerRows.size()); }
+
+int RegisterModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : RegisterColumns::count;
+}
+
+QVariant RegisterModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid()) return {};
+    const TTreeData& row = this->row(index.row());
+    switch (role) {
+    case Qt::DisplayRole: return displayText(row, index.row(), index.column());
+    case Qt::DecorationRole: return decoration(row, index.column());
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(RegisterColumns::table[size_t(index.column())].centred
+                                       ? Qt::Alignment(Qt::AlignCenter)
+                                       : Qt::AlignLeft | Qt::AlignVCenter);
+    default: return {};
+    }
+}
+
+QString RegisterModel::displayText(const TTreeData& row, int position, int column) const {
+    switch (column) {
+    case 1: return QString::number(position + 1);
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7: return row.recipientLine(column - 1).toString();
+    case 8: return row.isCollection && row.atLeastOneHasPaper ? QStringLiteral("Diverse") : row.paperName;
+    case 9: return row.costCentre;
+    case 10: return isInland(row.region) ? QStringLiteral("Deutschland") : QStringLiteral("Ausland");
+    case 11: return row.processDateTime == 0 ? QStringLiteral("schnellstmöglich") : shortDate(row.processDateTime);
+    case 12: return registeredMailText(row.certifiedMail);
+    case 13: return paymentFormText(row.paymentForm);
+    case 17: return QString::number(row.pageCount);
+    case 18: return money(row.production);
+    case 19: return money(row.postage);
+    case 20: return money(row.total);
+    case 21: return shortDateAndLongTime(shownPage == RegisterPage::Sent ? row.sentDateTime : row.addDateTime);
+    case 22:
+        return row.canceledDateTime == 0 ? QStringLiteral("nicht gelöscht")
+                                         : shortDateAndLongTime(row.canceledDateTime);
+    default: return {};
+    }
+}
+
+QVariant RegisterModel::decoration(const TTreeData& row, int column) const {
+    switch (column) {
+    case 0: return mark(row.selected == 1);
+    case 10: return registerImage(isInland(row.region) ? RegisterImage::Inland : RegisterImage::Abroad);
+    case 14: return mark(row.color == 1);
+    case 15: return mark(row.duplex == 1);
+    case 16: return mark(row.c4 == 1);
+    default: return {};
+    }
+}
+
+QVariant RegisterModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= RegisterColumns::count)
+        return {};
+    if (section == RegisterColumns::dateColumn && shownPage == RegisterPage::Sent)
+        return Localisation::text("client_header_transfered");
+    return Localisation::translateMarked(QString::fromUtf8(RegisterColumns::table[size_t(section)].header));
+}

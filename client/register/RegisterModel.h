@@ -1,0 +1,64 @@
+#pragma once
+
+#include "client/register/RegisterLoad.h"
+#include "client/register/RegisterPage.h"
+#include "client/register/RegisterSort.h"
+#include "client/register/TTreeData.h"
+
+#include <QAbstractTableModel>
+
+#include <array>
+#include <vector>
+
+class Database;
+class ServiceSettingsValues;
+
+// The rows of the register grid and their 23 columns: texts, marks, alignment
+// and headers. It works without a view, so the load, the sort and the rows
+// are the same for the window, the command-line client and the benchmark.
+class RegisterModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit RegisterModel(QObject* parent = nullptr);
+
+    // Load register: replaces all rows by those of the page and sorts them by
+    // the sort state, in one reset of the model. Throws DatabaseError, leaving
+    // the model empty.
+    void load(Database& database, const RegisterLoadInput& input, const ServiceSettingsValues& settings);
+
+    RegisterSort sortState() const { return sort; }
+    void setSortState(RegisterSort state) { sort = state; }
+    // Sort register: orders the rows by the sort state; views keep their
+    // current row on the same mailing.
+    void sortRows();
+
+    RegisterPage page() const { return shownPage; }
+    // The row at a position of the grid.
+    const TTreeData& row(int position) const { return registerRows[size_t(order[size_t(position)])]; }
+    // The mailing ids of the rows in grid order.
+    QList<qint32> mailingIds() const;
+
+    // Whether some row has a non-empty recipient line 4, 5 or 6 (the line flags).
+    bool hasRecipientLine(int line) const { return lineShown[size_t(line - 4)]; }
+
+    // The row to focus after a load when `previousRow` was focused before and
+    // showed mailing `previousId`: the row of that mailing while it is still
+    // listed, else the row now at the same position; -1 when there is none.
+    int rowToRefocus(int previousRow, qint32 previousId) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    QString displayText(const TTreeData& row, int position, int column) const;
+    QVariant decoration(const TTreeData& row, int column) const;
+
+    // The rows in query order; sorting changes only the order in which the grid shows them.
+    RegisterRows registerRows;
+    std::vector<int> order;
+    RegisterPage shownPage = RegisterPage::ReadyToSend;
+    RegisterSort sort;
+    std::array<bool, 3> lineShown{};
+};

@@ -1,0 +1,25 @@
+#include "client/register/RegisterSearch.h"
+
+#include "client/store/Database.h"
+
+QString registerSearchPattern(const QString& text) {
+    QString pattern = text;
+    // The escape character first, so that the escapes added below stay escapes.
+    pattern.replace(u'\\', QStringLiteral("\\\\"));
+    pattern.replace(u'%', QStringLiteral("\\%"));
+    pattern.replace(u'_', QStringLiteral("\\_"));
+    pattern.replace(u'*', u'%');
+    pattern.replace(u'.', u'_');
+    return u'%' + pattern + u'%';
+}
+
+QString registerSearchCondition(const RegisterSearch& search) {
+    return search.text.isEmpty() ? QString() : QStringLiteral(" AND Text LIKE :RegisterSearch ESCAPE '\\'");
+}
+
+void bindRegisterSearch(Database& database, const RegisterSearch& search) {
+    const QString dateFormat = QStringLiteral("yyyy-MM-dd");
+    database.addTextParameter(":RegisterSearchFromDate", search.from.toString(dateFormat));
+    database.addTextParameter(":RegisterSearchToDate", search.to.toString(dateFormat) + "T23:59:59");
+    if (!search.text.isEmpty()) database.addTextParameter(":RegisterSearch", registerSearchPattern(search.text));
+}

@@ -1,0 +1,137 @@
+// register_bench: times a full register load (query, rows, prices, sort) of
+// the ready-to-send page through the register model, as the window runs it,
+// against the sqlite3 shell running the same query on the same file.
+//   register_bench generate FILE [MAILINGS]   writes the benchmark main.db
+//   register_bench measure FILE               prints the figures and the RESULT line
+#include "BenchDatabase.h"
+
+#include "client/register/RegisterModel.h"
+#include "client/register/RegisterQuery.h"
+#include "client/service/ServiceSettingsValues.h"
+#include "client/store/Database.h"
+#include "platform/MemoryTuning.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int runs = 3;
+// The heaviest sort key: the recipient, case-insensitive.
+constexpr RegisterSort benchSort{2, false};
+
+const RegisterLoadInput loadInput{
+    RegisterPage::ReadyToSend, {QDate(2000, 1, 1), QDate(2025, 12, 31), {}}, QDate(2025, 7, 1)};
+
+// A price list like the service's, in euro cents.
+ServiceSettingsValues priceList() {
+    ServiceSettingsValues values;
+    const char* const prices[][2] = {
+        {"vat", "19"},        {"fpage", "39.5"},         {"pagebw", "6.2"},         {"page4c", "11.9"},
+        {"pagefi", "1.4"},    {"pagefic", "1.1"},        {"c4envelope", "29"},      {"paymentform", "12"},
+        {"postage1", "85"},   {"postage2", "100"},       {"postage3", "160"},       {"postage4", "275"},
+        {"postage5", "650"},  {"wpostage1", "110"},      {"wpostage2", "170"},      {"wpostage3", "370"},
+        {"wpostage4", "700"}, {"certifiedmail1", "235"}, {"certifiedmail2", "265"}, {"wcertifiedmail2", "350"}};
+    for (const auto& price : prices) values.set(price[0], price[1]);
+    values.set("postagevat", "0");
+    return values;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The query with its parameters set as literals, for the shell.
+QByteArray shellScript() {
+    const RegisterSearch& search = loadInput.search;
+    return QStringLiteral(
+               ".parameter set :RegisterSearchFromDate \"'%1'\"\n"
+               ".parameter set :RegisterSearchToDate \"'%2T23:59:59'\"\n%3;\n")
+        .arg(search.from.toString(Qt::ISODate), search.to.toString(Qt::ISODate),
+             registerQueryText(loadInput.page, search))
+        .toUtf8();
+}
+
+double shellSeconds(const QString& file, const QByteArray& script) {
+    QProcess shell;
+    shell.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer timer;
+    timer.start();
+    shell.start("sqlite3", {"-batch", file});
+    shell.write(script);
+    shell.closeWriteChannel();
+    if (!shell.waitForFinished(-1) || shell.exitCode() != 0) {
+        std::fprintf(stderr, "sqlite3 failed: %s\n", shell.readAllStandardError().constData());
+        std::exit(1);
+    }
+    return timer.nsecsElapsed() / 1e9;
+}
+
+struct Load {
+    double seconds = 0;
+    int rows = 0;
+    double rowsMb = 0;
+};
+
+Load registerLoad(const QString& file, const ServiceSettingsValues& settings) {
+    RegisterModel model;
+    model.setSortState(benchSort);
+    const size_t heapBefore = mallinfo2().uordblks;
+    Load load;
+    {
+        Database database(file);
+        QElapsedTimer timer;
+        timer.start();
+        model.load(database, loadInput, settings);
+        load.seconds = timer.nsecsElapsed() / 1e9;
+    }
+    // The connection is closed: what the heap holds beyond the start are the rows.
+    load.rows = model.rowCount();
+    load.rowsMb = double(mallinfo2().uordblks - heapBefore) / (1024 * 1024);
+    return load;
+}
+
+int measure(const QString& file) {
+    const ServiceSettingsValues settings = priceList();
+    const QByteArray script = shellScript();
+    std::vector<double> loadTimes, shellTimes;
+    Load load;
+    // Interleaved, so that a slow spell of a shared machine falls on both.
+    for (int run = 1; run <= runs; ++run) {
+        shellTimes.push_back(shellSeconds(file, script));
+        load = registerLoad(file, settings);
+        loadTimes.push_back(load.seconds);
+        std::printf("run %d: register load %.3f s, sqlite3 shell %.3f s\n", run, load.seconds, shellTimes.back());
+    }
+    const double ratio = median(loadTimes) / median(shellTimes);
+    std::printf("rows: %d, rows memory: %.1f MB (%.0f bytes per row)\n", load.rows, load.rowsMb,
+                load.rowsMb * 1024 * 1024 / std::max(load.rows, 1));
+    std::printf("median register load %.3f s, median sqlite3 shell %.3f s\n", median(loadTimes), median(shellTimes));
+    std::printf("RESULT ratio=%.2f rows_mb=%.1f\n", ratio, load.rowsMb);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    // As the client does at its start.
+    platform::tuneMemoryAllocator();
+    const QStringList arguments = application.arguments();
+    if (arguments.size() >= 3 && arguments[1] == "generate") {
+        const int mailings = arguments.size() >= 4 ? arguments[3].toInt() : 100000;
+        generateBenchDatabase(arguments[2], mailings);
+        return 0;
+    }
+    if (arguments.size() == 3 && arguments[1] == "measure") return measure(arguments[2]);
+    std::fprintf(stderr, "usage: register_bench generate FILE [MAILINGS] | register_bench measure FILE\n");
+    return 1;
+}
