@@ -8,6 +8,7 @@
 #include "client/core/UserNotice.h"
 #include "client/intake/CountryList.h"
 #include "client/intake/LetterSplitter.h"
+#include "client/service/ServiceSettingsValues.h"
 #include "client/store/Database.h"
 #include "client/store/SchemaMigration.h"
 #include "common/FolderLayout.h"
@@ -123,9 +124,13 @@ int split(const QCommandLineParser& options, const QStringList& arguments, const
     return 0;
 }
 
-int list(const QCommandLineParser& options, Database& database) {
-    for (const QString& line : mailingJsonLines(database, registerPageIds(database, options.isSet("sent"))))
-        print(line);
+// The register page as the client shows it, priced from the stored settings document.
+int list(const QCommandLineParser& options, const Installation& installation, Database& database) {
+    ServiceSettingsValues settings;
+    processSettingsDocument(installation.folders.appDataFolder + "settings.xml", settings);
+    RegisterLoadInput input;
+    input.page = options.isSet("sent") ? RegisterPage::Sent : RegisterPage::ReadyToSend;
+    for (const QString& line : registerJsonLines(database, listRegisterRows(database, input, settings))) print(line);
     return 0;
 }
 
@@ -163,7 +168,7 @@ int main(int argc, char* argv[]) {
     try {
         Database database = openMainDatabase(installation->folders);
         if (arguments[0] == "split") return split(parser, arguments, *installation, database);
-        if (arguments[0] == "list") return list(parser, database);
+        if (arguments[0] == "list") return list(parser, *installation, database);
         return fail("unknown command " + arguments[0]);
     } catch (const std::exception& e) {
         return fail(QString::fromStdString(e.what()), exitReport);
