@@ -3,43 +3,17 @@
 #include "client/store/Database.h"
 
 #include "QtPrinters.h"
+#include "ProcessTestSupport.h"
 #include "TestFolders.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
-#include <functional>
 
 namespace {
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool waitFor(const std::function<bool()>& condition, int ms = 20000) {
-    QDeadlineTimer deadline(ms);
-    while (!condition()) {
-        if (deadline.hasExpired()) return false;
-        QThread::msleep(50);
-    }
-    return true;
-}
-
-void copyFolder(const QString& from, const QString& to) {
-    QDir().mkpath(to);
-    for (const QFileInfo& entry : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (entry.isDir())
-            copyFolder(entry.filePath(), to + '/' + entry.fileName());
-        else
-            QFile::copy(entry.filePath(), to + '/' + entry.fileName());
-    }
-}
 
 class ClientProcessTest : public ::testing::Test {
 protected:
@@ -50,8 +24,7 @@ protected:
     void SetUp() override {
         const QString built = QStringLiteral(VELMORA_PROGRAM_DIR);
         copyFolder(built + "/res", programFolder + "/res");
-        ASSERT_TRUE(QFile::copy(built + "/velmora", programFolder + "/velmora"));
-        QFile::setPermissions(programFolder + "/velmora", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        copyProgram(built + "/velmora", programFolder + "/velmora");
     }
 
     std::unique_ptr<QProcess> start(const QStringList& args = {}) {

@@ -3,6 +3,7 @@
 // and a start probe in place of the client and printsmith.
 #include "common/FolderLayout.h"
 
+#include "ProcessTestSupport.h"
 #include "TestFolders.h"
 
 #include <QDeadlineTimer>
@@ -24,11 +25,6 @@
 
 namespace {
 
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 void writeFile(const QString& path, const QByteArray& content) {
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
@@ -36,34 +32,10 @@ void writeFile(const QString& path, const QByteArray& content) {
     file.write(content);
 }
 
-bool waitFor(const std::function<bool()>& condition, int ms = 20000) {
-    const QDeadlineTimer deadline(ms);
-    while (!condition()) {
-        if (deadline.hasExpired()) return false;
-        QThread::msleep(50);
-    }
-    return true;
-}
-
 // Every entry of the folder, hidden ones and special files included, sorted.
 QStringList entries(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                                   QDir::Name);
-}
-
-void copyFolder(const QString& from, const QString& to) {
-    QDir().mkpath(to);
-    for (const QFileInfo& entry : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (entry.isDir())
-            copyFolder(entry.filePath(), to + '/' + entry.fileName());
-        else
-            QFile::copy(entry.filePath(), to + '/' + entry.fileName());
-    }
-}
-
-void copyProgram(const QString& from, const QString& to) {
-    ASSERT_TRUE(QFile::copy(from, to)) << qPrintable(to);
-    QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 // Public: the parameter tables of the derived tests prepare through it.
