@@ -274,6 +274,9 @@ void TForm1::showEvent(QShowEvent* event) {
     const QString ini = iniPath(layout);
     sortColumn = profile::readInt(ini, "settings", "sortcolumn", 14);
     sortDescending = profile::readInt(ini, "settings", "sortmode", 0) == 1;
+    // A desktop without a window manager never activates the window; the
+    // sequence of the first activation must run all the same.
+    QTimer::singleShot(0, this, &TForm1::runFirstActivation);
 }
 
 void TForm1::placeWindow() {
