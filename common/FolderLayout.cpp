@@ -1,6 +1,6 @@
 #include "common/FolderLayout.h"
 
-#include "platform/SpecialFolders.h"
+#include "platform/KnownFolders.h"
 
 FolderLayout FolderLayout::forProvider(const QString& programFolder, const QString& providerId) {
     FolderLayout layout;

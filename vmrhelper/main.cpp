@@ -7,7 +7,7 @@
 #include "common/ProviderConfig.h"
 #include "platform/FolderWatch.h"
 #include "platform/SingleInstanceGuard.h"
-#include "platform/SpecialFolders.h"
+#include "platform/KnownFolders.h"
 #include "vmrhelper/HelperLog.h"
 #include "vmrhelper/HelperNotice.h"
 #include "vmrhelper/ImportFile.h"

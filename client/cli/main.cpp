@@ -15,7 +15,7 @@
 #include "common/ProfileFile.h"
 #include "common/ProviderConfig.h"
 #include "platform/MemoryTuning.h"
-#include "platform/SpecialFolders.h"
+#include "platform/KnownFolders.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -8,7 +8,7 @@
 #include "platform/ForwardToRunningInstance.h"
 #include "platform/MemoryTuning.h"
 #include "platform/SingleInstanceGuard.h"
-#include "platform/SpecialFolders.h"
+#include "platform/KnownFolders.h"
 
 #include <QApplication>
 

@@ -17,7 +17,7 @@
 #include "platform/FolderWatch.h"
 #include "platform/ForwardingReceiver.h"
 #include "platform/StartProgram.h"
-#include "platform/SpecialFolders.h"
+#include "platform/KnownFolders.h"
 #include "platform/TempFile.h"
 
 #include <QApplication>

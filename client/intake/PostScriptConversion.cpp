@@ -1,7 +1,7 @@
 #include "client/intake/PostScriptConversion.h"
 
 #include "platform/RunAndWait.h"
-#include "platform/SpecialFolders.h"
+#include "platform/KnownFolders.h"
 
 #include <QFileInfo>
 

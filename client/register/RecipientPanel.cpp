@@ -1,6 +1,6 @@
 #include "client/register/RecipientPanel.h"
 
-#include "platform/SpecialFolders.h"
+#include "platform/KnownFolders.h"
 
 #include <QFile>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "client/register/RegisterGrid.h"
 
-#include "platform/SpecialFolders.h"
+#include "platform/KnownFolders.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
