@@ -16,8 +16,8 @@
 #include "common/ProfileFile.h"
 #include "platform/FolderWatch.h"
 #include "platform/ForwardingReceiver.h"
-#include "platform/StartProgram.h"
 #include "platform/KnownFolders.h"
+#include "platform/StartProgram.h"
 #include "platform/TempFile.h"
 
 #include <QApplication>
@@ -48,15 +48,8 @@ const char* const appMenuItems[] = {
 constexpr int languageMenuItem = 0;
 constexpr int diagnosticsMenuItem = 8;
 
-const char* const registeredMailKeys[] = {"client_menue_rl_without", "client_menue_rl_mailing",
-                                          "client_menue_rl_standard", "client_menue_rl_personally"};
-
 constexpr int registerPage = 0;
 constexpr int appMenuPage = 1;
-
-QString iniPath(const FolderLayout& layout) {
-    return layout.velmoraIni();
-}
 
 std::optional<int> storedInt(const QString& ini, const char* key) {
     const QString value = profile::readString(ini, "position", key);
@@ -188,12 +181,11 @@ bool TForm1::create() {
     Log::setFolder(layout.appDataFolder);
 
     Localisation::load(programFolder + "res/lang.csv");
-    QString language = profile::readString(iniPath(layout), "settings", "lang");
+    QString language = profile::readString(layout.velmoraIni(), "settings", "lang");
     if (language.isEmpty()) language = provider.lang;
     Localisation::setLanguage(language);
     fillLanguageList();
     applyTranslations();
-    for (int i = 0; i < 4; ++i) registeredMailCaptions[i] = Localisation::text(registeredMailKeys[i]);
 
     if (!createDataFolders()) return false;
     UnprocessedClientChangeNotify->setActive(false);
@@ -259,7 +251,7 @@ void TForm1::saveLanguage() {
     const int row = ChooseLanguageListBox->currentRow();
     const QString code = row > 0 ? ChooseLanguageListBox->item(row)->data(Qt::UserRole).toString() : QString();
     try {
-        profile::writeString(iniPath(layout), "settings", "lang", code);
+        profile::writeString(layout.velmoraIni(), "settings", "lang", code);
     } catch (const profile::WriteError& e) {
         Log::error(QString::fromStdString(e.what()));
     }
@@ -271,7 +263,7 @@ void TForm1::showEvent(QShowEvent* event) {
     if (shown) return;
     shown = true;
     placeWindow();
-    const QString ini = iniPath(layout);
+    const QString ini = layout.velmoraIni();
     sortColumn = profile::readInt(ini, "settings", "sortcolumn", 14);
     sortDescending = profile::readInt(ini, "settings", "sortmode", 0) == 1;
     // A desktop without a window manager never activates the window; the
@@ -280,7 +272,7 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::placeWindow() {
-    const QString ini = iniPath(layout);
+    const QString ini = layout.velmoraIni();
     const StoredPosition stored{storedInt(ini, "mainformwidth"), storedInt(ini, "mainformheight"),
                                 storedInt(ini, "mainformleft"), storedInt(ini, "mainformtop")};
     QScreen* screen = QApplication::primaryScreen();
@@ -358,7 +350,7 @@ bool TForm1::bringDatabaseUpToDate() {
     }
     try {
         WindowMigrationProgress progress(*this, *progressDialog);
-        if (const std::optional<int> column = migrateSchema(*mainConnection, iniPath(layout), progress))
+        if (const std::optional<int> column = migrateSchema(*mainConnection, layout.velmoraIni(), progress))
             sortColumn = *column;
         return true;
     } catch (const std::exception& e) {
@@ -370,7 +362,7 @@ bool TForm1::bringDatabaseUpToDate() {
 }
 
 bool TForm1::clearUndefinedCostCentres() {
-    const QString stored = profile::readString(iniPath(layout), "userdata", "costcentre");
+    const QString stored = profile::readString(layout.velmoraIni(), "userdata", "costcentre");
     try {
         ::clearUndefinedCostCentres(layout.mainDb(),
                                     QStringList{"Kostenstellen-Bezeichnung"} + costcentres::fromStoredValue(stored));
@@ -405,7 +397,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 void TForm1::saveWindowState() {
     try {
-        const QString ini = iniPath(layout);
+        const QString ini = layout.velmoraIni();
         const QRect workArea = QApplication::primaryScreen()->availableGeometry();
         const QRect frame = isMaximized() ? workArea : geometry();
         profile::writeInt(ini, "position", "mainformwidth", frame.width());

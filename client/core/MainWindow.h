@@ -78,7 +78,6 @@ private:
     bool shown = false;
     int sortColumn = 14;
     bool sortDescending = false;
-    QString registeredMailCaptions[4];
 
     std::unique_ptr<Database> mainConnection;
     ServiceSettingsValues serviceSettings;
