@@ -100,7 +100,10 @@ int split(const QCommandLineParser& options, const QStringList& arguments, const
     const QString costCentre = options.value("cost-centre");
     if (costCentre.compare("Ohne", Qt::CaseInsensitive) != 0) snapshot.costCentre = costCentre;
     snapshot.paperName = QStringLiteral("Ohne");
-    snapshot.latestProcessingDate = QDate::currentDate().addDays(365);
+    // As in the client: the latest processing date of the stored settings document.
+    ServiceSettingsValues settings;
+    processSettingsDocument(installation.folders.appDataFolder + "settings.xml", settings);
+    snapshot.latestProcessingDate = settings.latestProcessingDate;
 
     if (!EnsureCountryList(installation.folders.programFolder, installation.folders.appDataFolder))
         return exitReport;

@@ -1,6 +1,12 @@
 #include "client/core/MainWindow.h"
 
 #include "client/core/DroppedFiles.h"
+#include "client/core/IntakeRefresh.h"
+#include "client/core/PendingJobsButton.h"
+#include "client/intake/HotFolder.h"
+#include "client/intake/HotFolderPage.h"
+#include "client/intake/ImportWindow.h"
+#include "client/intake/RecognitionWizard.h"
 #include "client/core/Localisation.h"
 #include "client/core/Log.h"
 #include "client/core/ProgramIdentity.h"
@@ -8,6 +14,7 @@
 #include "client/core/TranslateWindow.h"
 #include "client/core/UserNotice.h"
 #include "client/core/WindowPlacement.h"
+#include "client/register/RegisterModel.h"
 #include "client/register/RegisterView.h"
 #include "client/store/CostCentreCleanup.h"
 #include "client/store/Database.h"
@@ -46,6 +53,7 @@ const char* const appMenuItems[] = {
     "~client_menue_stationery", "Kostenstelle(n)", "~client_menue_proxy", "~client_menue_info",
     "~client_header_diagnostic"};
 constexpr int languageMenuItem = 0;
+constexpr int hotFolderMenuItem = 3;
 constexpr int diagnosticsMenuItem = 8;
 
 constexpr int registerPage = 0;
@@ -100,15 +108,14 @@ void TForm1::buildWidgets() {
 
     auto* otherBox = new QGroupBox("~client_header_other", central);
     auto* otherRow = new QHBoxLayout(otherBox);
-    auto* importButton = new QPushButton("~client_button_import_pdf", otherBox);
+    importButton = new QPushButton("~client_button_import_pdf", otherBox);
     importButton->setObjectName("bsSkinButton6");
     auto* previewButton = new QPushButton("~client_button_preview", otherBox);
     previewButton->setObjectName("PreviewButton");
-    auto* transferButton = new QPushButton("~client_button_transfer", otherBox);
-    transferButton->setObjectName("StartUploadButton");
+    previewButton->hide();
     otherRow->addWidget(importButton);
     otherRow->addWidget(previewButton);
-    otherRow->addWidget(transferButton);
+    otherRow->addStretch();
     column->addWidget(otherBox);
 
     mainArea = new QStackedWidget(central);
@@ -138,6 +145,10 @@ void TForm1::buildWidgets() {
         AppMenu->addItem(QString::fromUtf8(item));
         AppMenuPages->addWidget(new QWidget(AppMenuPages));
     }
+    // The page reads the folder layout only when its button is pressed.
+    auto* hotFolderPage = new HotFolderPage(layout, AppMenuPages);
+    delete AppMenuPages->widget(hotFolderMenuItem);
+    AppMenuPages->insertWidget(hotFolderMenuItem, hotFolderPage);
     auto* languagePage = AppMenuPages->widget(languageMenuItem);
     auto* languageColumn = new QVBoxLayout(languagePage);
     languageColumn->addWidget(new QLabel("~client_text_language_select", languagePage));
@@ -159,10 +170,35 @@ void TForm1::buildWidgets() {
             [this](bool open) { mainArea->setCurrentIndex(open ? appMenuPage : registerPage); });
     column->addWidget(mainArea, 1);
 
+    column->addWidget(buildLowerLeftControls(central));
     VersionLabel = new QLabel(central);
     VersionLabel->setObjectName("VersionLabel");
     column->addWidget(VersionLabel);
     setCentralWidget(central);
+}
+
+QWidget* TForm1::buildLowerLeftControls(QWidget* parent) {
+    // Placed by hand: the pending-jobs button moves its neighbours when it appears.
+    auto* area = new QWidget(parent);
+    area->setFixedHeight(92);
+    FundLabel = new QLabel(area);
+    FundLabel->setObjectName("FundLabel");
+    FundLabel->setGeometry(0, 18, 420, 18);
+    FundLabel->hide();
+    StartUploadButton = new QPushButton("~client_button_transfer", area);
+    StartUploadButton->setObjectName("StartUploadButton");
+    StartUploadButton->setGeometry(0, 38, 200, 26);
+    PreviewSkinButton = new QPushButton("~client_button_preview", area);
+    PreviewSkinButton->setObjectName("PreviewSkinButton");
+    PreviewSkinButton->setCheckable(true);
+    PreviewSkinButton->setGeometry(203, 38, 200, 26);
+    ShowFilesToProcessButton = new QPushButton("~client_text_unprocessed", area);
+    ShowFilesToProcessButton->setObjectName("ShowFilesToProcessButton");
+    ShowFilesToProcessButton->setGeometry(0, 60, 200, 26);
+    ShowFilesToProcessButton->hide();
+    pendingJobsButton = std::make_unique<PendingJobsButton>(*ShowFilesToProcessButton, *FundLabel,
+                                                            *StartUploadButton, *PreviewSkinButton);
+    return area;
 }
 
 bool TForm1::stop(const QString& notice) {
@@ -188,6 +224,7 @@ bool TForm1::create() {
     applyTranslations();
 
     if (!createDataFolders()) return false;
+    createIntakeWindows();
     UnprocessedClientChangeNotify->setActive(false);
     UnprocessedClientChangeNotify->setFolder(layout.intakeFolder, true);
     UnprocessedClientChangeNotify->setActive(true);
@@ -197,6 +234,29 @@ bool TForm1::create() {
     setAcceptDrops(true);
     forwardingReceiver->listen(windowTitle(), instanceGuard);
     return true;
+}
+
+void TForm1::createIntakeWindows() {
+    importWindow = std::make_unique<TImportForm>(layout, this);
+    connect(importButton, &QPushButton::clicked, importWindow.get(), &TImportForm::showImport);
+    connect(importWindow.get(), &TImportForm::importFinished, this, [this] {
+        wizard->findAllFiles();
+        wizard->show();
+    });
+    wizard = new TErkennungsartAuswahl({layout, provider.softwareName, provider.addressPattern}, serviceSettings, this);
+    connect(ShowFilesToProcessButton, &QPushButton::clicked, wizard, &QWidget::show);
+    connect(wizard, &TErkennungsartAuswahl::shownForChoosing, this, [this] { pendingJobsButton->hide(); });
+    connect(wizard, &TErkennungsartAuswahl::closedWithJobsPending, this,
+            [this](int jobCount) { pendingJobsButton->show(jobCount); });
+    connect(wizard, &TErkennungsartAuswahl::registerReloadRequested, registerView, &RegisterView::loadRegister);
+    // Reloading a long register after every letter would slow the run down.
+    connect(wizard, &TErkennungsartAuswahl::letterStoredDuringRun, this, [this] {
+        if (registerView->model().rowCount() <= 99) registerView->loadRegister();
+    });
+    connect(wizard, &TErkennungsartAuswahl::processingFinished, this, [this] {
+        // A close that came during the batch waited for the run to be stopped.
+        if (closing) QTimer::singleShot(0, this, &QWidget::close);
+    });
 }
 
 void TForm1::startCompanionPrograms() {
@@ -266,6 +326,8 @@ void TForm1::showEvent(QShowEvent* event) {
     const QString ini = layout.velmoraIni();
     sortColumn = profile::readInt(ini, "settings", "sortcolumn", 14);
     sortDescending = profile::readInt(ini, "settings", "sortmode", 0) == 1;
+    wizard->presetOptions();
+    HotFolder::ensureConfigured(ini, layout.clientPdfFolder);
     // A desktop without a window manager never activates the window; the
     // sequence of the first activation must run all the same.
     QTimer::singleShot(0, this, &TForm1::runFirstActivation);
@@ -304,6 +366,12 @@ void TForm1::runFirstActivation() {
         registerView->attach(*mainConnection, layout.mainDb(), serviceSettings);
         registerView->setSortState({sortColumn, sortDescending});
         registerView->loadRegister();
+        wizard->setMainConnection(mainConnection.get());
+        if (firstArgument == "-i") importWindow->showImport();
+        if (!wizard->isProcessing()) {
+            wizard->findAllFiles();
+            if (wizard->jobCount() > 0) wizard->show();
+        }
         firstActivation = false;
     }
     firstActivationRunning = false;
@@ -384,12 +452,19 @@ void TForm1::handleForwardedCommand(const QString& command) {
 }
 
 void TForm1::intakeRefreshWithBringToFront() {
-    Log::debug("Der Eingangsordner wird neu eingelesen");
+    intakeRefresh(*wizard, *pendingJobsButton);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
     closing = true;
+    if (wizard && wizard->isProcessing()) {
+        // Stop the run safely first; the window closes when the batch has ended.
+        wizard->cancelProcessing();
+        event->ignore();
+        return;
+    }
     saveWindowState();
+    wizard->setMainConnection(nullptr);
     mainConnection.reset();
     event->accept();
     QApplication::quit();

@@ -13,6 +13,10 @@ class QStackedWidget;
 class QTabBar;
 class RegisterView;
 class QLabel;
+class QPushButton;
+class PendingJobsButton;
+class TErkennungsartAuswahl;
+class TImportForm;
 class TCustomProgressDialogForm;
 class Database;
 namespace platform {
@@ -48,6 +52,8 @@ protected:
 
 private:
     void buildWidgets();
+    QWidget* buildLowerLeftControls(QWidget* parent);
+    void createIntakeWindows();
     void startCompanionPrograms();
     bool readProviderConfig();
     bool createDataFolders();
@@ -93,4 +99,12 @@ private:
     QStackedWidget* AppMenuPages;
     QListWidget* ChooseLanguageListBox;
     QLabel* VersionLabel;
+    QLabel* FundLabel;
+    QPushButton* StartUploadButton;
+    QPushButton* PreviewSkinButton;
+    QPushButton* ShowFilesToProcessButton;
+    std::unique_ptr<PendingJobsButton> pendingJobsButton;
+    QPushButton* importButton;
+    TErkennungsartAuswahl* wizard = nullptr;
+    std::unique_ptr<TImportForm> importWindow;
 };

@@ -13,6 +13,7 @@
 #include "client/intake/RegionDetection.h"
 #include "client/store/AddToDb.h"
 #include "client/store/Database.h"
+#include "client/store/MailingDeletion.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -261,20 +262,11 @@ bool LetterSplitter::attachFiles() {
 }
 
 void LetterSplitter::deleteStoredMailings() {
-    if (storedIds.isEmpty() || !database) return;
+    if (!database) return;
     try {
-        database->begin();
-        for (const qint64 id : storedIds) {
-            database->addIntegerParameter(":Id", id);
-            database->execute(R"(DELETE FROM "Mailings" WHERE "Id" = :Id)");
-        }
-        database->commit();
+        deleteMailings(*database, storedIds);
     } catch (const std::exception& e) {
         Log::error(QStringLiteral("Die Sendungen des abgebrochenen Auftrags konnten nicht gelöscht werden: \"%1\"")
                        .arg(QString::fromStdString(e.what())));
-        try {
-            database->rollback();
-        } catch (const std::exception&) {
-        }
     }
 }

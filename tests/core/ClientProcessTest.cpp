@@ -1,6 +1,7 @@
 // The client as a user starts it: real processes on a copy of the program
 // folder, with both data roots in a temporary folder.
 #include "client/store/Database.h"
+#include "common/FolderLayout.h"
 
 #include "QtPrinters.h"
 #include "ProcessTestSupport.h"
@@ -124,6 +125,28 @@ TEST_F(ClientProcessTest, UnusableDatabaseIsLeftAlone) {
     client->kill();
     client->waitForFinished();
     EXPECT_EQ(readFile(appData + "main.db"), notADatabase);
+}
+
+// The way of a print job: the printer backend writes it into the spool folder,
+// the spool helper moves it into the intake folder and starts the client with
+// "-a", and the client lists it in the recognition wizard.
+TEST_F(ClientProcessTest, APrintJobInTheSpoolReachesTheWizard) {
+    copyProgram(QStringLiteral(VELMORA_PROGRAM_DIR "/vmrhelper"), programFolder + "/vmrhelper");
+    auto client = start();
+    waitUntilReady();
+    const FolderLayout layout = FolderLayout::forProvider(programFolder + '/', "sandbox");
+    const QString name = "000000000000001Serienbrief Dezember.ps";
+    ASSERT_TRUE(QDir().mkpath(layout.spoolFolder + "client/ps"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_SOURCE_DIR "/tools/sample-jobs/") + name,
+                            layout.spoolFolder + "client/ps/" + name));
+
+    EXPECT_TRUE(waitFor([&] { return QFile::exists(layout.intakePsFolder + name); }));
+    EXPECT_TRUE(waitFor([&] { return debugLog().contains("Der Erkennungsassistent zeigt 1 Vorg"); }))
+        << debugLog().toStdString();
+
+    // The shutdown signal ends the client and the helper.
+    ASSERT_TRUE(QFile::rename(programFolder + "/res/global.ini", programFolder + "/res/global.ini.bak"));
+    EXPECT_TRUE(client->waitForFinished(20000));
 }
 
 }  // namespace

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "client/intake/LetterSplitter.h"
+#include "client/intake/ProcessingHost.h"
+#include "common/FolderLayout.h"
+
+#include <QHash>
+#include <QWidget>
+
+class AttachmentSection;
+class Database;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QTimer;
+class ServiceSettingsValues;
+class TPdfPrintWarningForm;
+
+// The recognition wizard: lists the pending intake jobs and lets the user choose
+// the default shipping options, the files appended to every letter and how the
+// pages are cut into letters. A mode button splits the selected jobs one after
+// the other, each by a run on its own thread that the wizard waits for while it
+// keeps handling window events, so the user can cancel.
+class TErkennungsartAuswahl : public QWidget, private ProcessingHost {
+    Q_OBJECT
+public:
+    struct Installation {
+        FolderLayout folders;
+        QString softwareName;
+        QString addressPattern;
+    };
+
+    TErkennungsartAuswahl(Installation installation, const ServiceSettingsValues& settings, QWidget* parent);
+    ~TErkennungsartAuswahl() override;
+
+    // The connection on which a cancelled batch deletes what its run stored.
+    void setMainConnection(Database* connection) { mainConnection = connection; }
+
+    // Presets colour, duplex and C4 from the values saved at the last processing start.
+    void presetOptions();
+    // Rebuilds the job list from the intake folders, oldest job first.
+    void findAllFiles();
+    int jobCount() const;
+    // Set while a batch runs: intake refreshes stand still meanwhile.
+    bool isProcessing() const { return processing; }
+    // Asks a running batch to stop after the current run has been stopped.
+    void cancelProcessing() { processing = false; }
+
+signals:
+    void shownForChoosing();
+    void closedWithJobsPending(int jobCount);
+    void registerReloadRequested();
+    // A letter other than the last one of a job was stored.
+    void letterStoredDuringRun();
+    void errorReported(const TProcessingError& error);
+    void processingFinished();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    enum class RunEnd { Finished, Cancelled };
+
+    void buildWidgets();
+    void addHelpText(QWidget* control, const QString& text);
+    void fillCostCentres();
+    void pageCountChanged(int pages);
+    void selectAll(bool selected);
+    void deleteSelectedJobs();
+    QList<QListWidgetItem*> selectedJobs();
+    void startProcessing(RecognitionMode mode);
+    bool printJobDeclined(const QString& jobPath, bool noticeSwitchedOff);
+    RunEnd runJob(const QString& jobPath, RecognitionMode mode);
+    void deleteInsertedMailings();
+    void showProcessingView();
+    void restoreChoosingView();
+    void endBatch();
+    QString costCentreChoice() const;
+    void centreOnParent();
+
+    // The run's calls, carried out on the main thread.
+    WizardSnapshot startOfRun() override;
+    void jobNameKnown(const QString& progressText) override;
+    void pageProgress(const QString& progressText, int page, int pageCount) override;
+    std::optional<QString> askPassword(const QString& caption, const QString& prompt) override;
+    void letterStored() override { emit letterStoredDuringRun(); }
+    void reportError(const TProcessingError& error) override { emit errorReported(error); }
+    void rollbackDone() override {}
+    void showNotice(const QString& text) override;
+
+    const Installation installation;
+    const ServiceSettingsValues& settings;
+    Database* mainConnection = nullptr;
+    bool processing = false;
+
+    QWidget* sections;
+    QGroupBox* FilesToProcessGroupBox;
+    QListWidget* FilesToProcessListBox;
+    QWidget* listButtons;
+    QWidget* choiceRow;
+    QCheckBox* ColorCheckBox;
+    QCheckBox* DuplexCheckBox;
+    QCheckBox* C4CheckBox;
+    QCheckBox* CostCentreCheckBox;
+    QComboBox* KostenstellenComboBox;
+    QPushButton* AllInOneButton;
+    QPushButton* AutoButton;
+    QPushButton* PageCountButton;
+    QPushButton* SeparatorPageButton;
+    QSpinBox* ProcessingMode3PageCountSpinEdit;
+    AttachmentSection* attachments;
+    QGroupBox* HelpGroupBox;
+    QLabel* HelpLabel;
+    QGroupBox* ChancelProcessingGroupBox;
+    QPushButton* ChancelProcessingButton;
+    QWidget* ProcessStatusBar;
+    QProgressBar* ProcessingGauge;
+    QTimer* ProcessingTimer;
+    TPdfPrintWarningForm* pdfPrintWarning;
+    QHash<QObject*, QString> helpTexts;
+};

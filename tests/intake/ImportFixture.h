@@ -1,0 +1,76 @@
+#pragma once
+
+#include "client/core/Localisation.h"
+#include "client/core/Log.h"
+#include "client/core/UserNotice.h"
+#include "common/FolderLayout.h"
+
+#include "QtPrinters.h"
+#include "TestFolders.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// The windows of the import run on the offscreen platform; the application
+// lives as long as the test program's environment.
+class ImportTestApplication : public ::testing::Environment {
+public:
+    void SetUp() override {
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        application = std::make_unique<QApplication>(argc, argv);
+    }
+    void TearDown() override { application.reset(); }
+
+private:
+    int argc = 1;
+    char name[12] = "import_test";
+    char* argv[2] = {name, nullptr};
+    std::unique_ptr<QApplication> application;
+};
+
+inline ::testing::Environment* const importTestApplication =
+    ::testing::AddGlobalTestEnvironment(new ImportTestApplication);
+
+// The folders of a provider "test" below a temporary folder, the shipped texts,
+// and the user notices collected instead of shown.
+class ImportTest : public ::testing::Test {
+protected:
+    ImportTest() {
+        Localisation::load(VELMORA_SOURCE_DIR "/res/lang.csv");
+        Localisation::setLanguage("de");
+        QDir().mkpath(layout.appDataFolder);
+        Log::setFolder(layout.appDataFolder);
+        setUserNoticeSink([this](const QString& text) { notices << text; });
+    }
+    ~ImportTest() override {
+        setUserNoticeSink({});
+        Log::setFolder(QString());
+    }
+
+    // Writes a file below the temporary folder, creating its folder; gives its path.
+    QString write(const QString& relative, const QByteArray& content = "%PDF-1.4") {
+        const QString path = folders.path(relative);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+        file.write(content);
+        return path;
+    }
+
+    static QByteArray read(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QString errorLog() const { return QString::fromUtf8(read(layout.appDataFolder + "errorlog.txt")); }
+
+    TestFolders folders;
+    FolderLayout layout = FolderLayout::forProvider(VELMORA_PROGRAM_DIR "/", "test");
+    QStringList notices;
+};
