@@ -6,6 +6,7 @@
 #include "client/intake/HotFolder.h"
 #include "client/intake/HotFolderPage.h"
 #include "client/intake/ImportWindow.h"
+#include "client/intake/ProcessErrorForm.h"
 #include "client/intake/RecognitionWizard.h"
 #include "client/core/Localisation.h"
 #include "client/core/Log.h"
@@ -21,6 +22,7 @@
 #include "client/store/SchemaMigration.h"
 #include "common/CostCentreList.h"
 #include "common/ProfileFile.h"
+#include "platform/DeleteAtNextStart.h"
 #include "platform/FolderWatch.h"
 #include "platform/ForwardingReceiver.h"
 #include "platform/KnownFolders.h"
@@ -224,6 +226,7 @@ bool TForm1::create() {
     applyTranslations();
 
     if (!createDataFolders()) return false;
+    platform::deletePendingFiles(layout.appDataFolder);
     createIntakeWindows();
     UnprocessedClientChangeNotify->setActive(false);
     UnprocessedClientChangeNotify->setFolder(layout.intakeFolder, true);
@@ -237,6 +240,18 @@ bool TForm1::create() {
 }
 
 void TForm1::createIntakeWindows() {
+    httpClient = std::make_unique<HttpClient>();
+    CountryListDownload countryLists(*httpClient, provider, layout,
+                                     {[this](const QString& progressText) {
+                                          setEnabled(false);
+                                          progressDialog->showProgress(100, progressText);
+                                          QApplication::processEvents();
+                                      },
+                                      [this] {
+                                          progressDialog->hideProgress();
+                                          setEnabled(true);
+                                      }});
+    processErrorForm = std::make_unique<TProcessErrorForm>(std::move(countryLists));
     importWindow = std::make_unique<TImportForm>(layout, this);
     connect(importButton, &QPushButton::clicked, importWindow.get(), &TImportForm::showImport);
     connect(importWindow.get(), &TImportForm::importFinished, this, [this] {
@@ -248,6 +263,7 @@ void TForm1::createIntakeWindows() {
     connect(wizard, &TErkennungsartAuswahl::shownForChoosing, this, [this] { pendingJobsButton->hide(); });
     connect(wizard, &TErkennungsartAuswahl::closedWithJobsPending, this,
             [this](int jobCount) { pendingJobsButton->show(jobCount); });
+    connect(wizard, &TErkennungsartAuswahl::errorReported, processErrorForm.get(), &TProcessErrorForm::addEntry);
     connect(wizard, &TErkennungsartAuswahl::registerReloadRequested, registerView, &RegisterView::loadRegister);
     // Reloading a long register after every letter would slow the run down.
     connect(wizard, &TErkennungsartAuswahl::letterStoredDuringRun, this, [this] {

@@ -17,6 +17,8 @@ class QPushButton;
 class PendingJobsButton;
 class TErkennungsartAuswahl;
 class TImportForm;
+class TProcessErrorForm;
+class HttpClient;
 class TCustomProgressDialogForm;
 class Database;
 namespace platform {
@@ -107,4 +109,7 @@ private:
     QPushButton* importButton;
     TErkennungsartAuswahl* wizard = nullptr;
     std::unique_ptr<TImportForm> importWindow;
+    // The one HTTP client of the process: it keeps the cookies and connections.
+    std::unique_ptr<HttpClient> httpClient;
+    std::unique_ptr<TProcessErrorForm> processErrorForm;
 };

@@ -5,6 +5,7 @@
 #include "client/service/ServiceSettingsValues.h"
 
 #include "TestFolders.h"
+#include "WidgetTestApplication.h"
 
 #include <QApplication>
 #include <QDir>
@@ -42,10 +43,6 @@ protected:
     ServiceSettingsValues settings;
 
     static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "intake_refresh_test";
-        static char* argv[] = {name, nullptr};
-        static QApplication application(argc, argv);
         Localisation::load(QStringLiteral(VELMORA_SOURCE_DIR "/res/lang.csv"));
         Localisation::setLanguage("de");
     }

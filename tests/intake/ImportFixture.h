@@ -7,6 +7,7 @@
 
 #include "QtPrinters.h"
 #include "TestFolders.h"
+#include "WidgetTestApplication.h"
 
 #include <QApplication>
 #include <QDir>
@@ -16,26 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-
-// The windows of the import run on the offscreen platform; the application
-// lives as long as the test program's environment.
-class ImportTestApplication : public ::testing::Environment {
-public:
-    void SetUp() override {
-        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        application = std::make_unique<QApplication>(argc, argv);
-    }
-    void TearDown() override { application.reset(); }
-
-private:
-    int argc = 1;
-    char name[12] = "import_test";
-    char* argv[2] = {name, nullptr};
-    std::unique_ptr<QApplication> application;
-};
-
-inline ::testing::Environment* const importTestApplication =
-    ::testing::AddGlobalTestEnvironment(new ImportTestApplication);
 
 // The folders of a provider "test" below a temporary folder, the shipped texts,
 // and the user notices collected instead of shown.

@@ -17,6 +17,7 @@
 #include "QtPrinters.h"
 #include "support/SimplePdfWriter.h"
 #include "TestFolders.h"
+#include "WidgetTestApplication.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -66,10 +67,6 @@ protected:
     QDateTime nextJobTime = QDateTime(QDate(2026, 3, 2), QTime(9, 0));
 
     static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "recognition_wizard_test";
-        static char* argv[] = {name, nullptr};
-        static QApplication application(argc, argv);
         Localisation::load(QStringLiteral(VELMORA_SOURCE_DIR "/res/lang.csv"));
         Localisation::setLanguage("de");
     }

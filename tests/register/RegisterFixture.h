@@ -7,32 +7,13 @@
 
 #include "QtPrinters.h"
 #include "store/MailingStoreFixture.h"
+#include "WidgetTestApplication.h"
 
 #include <QApplication>
 
 #include <gtest/gtest.h>
 
 #include <memory>
-
-// Widgets of the register run on the offscreen platform. The application
-// lives as long as the test program's environment and ends before the exit
-// handlers, which take away Qt's own globals (such as QTest's mouse) first.
-class QtApplication : public ::testing::Environment {
-public:
-    void SetUp() override {
-        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        application = std::make_unique<QApplication>(argc, argv);
-    }
-    void TearDown() override { application.reset(); }
-
-private:
-    int argc = 1;
-    char name[14] = "register_test";
-    char* argv[2] = {name, nullptr};
-    std::unique_ptr<QApplication> application;
-};
-
-inline ::testing::Environment* const qtApplication = ::testing::AddGlobalTestEnvironment(new QtApplication);
 
 // A current main.db with the shipped German texts, and mailings stored the way
 // letter splitting stores them.

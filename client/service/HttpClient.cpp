@@ -1,0 +1,176 @@
+#include "client/service/HttpClient.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cstdio>
+#include <new>
+
+namespace {
+
+// libcurl's process-wide state: set up before the first handle, released at exit.
+struct CurlLibrary {
+    CurlLibrary() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+    ~CurlLibrary() { curl_global_cleanup(); }
+};
+
+void ensureCurlLibrary() {
+    static CurlLibrary library;  // a function-local static is initialised once, also across threads
+}
+
+// The service expects the request headers of the browser engine it was built for.
+constexpr const char* userAgent = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1)";
+constexpr const char* acceptHeader = "Accept: text/html, */*";
+constexpr long connectTimeoutMs = 3000;
+constexpr long readTimeoutSeconds = 300;
+
+// What the callbacks of one transfer reach.
+struct Transfer {
+    const std::function<HttpErrorKind(const char*, size_t)>& sink;
+    const HttpClient::Progress& progress;
+    HttpErrorKind sinkError = HttpErrorKind::None;
+};
+
+size_t writeAnswer(char* data, size_t size, size_t count, void* transferData) {
+    auto* transfer = static_cast<Transfer*>(transferData);
+    transfer->sinkError = transfer->sink(data, size * count);
+    return transfer->sinkError == HttpErrorKind::None ? size * count : 0;  // a short count stops curl
+}
+
+int reportProgress(void* transferData, curl_off_t expected, curl_off_t done, curl_off_t, curl_off_t) {
+    auto* transfer = static_cast<Transfer*>(transferData);
+    return transfer->progress(done, expected) ? 0 : 1;
+}
+
+HttpErrorKind errorKind(CURLcode code) {
+    switch (code) {
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+        return HttpErrorKind::BadUrl;
+    case CURLE_HTTP_RETURNED_ERROR:
+        return HttpErrorKind::HttpStatus;
+    case CURLE_ABORTED_BY_CALLBACK:
+        return HttpErrorKind::Aborted;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+        return HttpErrorKind::Tls;
+    default:
+        return HttpErrorKind::Network;
+    }
+}
+
+}  // namespace
+
+HttpClient::HttpClient() {
+    ensureCurlLibrary();
+    handle = curl_easy_init();
+    headers = curl_slist_append(nullptr, acceptHeader);
+    if (!handle || !headers) throw std::bad_alloc();
+}
+
+HttpClient::~HttpClient() {
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(handle);
+}
+
+void HttpClient::setCaBundle(const QString& path) {
+    caBundle = path;
+}
+
+HttpResult HttpClient::download(const QString& url, const QString& targetPath, const Progress& progress) {
+    const QFileInfo target(targetPath);
+    QTemporaryFile part(target.absolutePath() + "/." + target.fileName() + ".XXXXXX");
+    auto fileFailure = [&url](const QString& reason) {
+        HttpResult failure;
+        failure.error = HttpErrorKind::File;
+        failure.message = url + ": " + reason;
+        return failure;
+    };
+    if (!part.open()) return fileFailure(part.errorString());
+
+    HttpResult result = perform(
+        url,
+        [&part](const char* data, size_t size) {
+            return part.write(data, qint64(size)) == qint64(size) ? HttpErrorKind::None : HttpErrorKind::File;
+        },
+        progress);
+    if (result.error == HttpErrorKind::File) return fileFailure(part.errorString());
+    if (!result.ok()) return result;
+
+    if (!part.flush()) return fileFailure(part.errorString());
+    // The file is the user's own now, readable like any other saved file.
+    part.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    if (std::rename(QFile::encodeName(part.fileName()).constData(), QFile::encodeName(targetPath).constData()) != 0)
+        return fileFailure("cannot replace " + targetPath);
+    part.setAutoRemove(false);  // its name now belongs to the target
+    return result;
+}
+
+HttpResult HttpClient::get(const QString& url, qint64 maxBytes, const Progress& progress) {
+    QByteArray body;
+    HttpResult result = perform(
+        url,
+        [&body, maxBytes](const char* data, size_t size) {
+            if (body.size() + qint64(size) > maxBytes) return HttpErrorKind::TooLarge;
+            body.append(data, qsizetype(size));
+            return HttpErrorKind::None;
+        },
+        progress);
+    if (result.error == HttpErrorKind::TooLarge)
+        result.message = url + ": the answer is longer than " + QString::number(maxBytes) + " bytes";
+    if (result.ok()) result.body = body;
+    return result;
+}
+
+HttpResult HttpClient::perform(const QString& url, const Sink& sink, const Progress& progress) {
+    Transfer transfer{sink, progress};
+    char errorText[CURL_ERROR_SIZE] = "";
+    const QByteArray address = url.toUtf8();
+    const QByteArray caFile = QFile::encodeName(caBundle);
+
+    // A reset drops the options of the previous transfer but keeps cookies and open connections.
+    curl_easy_reset(handle);
+    curl_easy_setopt(handle, CURLOPT_URL, address.constData());
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(handle, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
+    if (!caBundle.isEmpty()) curl_easy_setopt(handle, CURLOPT_CAINFO, caFile.constData());
+    // No CURLOPT_PROXY: libcurl then takes the proxy from the environment.
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs);
+    // An answer that stalls for the read timeout counts as a lost connection.
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, readTimeoutSeconds);
+    curl_easy_setopt(handle, CURLOPT_USERAGENT, userAgent);
+    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "");  // every compression libcurl can decode
+    curl_easy_setopt(handle, CURLOPT_COOKIEFILE, "");       // switches the cookie engine on
+    curl_easy_setopt(handle, CURLOPT_FAILONERROR, 1L);      // a status of 400 or above fails unread
+    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, writeAnswer);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
+    if (progress) {
+        curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, reportProgress);
+        curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
+        curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    }
+
+    const CURLcode code = curl_easy_perform(handle);
+    HttpResult result;
+    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &result.status);
+    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, nullptr);  // the buffer ends with this call
+    if (code != CURLE_OK) {
+        result.error = transfer.sinkError != HttpErrorKind::None ? transfer.sinkError : errorKind(code);
+        result.message = url + ": " + QString::fromUtf8(*errorText ? errorText : curl_easy_strerror(code));
+    }
+    return result;
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <curl/curl.h>
+
+#include <functional>
+
+// Why a transfer failed.
+enum class HttpErrorKind {
+    None,
+    BadUrl,      // malformed address or a scheme other than http and https
+    Network,     // name lookup, connection, proxy or timeout
+    Tls,         // handshake failed or the peer's certificate was refused
+    HttpStatus,  // the server answered with a status of 400 or above
+    Aborted,     // the progress callback asked to stop
+    TooLarge,    // the answer exceeded the size allowed for it
+    File,        // the local file could not be written or put into place
+};
+
+struct HttpResult {
+    HttpErrorKind error = HttpErrorKind::None;
+    QString message;  // for logs and support; empty on success
+    long status = 0;  // the last HTTP status received, 0 when none
+    QByteArray body;  // the answer of get(); empty for download()
+
+    bool ok() const { return error == HttpErrorKind::None; }
+};
+
+// The client's HTTP(S) connection to the service and its web pages, on libcurl.
+// Peers are verified against the trusted roots (the system trust store unless a
+// CA bundle is set), TLS 1.2 at least, only http and https also for redirects,
+// and the proxy comes from the environment (http_proxy, https_proxy, all_proxy,
+// no_proxy). Connections that take over 3 s to open fail.
+// Cookies and open connections are kept between transfers. One transfer at a
+// time: use an instance from one thread only.
+class HttpClient {
+public:
+    // Called while a transfer runs with the bytes received so far and the bytes
+    // expected (0 while unknown); returning false aborts the transfer.
+    using Progress = std::function<bool(qint64 done, qint64 expected)>;
+
+    HttpClient();
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    // A PEM file of trusted roots used instead of the system trust store.
+    void setCaBundle(const QString& path);
+
+    // Fetches url into targetPath. The answer is written to a hidden file beside
+    // the target and renamed onto it only when complete, so a failed transfer
+    // neither leaves a partial file nor touches an existing one.
+    HttpResult download(const QString& url, const QString& targetPath, const Progress& progress = {});
+
+    // Fetches url into memory; an answer longer than maxBytes fails with TooLarge.
+    HttpResult get(const QString& url, qint64 maxBytes, const Progress& progress = {});
+
+private:
+    // Takes the next piece of the answer; anything but None stops the transfer with that error.
+    using Sink = std::function<HttpErrorKind(const char* data, size_t size)>;
+    HttpResult perform(const QString& url, const Sink& sink, const Progress& progress);
+
+    CURL* handle;  // kept for its cookies and connection cache
+    curl_slist* headers;
+    QString caBundle;
+};

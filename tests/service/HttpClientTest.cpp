@@ -1,0 +1,229 @@
+#include "client/service/HttpClient.h"
+
+#include "LoopbackHttpServer.h"
+#include "ScopedEnvironment.h"
+#include "TestFolders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+// Failure messages name the kind by number instead of dumping its bytes.
+void PrintTo(HttpErrorKind kind, std::ostream* out) {
+    *out << "HttpErrorKind " << int(kind);
+}
+
+namespace {
+
+// A list with bytes of every value, long enough to arrive in several pieces.
+QByteArray countryList() {
+    QByteArray bytes;
+    for (int index = 0; index < 300000; ++index) bytes.append(char(index * 7));
+    return bytes;
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// Every file of the folder, hidden ones included: a failed transfer must leave none behind.
+QStringList filesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden);
+}
+
+class HttpClientTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server.routes().Get("/list.pdf", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content(countryList().toStdString(), "application/pdf");
+        });
+        server.routes().Get("/moved", [](const httplib::Request&, httplib::Response& response) {
+            response.set_redirect("/list.pdf");
+        });
+        server.routes().Get("/moved-to-ftp", [this](const httplib::Request&, httplib::Response& response) {
+            response.set_redirect(server.url("/list.pdf").replace("http:", "ftp:").toStdString());
+        });
+        server.routes().Get("/broken", [](const httplib::Request&, httplib::Response& response) {
+            response.status = 500;
+        });
+        // Only a request sent through a proxy names the whole address.
+        server.routes().Get("http://countries.velmora.invalid/list.pdf",
+                            [](const httplib::Request&, httplib::Response& response) {
+                                response.set_content("via proxy", "text/plain");
+                            });
+        ASSERT_TRUE(server.start());
+    }
+
+    WithoutProxy withoutProxy;
+    TestFolders folders;
+    LoopbackHttpServer server;
+    HttpClient http;
+};
+
+TEST_F(HttpClientTest, DownloadReplacesTheTargetWithTheWholeAnswer) {
+    for (const QString path : {"/list.pdf", "/moved"}) {
+        SCOPED_TRACE(path.toStdString());
+        const QString target = folders.path("Auslandszonen.pdf");
+        writeFile(target, "list of last week");
+        qint64 lastDone = 0;
+        qint64 lastExpected = 0;
+
+        const HttpResult result = http.download(server.url(path), target, [&](qint64 done, qint64 expected) {
+            lastDone = done;
+            lastExpected = expected;
+            return true;
+        });
+
+        EXPECT_TRUE(result.ok()) << result.message.toStdString();
+        EXPECT_EQ(result.status, 200);
+        EXPECT_EQ(readFile(target), countryList());
+        EXPECT_EQ(lastDone, countryList().size());
+        EXPECT_EQ(lastExpected, countryList().size());
+        EXPECT_EQ(filesIn(folders.path()), QStringList{"Auslandszonen.pdf"});
+    }
+}
+
+TEST_F(HttpClientTest, FailedDownloadLeavesNoFileAndKeepsAnOlderOne) {
+    const struct {
+        QString url;
+        HttpErrorKind error;
+    } cases[] = {
+        {server.url("/missing"), HttpErrorKind::HttpStatus},
+        {server.url("/broken"), HttpErrorKind::HttpStatus},
+        {"http://127.0.0.1:1/list.pdf", HttpErrorKind::Network},
+        {server.url("/list.pdf").replace("http:", "ftp:"), HttpErrorKind::BadUrl},
+        {server.url("/list.pdf").replace("http:", "file:"), HttpErrorKind::BadUrl},
+        {server.url("/moved-to-ftp"), HttpErrorKind::BadUrl},
+    };
+    int caseNumber = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url.toStdString());
+        const QString folder = folders.path(QString::number(++caseNumber));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        writeFile(folder + "/older.pdf", "list of last week");
+
+        const HttpResult intoNewFile = http.download(c.url, folder + "/new.pdf");
+        const HttpResult overOlderFile = http.download(c.url, folder + "/older.pdf");
+
+        EXPECT_EQ(intoNewFile.error, c.error) << intoNewFile.message.toStdString();
+        EXPECT_EQ(overOlderFile.error, c.error);
+        EXPECT_FALSE(intoNewFile.message.isEmpty());
+        EXPECT_EQ(readFile(folder + "/older.pdf"), "list of last week");
+        EXPECT_EQ(filesIn(folder), QStringList{"older.pdf"});
+    }
+}
+
+TEST_F(HttpClientTest, ProgressCallbackAbortsTheTransfer) {
+    const QString target = folders.path("Auslandszonen.pdf");
+    int calls = 0;
+
+    const HttpResult result = http.download(server.url("/list.pdf"), target, [&](qint64 done, qint64) {
+        ++calls;
+        return done == 0;
+    });
+
+    EXPECT_EQ(result.error, HttpErrorKind::Aborted);
+    EXPECT_GT(calls, 0);
+    EXPECT_TRUE(filesIn(folders.path()).isEmpty());
+}
+
+TEST_F(HttpClientTest, GetKeepsTheAnswerInMemoryUpToTheLimit) {
+    const qint64 size = countryList().size();
+    const struct {
+        qint64 maxBytes;
+        HttpErrorKind error;
+    } cases[] = {{size, HttpErrorKind::None}, {size - 1, HttpErrorKind::TooLarge}, {0, HttpErrorKind::TooLarge}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.maxBytes);
+        const HttpResult result = http.get(server.url("/list.pdf"), c.maxBytes);
+        EXPECT_EQ(result.error, c.error);
+        EXPECT_EQ(result.body, result.ok() ? countryList() : QByteArray());
+    }
+    EXPECT_EQ(http.get(server.url("/missing"), size).status, 404);
+}
+
+TEST_F(HttpClientTest, ProxyComesFromTheEnvironment) {
+    const ScopedEnvironment proxy("http_proxy", server.url("").toLatin1().constData());
+    const ScopedEnvironment noExceptions("no_proxy", nullptr);
+    const ScopedEnvironment noExceptionsUpper("NO_PROXY", nullptr);
+
+    const HttpResult result = http.get("http://countries.velmora.invalid/list.pdf", 1000);
+
+    EXPECT_TRUE(result.ok()) << result.message.toStdString();
+    EXPECT_EQ(result.body, "via proxy");
+}
+
+// The certificates of one test run, made with the openssl command.
+class TestCertificates {
+public:
+    explicit TestCertificates(const QString& folder) : folder(folder) {
+        make({"-subj", "/CN=Velmora Test CA", "-keyout", path("ca.key"), "-out", path("ca.crt")});
+        makeServer("trusted", "IP:127.0.0.1", {"-CA", path("ca.crt"), "-CAkey", path("ca.key")});
+        makeServer("otherhost", "DNS:countries.velmora.invalid", {"-CA", path("ca.crt"), "-CAkey", path("ca.key")});
+        makeServer("selfsigned", "IP:127.0.0.1", {});
+    }
+
+    QString path(const QString& name) const { return folder + '/' + name; }
+
+private:
+    void makeServer(const QString& name, const QString& altName, const QStringList& issuer) {
+        make(QStringList{"-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=" + altName, "-addext",
+                         "basicConstraints=critical,CA:FALSE", "-keyout", path(name + ".key"), "-out",
+                         path(name + ".crt")} +
+             issuer);
+    }
+
+    void make(const QStringList& arguments) {
+        const QStringList common{"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                                 "-nodes", "-days", "2"};
+        QProcess openssl;
+        openssl.start("openssl", common + arguments);
+        ASSERT_TRUE(openssl.waitForFinished());
+        ASSERT_EQ(openssl.exitCode(), 0) << openssl.readAllStandardError().toStdString();
+    }
+
+    QString folder;
+};
+
+TEST(HttpClientTlsTest, PeersMustBeTrustedAndNamedAsRequested) {
+    const WithoutProxy withoutProxy;
+    TestFolders folders;
+    const TestCertificates certificates(folders.path());
+    const struct {
+        QString certificate;
+        HttpErrorKind error;
+    } cases[] = {
+        {"trusted", HttpErrorKind::None},
+        {"selfsigned", HttpErrorKind::Tls},
+        {"otherhost", HttpErrorKind::Tls},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.certificate.toStdString());
+        LoopbackHttpServer server(certificates.path(c.certificate + ".crt"), certificates.path(c.certificate + ".key"));
+        server.routes().Get("/list.pdf", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content("countries", "application/pdf");
+        });
+        ASSERT_TRUE(server.start());
+        HttpClient http;
+        http.setCaBundle(certificates.path("ca.crt"));
+
+        const HttpResult result = http.download(server.url("/list.pdf"), folders.path("list.pdf"));
+
+        EXPECT_EQ(result.error, c.error) << result.message.toStdString();
+        EXPECT_EQ(QFile::exists(folders.path("list.pdf")), c.error == HttpErrorKind::None);
+        QFile::remove(folders.path("list.pdf"));
+    }
+}
+
+}  // namespace
