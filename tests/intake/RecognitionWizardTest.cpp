@@ -174,7 +174,12 @@ TEST_F(RecognitionWizardTest, WithoutSelectionOnlyTheFirstJobIsProcessed) {
     EXPECT_EQ(wizard->windowTitle(), "Wie sollen Ihre Briefe erkannt werden?");
 }
 
-TEST_F(RecognitionWizardTest, CancelDuringTheThirdOfFiveJobsKeepsTheFirstTwo) {
+// Cancelling while the third of five jobs is split keeps the letters of the
+// first two, takes back those of the third and leaves jobs three to five.
+class WizardCancelTest : public RecognitionWizardTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(WizardCancelTest, KeepsTheFirstTwoJobsAndLeavesTheRest) {
+    const bool byClosingTheWizard = GetParam();
     addJob("Job1.pdf", letters(1));
     addJob("Job2.pdf", letters(1));
     const QString third = addJob("Job3.pdf", letters(5));
@@ -187,14 +192,20 @@ TEST_F(RecognitionWizardTest, CancelDuringTheThirdOfFiveJobsKeepsTheFirstTwo) {
 
     int reloads = 0;
     int finished = 0;
+    int pendingWhenClosed = 0;
     QObject::connect(wizard.get(), &TErkennungsartAuswahl::registerReloadRequested, [&] { ++reloads; });
     QObject::connect(wizard.get(), &TErkennungsartAuswahl::processingFinished, [&] { ++finished; });
-    // The first letter of the five-letter job has been stored: the user cancels.
-    // The run may store another letter before it sees the request.
+    QObject::connect(wizard.get(), &TErkennungsartAuswahl::closedWithJobsPending,
+                     [&](int count) { pendingWhenClosed = count; });
+    // A letter of the five-letter job has been stored: the user cancels. The
+    // run may store another letter before it sees the request.
     QObject::connect(wizard.get(), &TErkennungsartAuswahl::letterStoredDuringRun, [&] {
         if (!wizard->isProcessing()) return;
         EXPECT_EQ(wizard->windowTitle(), "Verarbeite");
-        press("ChancelProcessingButton");
+        if (byClosingTheWizard)
+            wizard->close();
+        else
+            press("ChancelProcessingButton");
     });
     press("PageCountButton");
 
@@ -204,16 +215,20 @@ TEST_F(RecognitionWizardTest, CancelDuringTheThirdOfFiveJobsKeepsTheFirstTwo) {
     EXPECT_FALSE(wizard->isProcessing());
     EXPECT_EQ(finished, 1);
     EXPECT_EQ(reloads, 3);  // after jobs one and two, and after the cancel
-    EXPECT_TRUE(wizard->isVisible());
+    EXPECT_EQ(wizard->isVisible(), !byClosingTheWizard);
+    EXPECT_EQ(pendingWhenClosed, byClosingTheWizard ? 3 : 0);
     EXPECT_TRUE(child<QWidget>("ChancelProcessingGroupBox")->isHidden());
 
     // The jobs left are processed completely by the next batch.
+    wizard->show();
     press("SelectAllButton");
     QObject::disconnect(wizard.get(), &TErkennungsartAuswahl::letterStoredDuringRun, nullptr, nullptr);
     press("PageCountButton");
     EXPECT_EQ(mailingCount(), 2 + 5 + 1 + 1);
     EXPECT_FALSE(wizard->isVisible());
 }
+
+INSTANTIATE_TEST_SUITE_P(ByButtonOrClosing, WizardCancelTest, ::testing::Bool());
 
 TEST_F(RecognitionWizardTest, DeclinedPdfPrintIsDeletedAndTheBatchGoesOn) {
     SimplePdfWriter notPostScript;
