@@ -87,6 +87,7 @@ void TErkennungsartAuswahl::buildWidgets() {
     sections->setFixedWidth(wizardWidth);
     outer->addWidget(sections);
     auto* column = new QVBoxLayout(sections);
+    column->setContentsMargins(4, 4, 4, 4);
 
     FilesToProcessGroupBox = new QGroupBox(QString::fromUtf8("Folgende Vorgänge stehen zur Verarbeitung aus"), sections);
     FilesToProcessGroupBox->setObjectName("FilesToProcessGroupBox");
@@ -111,9 +112,11 @@ void TErkennungsartAuswahl::buildWidgets() {
     choiceRow = new QWidget(sections);
     auto* choiceLayout = new QHBoxLayout(choiceRow);
     choiceLayout->setContentsMargins(0, 0, 0, 0);
+    choiceLayout->setSpacing(4);
     auto* SettingsGroupBox = new QGroupBox("Sendeoptionen", choiceRow);
     SettingsGroupBox->setObjectName("SettingsGroupBox");
     auto* optionColumn = new QVBoxLayout(SettingsGroupBox);
+    optionColumn->setContentsMargins(4, 4, 4, 4);
     ColorCheckBox = namedCheckBox("ColorCheckBox", "Farbdruck", SettingsGroupBox);
     DuplexCheckBox = namedCheckBox("DuplexCheckBox", "Beidseitig (Duplex)", SettingsGroupBox);
     C4CheckBox = namedCheckBox("C4CheckBox", "In C4-Briefkuvert", SettingsGroupBox);
@@ -121,15 +124,18 @@ void TErkennungsartAuswahl::buildWidgets() {
     KostenstellenComboBox = new QComboBox(SettingsGroupBox);
     KostenstellenComboBox->setObjectName("KostenstellenComboBox");
     KostenstellenComboBox->setEnabled(false);
+    KostenstellenComboBox->setMaximumWidth(130);
     for (QWidget* control : std::initializer_list<QWidget*>{ColorCheckBox, DuplexCheckBox, C4CheckBox,
                                                             CostCentreCheckBox, KostenstellenComboBox})
         optionColumn->addWidget(control);
     optionColumn->addStretch();
-    choiceLayout->addWidget(SettingsGroupBox);
+    choiceLayout->addWidget(SettingsGroupBox, 0);
 
     auto* ProcessingChoisesGroupBox = new QGroupBox("Erkennungsart", choiceRow);
     ProcessingChoisesGroupBox->setObjectName("ProcessingChoisesGroupBox");
     auto* modeGrid = new QGridLayout(ProcessingChoisesGroupBox);
+    modeGrid->setContentsMargins(4, 4, 4, 4);
+    modeGrid->setHorizontalSpacing(2);
     AllInOneButton = namedButton("AllInOneButton", "Alles in einen Brief", ProcessingChoisesGroupBox);
     AllInOneButton->setDefault(true);
     AutoButton = namedButton("AutoButton", "Automatische Erkennung", ProcessingChoisesGroupBox);
@@ -138,6 +144,7 @@ void TErkennungsartAuswahl::buildWidgets() {
     ProcessingMode3PageCountSpinEdit = new QSpinBox(ProcessingChoisesGroupBox);
     ProcessingMode3PageCountSpinEdit->setObjectName("ProcessingMode3PageCountSpinEdit");
     ProcessingMode3PageCountSpinEdit->setRange(0, maximumPagesPerLetter);
+    ProcessingMode3PageCountSpinEdit->setFixedWidth(52);
     SeparatorPageButton =
         namedButton("SeparatorPageButton", "Erkennung anhand von Trennseiten", ProcessingChoisesGroupBox);
     modeGrid->addWidget(AllInOneButton, 0, 0, 1, 2);
@@ -145,7 +152,8 @@ void TErkennungsartAuswahl::buildWidgets() {
     modeGrid->addWidget(PageCountButton, 2, 0);
     modeGrid->addWidget(ProcessingMode3PageCountSpinEdit, 2, 1);
     modeGrid->addWidget(SeparatorPageButton, 3, 0, 1, 2);
-    choiceLayout->addWidget(ProcessingChoisesGroupBox);
+    // The mode buttons carry the longer captions.
+    choiceLayout->addWidget(ProcessingChoisesGroupBox, 1);
     column->addWidget(choiceRow);
 
     attachments = new AttachmentSection(installation.folders.velmoraIni(), sections);
