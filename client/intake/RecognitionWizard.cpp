@@ -353,29 +353,27 @@ TErkennungsartAuswahl::RunEnd TErkennungsartAuswahl::runJob(const QString& jobPa
     SplitEnvironment environment{folders.mainDb(), installation.softwareName, installation.addressPattern,
                                  loadedCountryList()};
     // The thread deletes itself after its run; the pointer tells when it is gone.
-    QPointer<TProcessingThread> run = new TProcessingThread(std::move(job), std::move(environment), *this);
+    currentRun = new TProcessingThread(std::move(job), std::move(environment), *this);
     QEventLoop waiting;
     bool succeeded = false;
-    connect(run, &QThread::finished, &waiting, [&] {
-        succeeded = run && run->succeeded();
+    connect(currentRun, &QThread::finished, &waiting, [&] {
+        succeeded = currentRun && currentRun->succeeded();
         waiting.quit();
     });
-    bool stopRequested = false;
-    QTimer cancelCheck;
-    cancelCheck.setInterval(10);
-    connect(&cancelCheck, &QTimer::timeout, this, [&] {
-        // Cancel button, closing the wizard or closing the main window.
-        if (processing || stopRequested || !run) return;
-        stopRequested = true;
-        run->requestStop();
-    });
-    run->start();
-    cancelCheck.start();
-    // The run's calls into the main thread are served by this loop too.
+    currentRun->start();
+    // The run's calls into the main thread are served by this loop, and so are
+    // the cancel button and the closing of the windows.
     waiting.exec();
+    currentRun = nullptr;
     // A run that completed before it saw the stop request keeps its letters:
     // its job file is gone, so deleting them would lose the job.
-    return stopRequested && !succeeded ? RunEnd::Cancelled : RunEnd::Finished;
+    return !processing && !succeeded ? RunEnd::Cancelled : RunEnd::Finished;
+}
+
+void TErkennungsartAuswahl::cancelProcessing() {
+    processing = false;
+    // The run stops at its next page or letter and takes back what it stored.
+    if (currentRun) currentRun->requestStop();
 }
 
 void TErkennungsartAuswahl::deleteInsertedMailings() {

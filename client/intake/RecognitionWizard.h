@@ -5,6 +5,7 @@
 #include "common/FolderLayout.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QWidget>
 
 class AttachmentSection;
@@ -21,6 +22,7 @@ class QSpinBox;
 class QTimer;
 class ServiceSettingsValues;
 class TPdfPrintWarningForm;
+class TProcessingThread;
 
 // The recognition wizard: lists the pending intake jobs and lets the user choose
 // the default shipping options, the files appended to every letter and how the
@@ -50,7 +52,7 @@ public:
     // Set while a batch runs: intake refreshes stand still meanwhile.
     bool isProcessing() const { return processing; }
     // Asks a running batch to stop after the current run has been stopped.
-    void cancelProcessing() { processing = false; }
+    void cancelProcessing();
 
 signals:
     void shownForChoosing();
@@ -103,6 +105,7 @@ private:
     const ServiceSettingsValues& settings;
     Database* mainConnection = nullptr;
     bool processing = false;
+    QPointer<TProcessingThread> currentRun;
 
     QWidget* sections;
     QGroupBox* FilesToProcessGroupBox;
