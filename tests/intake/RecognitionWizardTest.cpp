@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QDropEvent>
 #include <QListWidget>
@@ -257,6 +258,49 @@ TEST_F(RecognitionWizardTest, DeclinedPdfPrintIsDeletedAndTheBatchGoesOn) {
     EXPECT_EQ(wizard->jobCount(), 0);
     EXPECT_FALSE(wizard->isVisible());
     EXPECT_TRUE(profile::readBool(layout.velmoraIni(), "noticed", "pdfprintwarning", false));
+}
+
+// Jobs that cannot be split end in the error report (a missing file
+// invisibly); the batch goes on with the next job.
+TEST_F(RecognitionWizardTest, FailingJobsAreReportedAndTheBatchGoesOn) {
+    const QString vanished = addJob("Geloescht.pdf", letters(1));
+    const QString damaged = layout.intakePdfFolder + "Kaputt.pdf";
+    addJob("Kaputt.pdf", SimplePdfWriter());
+    {
+        QFile file(damaged);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("%PDF-1.4 kein PDF");
+    }
+    addJob("Gut.pdf", letters(1));
+    wizard->findAllFiles();
+    wizard->show();
+    press("SelectAllButton");
+    ASSERT_TRUE(QFile::remove(vanished));  // by another program, while listed
+
+    QList<TProcessingError> reported;
+    QObject::connect(wizard.get(), &TErkennungsartAuswahl::errorReported,
+                     [&](const TProcessingError& error) { reported << error; });
+    // A damaged file is first taken for a protected one: the user cancels the prompt.
+    int prompts = 0;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* prompt = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            ++prompts;
+            prompt->reject();
+        }
+    });
+    answer.start(20);
+    press("AutoButton");
+
+    ASSERT_EQ(reported.size(), 2);
+    EXPECT_TRUE(reported[0].jobLabel.isEmpty());
+    EXPECT_EQ(reported[1].jobDisplayName, "Kaputt.pdf");
+    EXPECT_EQ(reported[1].message, Localisation::text("client_error_password"));
+    EXPECT_EQ(prompts, 1);
+    EXPECT_EQ(recipients(), QStringList{"Anna Schmidt"});
+    // The report asks the user to correct the document and send it again.
+    EXPECT_FALSE(QFile::exists(damaged));
+    EXPECT_EQ(wizard->jobCount(), 0);
 }
 
 TEST_F(RecognitionWizardTest, StoresTheSameMailingsAsTheCommandLine) {
