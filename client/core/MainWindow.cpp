@@ -2,19 +2,19 @@
 
 #include "client/core/DroppedFiles.h"
 #include "client/core/IntakeRefresh.h"
-#include "client/core/PendingJobsButton.h"
-#include "client/intake/HotFolder.h"
-#include "client/intake/HotFolderPage.h"
-#include "client/intake/ImportWindow.h"
-#include "client/intake/ProcessErrorForm.h"
-#include "client/intake/RecognitionWizard.h"
 #include "client/core/Localisation.h"
 #include "client/core/Log.h"
+#include "client/core/PendingJobsButton.h"
 #include "client/core/ProgramIdentity.h"
 #include "client/core/ProgressDialog.h"
 #include "client/core/TranslateWindow.h"
 #include "client/core/UserNotice.h"
 #include "client/core/WindowPlacement.h"
+#include "client/intake/HotFolder.h"
+#include "client/intake/HotFolderPage.h"
+#include "client/intake/ImportWindow.h"
+#include "client/intake/ProcessErrorForm.h"
+#include "client/intake/RecognitionWizard.h"
 #include "client/register/RegisterModel.h"
 #include "client/register/RegisterView.h"
 #include "client/store/CostCentreCleanup.h"
@@ -480,7 +480,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
         return;
     }
     saveWindowState();
-    wizard->setMainConnection(nullptr);
+    if (wizard) wizard->setMainConnection(nullptr);
     mainConnection.reset();
     event->accept();
     QApplication::quit();

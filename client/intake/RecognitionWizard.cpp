@@ -257,6 +257,8 @@ void TErkennungsartAuswahl::pageCountChanged(int pages) {
 }
 
 void TErkennungsartAuswahl::findAllFiles() {
+    // A running batch works off the entries it has; it scans again when it ends.
+    if (processing) return;
     FilesToProcessListBox->setUpdatesEnabled(false);
     FilesToProcessListBox->clear();
     for (const QString& path : findIntakeJobs(installation.folders)) {

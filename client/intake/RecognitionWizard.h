@@ -46,7 +46,8 @@ public:
 
     // Presets colour, duplex and C4 from the values saved at the last processing start.
     void presetOptions();
-    // Rebuilds the job list from the intake folders, oldest job first.
+    // Rebuilds the job list from the intake folders, oldest job first; not
+    // while a batch is processing.
     void findAllFiles();
     int jobCount() const;
     // Set while a batch runs: intake refreshes stand still meanwhile.

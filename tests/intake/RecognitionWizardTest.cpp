@@ -165,11 +165,17 @@ TEST_F(RecognitionWizardTest, WithoutSelectionOnlyTheFirstJobIsProcessed) {
     addJob("Zweiter.pdf", letters(1));
     wizard->findAllFiles();
     wizard->show();
+    // An import during the run scans the intake: the batch keeps its entries
+    // and lists the new job when it ends.
+    QObject::connect(wizard.get(), &TErkennungsartAuswahl::letterStoredDuringRun, [&] {
+        addJob("Importiert.pdf", letters(1));
+        wizard->findAllFiles();
+    });
 
     press("AutoButton");
 
     EXPECT_EQ(recipients(), (QStringList{"Anna Schmidt", "Thomas Müller"}));
-    EXPECT_EQ(listedCaptions(), QStringList{"Zweiter.pdf"});
+    EXPECT_EQ(listedCaptions(), (QStringList{"Zweiter.pdf", "Importiert.pdf"}));
     EXPECT_TRUE(wizard->isVisible());
     EXPECT_FALSE(wizard->isProcessing());
     EXPECT_EQ(wizard->windowTitle(), "Wie sollen Ihre Briefe erkannt werden?");
