@@ -95,12 +95,9 @@ bool AttachmentSection::isExpanded() const {
 }
 
 QString AttachmentSection::startOfFileDialog() const {
-    // The last chosen file, else its value as a folder, else the home folder.
+    // The last chosen file (or a folder stored there) while it exists, else the home folder.
     const QString last = profile::readString(velmoraIni, "popup_settings", "merge_pdf");
-    const QFileInfo lastFile(last);
-    if (!last.isEmpty() && lastFile.isFile()) return last;
-    if (!last.isEmpty() && lastFile.isDir()) return last;
-    return QDir::homePath();
+    return !last.isEmpty() && QFileInfo::exists(last) ? last : QDir::homePath();
 }
 
 void AttachmentSection::chooseFiles() {
