@@ -234,14 +234,16 @@ void TErkennungsartAuswahl::presetOptions() {
 }
 
 void TErkennungsartAuswahl::fillCostCentres() {
-    const QString current = KostenstellenComboBox->currentText();
+    // "Ohne" first, then the defined names; the default one is chosen.
+    const QString ini = installation.folders.velmoraIni();
+    QStringList names = costcentres::fromStoredValue(profile::readString(ini, "userdata", "costcentre"));
+    names.removeAll(QString());
     KostenstellenComboBox->clear();
     KostenstellenComboBox->addItem("Ohne");
-    const QString stored = profile::readString(installation.folders.velmoraIni(), "userdata", "costcentre");
-    for (const QString& name : costcentres::fromStoredValue(stored))
-        if (!name.isEmpty() && name.compare("Ohne", Qt::CaseInsensitive) != 0) KostenstellenComboBox->addItem(name);
-    const int kept = KostenstellenComboBox->findText(current);
-    KostenstellenComboBox->setCurrentIndex(kept >= 0 ? kept : 0);
+    KostenstellenComboBox->addItems(names);
+    const int defaultPosition = profile::readInt(ini, "userdata", "defaultcostcentre", 1);
+    KostenstellenComboBox->setCurrentIndex(defaultPosition >= 1 && defaultPosition <= names.size() ? defaultPosition
+                                                                                                   : 0);
 }
 
 QString TErkennungsartAuswahl::costCentreChoice() const {

@@ -316,7 +316,8 @@ TEST_F(RecognitionWizardTest, StoresTheSameMailingsAsTheCommandLine) {
     ASSERT_TRUE(letters(3).save(copyForCli));
     addJob("Serienbrief.pdf", letters(3));
     profile::writeString(layout.velmoraIni(), "userdata", "costcentre",
-                         costcentres::toStoredValue({"Vertrieb Nord", "Einkauf"}));
+                         costcentres::toStoredValue({"Einkauf", "Vertrieb Nord"}));
+    profile::writeInt(layout.velmoraIni(), "userdata", "defaultcostcentre", 2);
 
     wizard->findAllFiles();
     wizard->show();
@@ -324,7 +325,7 @@ TEST_F(RecognitionWizardTest, StoresTheSameMailingsAsTheCommandLine) {
     child<QCheckBox>("DuplexCheckBox")->setChecked(true);
     child<QCheckBox>("C4CheckBox")->setChecked(true);
     child<QCheckBox>("CostCentreCheckBox")->setChecked(true);
-    child<QComboBox>("KostenstellenComboBox")->setCurrentText("Vertrieb Nord");
+    EXPECT_EQ(child<QComboBox>("KostenstellenComboBox")->currentText(), "Vertrieb Nord") << "the default";
     QMimeData dropped;
     dropped.setUrls({QUrl::fromLocalFile(attachment)});
     drop(dropped);
