@@ -5,9 +5,9 @@
 #include "client/intake/PdfPassword.h"
 #include "client/intake/ProcessingThread.h"
 #include "client/store/Database.h"
-#include "client/store/SchemaMigration.h"
 
 #include "QtPrinters.h"
+#include "store/CurrentDatabase.h"
 #include "support/SimplePdfWriter.h"
 #include "TestFolders.h"
 
@@ -93,15 +93,7 @@ public:
 
     void SetUp() override {
         Log::setFolder(folders.path("appdata") + '/');
-        Database db(dbPath);
-        prepareDatabaseFile(db);
-        struct : MigrationProgress {
-            void begin(const QString&) override {}
-            void setValue(int) override {}
-            void setText(const QString&) override {}
-            void end() override {}
-        } progress;
-        migrateSchema(db, folders.path("Velmora.ini"), progress);
+        openCurrentDatabase(dbPath, folders.path("Velmora.ini"));
         host.options.colour = true;
         host.options.paperName = "Ohne";
         host.options.latestProcessingDate = QDate::currentDate().addDays(365);

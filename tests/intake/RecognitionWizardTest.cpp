@@ -9,12 +9,12 @@
 #include "client/intake/RecognitionWizard.h"
 #include "client/service/ServiceSettingsValues.h"
 #include "client/store/Database.h"
-#include "client/store/SchemaMigration.h"
 #include "common/CostCentreList.h"
 #include "common/ProfileFile.h"
 #include "common/ProviderConfig.h"
 
 #include "QtPrinters.h"
+#include "store/CurrentDatabase.h"
 #include "support/SimplePdfWriter.h"
 #include "TestFolders.h"
 #include "WidgetTestApplication.h"
@@ -82,15 +82,7 @@ protected:
         Log::setFolder(layout.appDataFolder);
         setUserNoticeSink([this](const QString& text) { notices << text; });
 
-        db = std::make_unique<Database>(layout.mainDb());
-        prepareDatabaseFile(*db);
-        struct : MigrationProgress {
-            void begin(const QString&) override {}
-            void setValue(int) override {}
-            void setText(const QString&) override {}
-            void end() override {}
-        } progress;
-        migrateSchema(*db, layout.velmoraIni(), progress);
+        db = std::make_unique<Database>(openCurrentDatabase(layout.mainDb(), layout.velmoraIni()));
 
         wizard = std::make_unique<TErkennungsartAuswahl>(
             TErkennungsartAuswahl::Installation{layout, provider.softwareName, provider.addressPattern}, settings,

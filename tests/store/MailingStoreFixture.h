@@ -1,9 +1,9 @@
 #pragma once
 
 #include "client/store/Database.h"
-#include "client/store/SchemaMigration.h"
 
 #include "LogCapture.h"
+#include "store/CurrentDatabase.h"
 #include "TestFolders.h"
 
 #include <QStringList>
@@ -18,7 +18,7 @@ class MailingStoreTest : public ::testing::Test {
 protected:
     TestFolders folders;
     QString dbPath = folders.path("main.db");
-    Database db = currentDatabase(dbPath, folders.path("Velmora.ini"));
+    Database db = openCurrentDatabase(dbPath, folders.path("Velmora.ini"));
     LogCapture logs{folders.path("logs")};
     QStringList notices;
     std::function<void(const QString&)> showNotice = [this](const QString& text) { notices << text; };
@@ -47,21 +47,5 @@ protected:
         } catch (const DatabaseError&) {
             return false;
         }
-    }
-
-private:
-    struct NoProgress : MigrationProgress {
-        void begin(const QString&) override {}
-        void setValue(int) override {}
-        void setText(const QString&) override {}
-        void end() override {}
-    };
-
-    static Database currentDatabase(const QString& path, const QString& iniPath) {
-        Database database(path);
-        NoProgress progress;
-        prepareDatabaseFile(database);
-        migrateSchema(database, iniPath, progress);
-        return database;
     }
 };
