@@ -3,10 +3,9 @@
 // main.db as the client and may run beside it.
 #include "client/cli/CliHost.h"
 #include "client/cli/MailingJson.h"
-#include "client/core/Localisation.h"
-#include "client/core/Log.h"
-#include "client/core/UserNotice.h"
-#include "client/intake/CountryList.h"
+#include "client/base/Localisation.h"
+#include "client/base/Log.h"
+#include "client/recognition/CountryList.h"
 #include "client/intake/LetterSplitter.h"
 #include "client/service/ServiceSettingsValues.h"
 #include "client/store/Database.h"
@@ -105,8 +104,10 @@ int split(const QCommandLineParser& options, const QStringList& arguments, const
     processSettingsDocument(installation.folders.appDataFolder + "settings.xml", settings);
     snapshot.latestProcessingDate = settings.latestProcessingDate;
 
-    if (!EnsureCountryList(installation.folders.programFolder, installation.folders.appDataFolder))
+    if (QString error; !EnsureCountryList(installation.folders.programFolder, installation.folders.appDataFolder, &error)) {
+        print(QStringLiteral(R"({"error":%1, "recipient":""})").arg(jsonString(error)));
         return exitReport;
+    }
 
     SplitJob job;
     job.jobFile = QFileInfo(arguments[1]).absoluteFilePath();
@@ -164,8 +165,6 @@ int main(int argc, char* argv[]) {
     const QStringList arguments = parser.positionalArguments();
     if (arguments.isEmpty()) return fail("a command is needed: split or list");
 
-    // Notices of the operations go to standard error: nobody is there to click OK.
-    setUserNoticeSink([](const QString& text) { std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData()); });
     const std::optional<Installation> installation = openInstallation();
     if (!installation) return exitUsage;
     try {

@@ -1,6 +1,6 @@
 #include "client/intake/HotFolder.h"
 
-#include "client/core/Log.h"
+#include "client/base/Log.h"
 #include "client/intake/EnvironmentReferences.h"
 #include "common/ProfileFile.h"
 

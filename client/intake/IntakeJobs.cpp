@@ -1,6 +1,6 @@
 #include "client/intake/IntakeJobs.h"
 
-#include "client/core/Localisation.h"
+#include "client/base/Localisation.h"
 #include "client/intake/JobNames.h"
 #include "common/FolderLayout.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/intake/AddressPattern.h"
+#include "client/recognition/AddressPattern.h"
 #include "client/intake/ProcessingHost.h"
 #include "client/store/MailingTypes.h"
 

@@ -1,6 +1,6 @@
 #include "client/intake/PageNormalisation.h"
 
-#include "client/composition/PdfObject.h"
+#include "client/pdf/PdfObject.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #include "client/intake/PageReadAhead.h"
 
-#include "client/composition/PdfObject.h"
+#include "client/pdf/PdfObject.h"
 #include "client/intake/PageNormalisation.h"
-#include "client/intake/ReadAddressArea.h"
+#include "client/recognition/ReadAddressArea.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/intake/AddressLines.h"
+#include "client/recognition/AddressLines.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "client/intake/PdfImport.h"
 
-#include "client/core/DroppedFiles.h"
+#include "client/intake/DroppedFiles.h"
 #include "common/ProfileFile.h"
 
 #include <QFileInfo>

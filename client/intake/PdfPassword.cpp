@@ -1,7 +1,7 @@
 #include "client/intake/PdfPassword.h"
 
-#include "client/composition/PdfObject.h"
-#include "client/core/Localisation.h"
+#include "client/pdf/PdfObject.h"
+#include "client/base/Localisation.h"
 #include "client/intake/PageNormalisation.h"
 #include "client/intake/ProcessingHost.h"
 

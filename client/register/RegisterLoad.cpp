@@ -1,6 +1,6 @@
 #include "client/register/RegisterLoad.h"
 
-#include "client/core/Log.h"
+#include "client/base/Log.h"
 #include "client/register/RecipientDisplay.h"
 #include "client/register/RegisterDateTime.h"
 #include "client/register/RegisterQuery.h"

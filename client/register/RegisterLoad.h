@@ -2,7 +2,7 @@
 
 #include "client/register/RegisterPage.h"
 #include "client/register/RegisterSearch.h"
-#include "client/register/TTreeData.h"
+#include "client/register/RegisterRow.h"
 
 #include <QDate>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/register/TTreeData.h"
+#include "client/register/RegisterRow.h"
 
 #include <QList>
 

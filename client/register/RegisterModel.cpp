@@ -1,6 +1,6 @@
 #include "client/register/RegisterModel.h"
 
-#include "client/core/Localisation.h"
+#include "client/base/Localisation.h"
 #include "client/register/RegisterColumns.h"
 #include "client/register/RegisterDateTime.h"
 #include "client/register/RegisterImages.h"

@@ -3,7 +3,7 @@
 #include "client/register/RegisterLoad.h"
 #include "client/register/RegisterPage.h"
 #include "client/register/RegisterSort.h"
-#include "client/register/TTreeData.h"
+#include "client/register/RegisterRow.h"
 
 #include <QAbstractTableModel>
 

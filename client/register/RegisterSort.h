@@ -1,7 +1,7 @@
 #pragma once
 
 #include "client/register/RegisterPage.h"
-#include "client/register/TTreeData.h"
+#include "client/register/RegisterRow.h"
 
 #include <vector>
 

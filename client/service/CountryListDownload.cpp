@@ -1,21 +1,10 @@
 #include "client/service/CountryListDownload.h"
 
-#include "client/core/Localisation.h"
-#include "client/core/Log.h"
-#include "client/core/UserNotice.h"
+#include "client/base/Localisation.h"
+#include "client/base/Log.h"
 #include "platform/DeleteAtNextStart.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
-#include <QUrl>
-
-namespace {
-
-void openWithDesktop(const QString& path) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-}
-
-}  // namespace
 
 CountryListDownload::CountryListDownload(HttpClient& http, const ProviderConfig& provider,
                                          const FolderLayout& folders, TransferDisplay transferDisplay,
@@ -26,28 +15,30 @@ CountryListDownload::CountryListDownload(HttpClient& http, const ProviderConfig&
       tempFolder(folders.tempFolder),
       appDataFolder(folders.appDataFolder),
       transferDisplay(std::move(transferDisplay)),
-      openFile(openFile ? std::move(openFile) : openWithDesktop) {}
+      openFile(std::move(openFile)) {}
 
 QString CountryListDownload::excelFileName() {
     return Localisation::text("client_text_excel_name");
 }
 
-void CountryListDownload::openPdf() {
-    openTemporary(pdfUrl, QStringLiteral("Auslandszonen.pdf"));
+bool CountryListDownload::openPdf() {
+    return openTemporary(pdfUrl, QStringLiteral("Auslandszonen.pdf"));
 }
 
-void CountryListDownload::openExcel() {
-    openTemporary(xlsUrl, excelFileName());
+bool CountryListDownload::openExcel() {
+    return openTemporary(xlsUrl, excelFileName());
 }
 
-void CountryListDownload::saveExcelAndOpen(const QString& targetPath) {
-    fetchAndOpen(xlsUrl, targetPath);
+bool CountryListDownload::saveExcelAndOpen(const QString& targetPath) {
+    return fetchAndOpen(xlsUrl, targetPath);
 }
 
-void CountryListDownload::openTemporary(const QString& url, const QString& fileName) {
+bool CountryListDownload::openTemporary(const QString& url, const QString& fileName) {
     const QString target = tempFolder + fileName;
-    if (fetchAndOpen(url, target) && !platform::deleteAtNextStart(appDataFolder, target))
+    const bool fetched = fetchAndOpen(url, target);
+    if (QFileInfo::exists(target) && !platform::deleteAtNextStart(appDataFolder, target))
         Log::error("Die Datei " + target + " konnte nicht zum Löschen beim nächsten Start vorgemerkt werden.");
+    return fetched;
 }
 
 // A failed download keeps a file fetched earlier, which is then opened as it is.
@@ -55,11 +46,7 @@ bool CountryListDownload::fetchAndOpen(const QString& url, const QString& target
     if (transferDisplay.begin) transferDisplay.begin(Localisation::text("client_text_countrylist_progress"));
     const HttpResult result = http.download(url, targetPath);
     if (transferDisplay.end) transferDisplay.end();
-    if (!result.ok()) {
-        Log::debug("Download der Länderliste fehlgeschlagen: " + result.message);
-        showUserNotice(Localisation::text("client_error_download_countries"));
-    }
-    if (!QFileInfo::exists(targetPath)) return false;
-    openFile(targetPath);
-    return true;
+    if (!result.ok()) Log::debug("Download der Länderliste fehlgeschlagen: " + result.message);
+    if (QFileInfo::exists(targetPath)) openFile(targetPath);
+    return result.ok();
 }

@@ -10,8 +10,9 @@
 
 // The service's lists of the countries it delivers to, fetched for the user to
 // read: the PDF or the Excel list into the temporary folder, or the Excel list
-// into a file the user chose. Whatever file is there afterwards is opened in
-// the desktop's program for it; the temporary ones are deleted at the next start.
+// into a file the user chose. Whatever file is there afterwards is opened by
+// openFile (the window passes the desktop's program for the file type); the
+// temporary ones are deleted at the next start.
 class CountryListDownload {
 public:
     // What the user sees while a list is fetched: begin gets the progress text.
@@ -21,20 +22,21 @@ public:
     };
     using OpenFile = std::function<void(const QString& path)>;
 
-    // Without openFile, files open in the desktop's program for their type.
     CountryListDownload(HttpClient& http, const ProviderConfig& provider, const FolderLayout& folders,
-                        TransferDisplay transferDisplay, OpenFile openFile = {});
+                        TransferDisplay transferDisplay, OpenFile openFile);
 
-    void openPdf();
-    void openExcel();
-    void saveExcelAndOpen(const QString& targetPath);
+    // Each returns false when the download failed; a file fetched earlier is
+    // still opened then. The caller tells the user.
+    bool openPdf();
+    bool openExcel();
+    bool saveExcelAndOpen(const QString& targetPath);
 
     // The name proposed for a saved Excel list.
     static QString excelFileName();
 
 private:
-    void openTemporary(const QString& url, const QString& fileName);
-    // Fetches url into targetPath, then opens the file there; false when there is none.
+    bool openTemporary(const QString& url, const QString& fileName);
+    // Fetches url into targetPath, then opens whatever file is there; false when the download failed.
     bool fetchAndOpen(const QString& url, const QString& targetPath);
 
     HttpClient& http;

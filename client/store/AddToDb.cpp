@@ -1,7 +1,7 @@
 #include "client/store/AddToDb.h"
 
-#include "client/core/Log.h"
-#include "client/intake/ProcessDateMarker.h"
+#include "client/base/Log.h"
+#include "client/store/ProcessDateMarker.h"
 
 #include <algorithm>
 

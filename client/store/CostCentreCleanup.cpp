@@ -1,6 +1,6 @@
 #include "client/store/CostCentreCleanup.h"
 
-#include "client/core/Log.h"
+#include "client/base/Log.h"
 #include "client/store/Database.h"
 
 qint64 clearUndefinedCostCentres(const QString& databasePath, const QStringList& costCentreList) {

@@ -1,6 +1,6 @@
 #include "client/store/DuplexBlankPages.h"
 
-#include "client/core/Log.h"
+#include "client/base/Log.h"
 
 TUnmodifiedPlaceholderArray readActivePlaceholders(Database& database, qint64 mailingId) {
     database.addIntegerParameter(":Mailing", mailingId);

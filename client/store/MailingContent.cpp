@@ -1,6 +1,6 @@
 #include "client/store/MailingContent.h"
 
-#include "client/core/Log.h"
+#include "client/base/Log.h"
 #include "client/store/DuplexBlankPages.h"
 
 namespace {

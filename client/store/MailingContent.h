@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/composition/PdfObject.h"
+#include "client/pdf/PdfObject.h"
 #include "client/store/Database.h"
 #include "client/store/MailingTypes.h"
 

@@ -1,6 +1,6 @@
 #include "client/store/TransferRecord.h"
 
-#include "client/core/Log.h"
+#include "client/base/Log.h"
 
 void recordTransfer(Database& database, qint64 id, const MailingPrices& prices) {
     Log::debug(QStringLiteral("Speichere das \"Übertragen am\"-Datum und die Preise der Sendung %1").arg(id));

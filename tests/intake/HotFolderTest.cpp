@@ -1,7 +1,7 @@
 #include "client/intake/EnvironmentReferences.h"
 #include "client/intake/HotFolder.h"
-#include "client/intake/HotFolderPage.h"
-#include "client/core/TranslateWindow.h"
+#include "client/intake/widgets/HotFolderPage.h"
+#include "client/ui/TranslateWindow.h"
 
 #include "common/ProfileFile.h"
 

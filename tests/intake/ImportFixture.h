@@ -1,8 +1,8 @@
 #pragma once
 
-#include "client/core/Localisation.h"
-#include "client/core/Log.h"
-#include "client/core/UserNotice.h"
+#include "client/base/Localisation.h"
+#include "client/base/Log.h"
+#include "client/ui/UserNotice.h"
 #include "common/FolderLayout.h"
 
 #include "QtPrinters.h"

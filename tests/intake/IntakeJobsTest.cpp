@@ -1,4 +1,4 @@
-#include "client/core/Localisation.h"
+#include "client/base/Localisation.h"
 #include "client/intake/IntakeJobs.h"
 #include "common/FolderLayout.h"
 

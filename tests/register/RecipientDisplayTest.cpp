@@ -1,5 +1,5 @@
 #include "client/register/RecipientDisplay.h"
-#include "client/register/TTreeData.h"
+#include "client/register/RegisterRow.h"
 
 #include "QtPrinters.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/core/Localisation.h"
+#include "client/base/Localisation.h"
 #include "client/register/RegisterLoad.h"
 #include "client/service/ServiceSettingsValues.h"
 #include "client/store/AddToDb.h"

@@ -1,6 +1,6 @@
-#include "client/register/RegisterGrid.h"
+#include "client/register/widgets/RegisterGrid.h"
 #include "client/register/RegisterModel.h"
-#include "client/register/RegisterView.h"
+#include "client/register/widgets/RegisterView.h"
 
 #include "RegisterFixture.h"
 

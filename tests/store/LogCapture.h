@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/core/Log.h"
+#include "client/base/Log.h"
 
 #include <QFile>
 #include <QRegularExpression>

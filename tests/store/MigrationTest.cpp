@@ -1,6 +1,6 @@
 #include "client/store/SchemaMigration.h"
 
-#include "client/core/Log.h"
+#include "client/base/Log.h"
 #include "client/store/SchemaVersion3.h"
 #include "common/ProfileFile.h"
 

@@ -1,0 +1,5 @@
+#include "client/app/ClientApplication.h"
+
+int main(int argc, char* argv[]) {
+    return runClient(argc, argv);
+}

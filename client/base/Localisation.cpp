@@ -1,0 +1,84 @@
+#include "client/base/Localisation.h"
+
+#include "client/base/LanguageTable.h"
+#include "client/base/Log.h"
+
+namespace Localisation {
+namespace {
+
+LanguageTable table;
+QString currentLanguage;
+
+const QString languageNameKey = QStringLiteral("client_language");
+
+QString missingText(const QString& key) { return u'!' + key; }
+
+// Position 1 to 4 of the placeholder "%n$s" or "%n$S" starting at i, else 0.
+int placeholderAt(const QString& text, qsizetype i) {
+    if (i + 3 >= text.size() || text[i] != u'%' || text[i + 2] != u'$' ||
+        text[i + 3].toLower() != u's')
+        return 0;
+    const int position = text[i + 1].digitValue();
+    return position >= 1 && position <= 4 ? position : 0;
+}
+
+}  // namespace
+
+bool load(const QString& path) {
+    table = LanguageTable::fromFile(path);
+    return table.isReadable();
+}
+
+void setLanguage(const QString& code) { currentLanguage = code; }
+
+QString language() { return currentLanguage; }
+
+QString text(const QString& key) {
+    if (!table.isReadable()) {
+        try {
+            Log::error(QStringLiteral("Beim Abrufen des Sprachbausteins \"%1\" in der Sprache \"%2\" "
+                                      "ist ein Fehler aufgetreten")
+                           .arg(key, currentLanguage));
+        } catch (const std::exception&) {
+            // A log that cannot be written must not take the caption away as well.
+        }
+        return missingText(key);
+    }
+    return table.find(key, currentLanguage).value_or(missingText(key));
+}
+
+// One pass over the looked-up text, so an argument that itself contains
+// "%2$s" is inserted as it is.
+QString format(const QString& key, const QStringList& args) {
+    const QString pattern = text(key);
+    QString result;
+    result.reserve(pattern.size());
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const int position = placeholderAt(pattern, i);
+        if (position == 0) {
+            result += pattern[i];
+            continue;
+        }
+        if (position > args.size())
+            throw MissingTextArgument(
+                QStringLiteral("Text %1 uses argument %2, but only %3 were given")
+                    .arg(key, QString::number(position), QString::number(args.size()))
+                    .toStdString());
+        result += args[position - 1];
+        i += 3;
+    }
+    return result;
+}
+
+QString translateMarked(const QString& caption) {
+    return caption.startsWith(u'~') ? text(caption.mid(1)) : caption;
+}
+
+QList<LanguageEntry> languages() {
+    QList<LanguageEntry> entries;
+    for (const QString& code : table.languageCodes())
+        entries.append({table.find(languageNameKey, code).value_or(QString()), code});
+    return entries;
+}
+
+}  // namespace Localisation

@@ -1,0 +1,74 @@
+#include "client/base/Log.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <stdexcept>
+
+namespace Log {
+namespace {
+
+// The log lock: one writer of either file at a time, from opening to closing.
+std::mutex logLock;
+std::mutex folderLock;
+QString logFolder;
+std::atomic<bool> debugSwitch = qEnvironmentVariableIntValue("VELMORA_DEBUGLOG") != 0;
+
+void appendLine(const QString& fileName, const QString& message) {
+    const QString line = formatLine(QDateTime::currentDateTime(), message) + "\r\n";
+    const QString dir = folder();
+    std::lock_guard guard(logLock);
+    if (dir.isEmpty()) {  // before the folder is known: keep the line on standard error
+        std::fputs(line.toLocal8Bit().constData(), stderr);
+        return;
+    }
+    QDir().mkpath(dir);
+    QFile file(dir + fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        throw std::runtime_error("Cannot open " + file.fileName().toStdString() + ": " +
+                                 file.errorString().toStdString());
+    const QByteArray bytes = line.toUtf8();
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        throw std::runtime_error("Cannot write " + file.fileName().toStdString() + ": " +
+                                 file.errorString().toStdString());
+}
+
+}  // namespace
+
+void setFolder(const QString& appDataFolder) {
+    std::lock_guard guard(folderLock);
+    logFolder = appDataFolder;
+}
+
+QString folder() {
+    std::lock_guard guard(folderLock);
+    return logFolder;
+}
+
+void setDebugEnabled(bool enabled) { debugSwitch = enabled; }
+
+bool debugEnabled() { return debugSwitch; }
+
+void debug(const QString& message) {
+    if (debugSwitch) appendLine(QStringLiteral("debuglog.txt"), message);
+}
+
+void error(const QString& message) {
+    appendLine(QStringLiteral("errorlog.txt"), message);
+    debug(QStringLiteral("Es wurde folgende Mitteilung in die Error-Log-Datei geschrieben: %1").arg(message));
+}
+
+QString formatDateTime(const QDateTime& time) {
+    const QString date = time.toString(QStringLiteral("yyyy-MM-dd"));
+    if (time.time() == QTime(0, 0)) return date;
+    return date + ' ' + time.toString(QStringLiteral("HH:mm:ss.zzz"));
+}
+
+QString formatLine(const QDateTime& time, const QString& message) {
+    return formatDateTime(time) + QStringLiteral(": ") + message;
+}
+
+}  // namespace Log

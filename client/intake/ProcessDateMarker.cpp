@@ -1,8 +1,0 @@
-#include "client/intake/ProcessDateMarker.h"
-
-#include <QRegularExpression>
-
-QString ReadProcessDateMarker(const QString& text) {
-    static const QRegularExpression marker(QStringLiteral(R"(#VERSANDDATUM=(\d{4}-\d{2}-\d{2})#)"));
-    return marker.match(text).captured(1);
-}

@@ -1,5 +1,0 @@
-#include "client/core/ClientApplication.h"
-
-int main(int argc, char* argv[]) {
-    return runClient(argc, argv);
-}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "client/pdf/PdfObject.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The lines read from one page: the address lines (the blocks an envelope
+// window shows, top to bottom) and the page text lines (every visible block,
+// top to bottom). Each list holds at least one line, an empty one when nothing
+// qualified.
+struct PageLines {
+    QStringList addressLines;
+    QStringList pageTextLines;
+};
+
+// Width in millimetres of a text at a font size, in the metrics the page's
+// block positions are measured with.
+using TextWidthFunction = double (*)(const QString& text, double fontSize);
+
+// Picks the address lines and the page text lines from the text blocks of an
+// upright A4 page (positions in millimetres from the top-left corner). Takes the
+// blocks by value: they are cleaned and sorted in place.
+PageLines ReadAddressLines(QList<TextBlock> blocks, TextWidthFunction textWidth);

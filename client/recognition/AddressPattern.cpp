@@ -1,0 +1,20 @@
+#include "client/recognition/AddressPattern.h"
+
+AddressPattern::AddressPattern(const QString& pattern)
+    : caseSensitive(pattern), caseInsensitive(pattern, QRegularExpression::CaseInsensitiveOption) {
+    // Compile now, on the thread that builds the pattern, not on first use by a worker.
+    caseSensitive.optimize();
+    caseInsensitive.optimize();
+}
+
+bool AddressPattern::isValid() const {
+    return caseSensitive.isValid();
+}
+
+bool AddressPattern::matches(const QString& line) const {
+    return caseSensitive.match(line).hasMatch();
+}
+
+bool AddressPattern::matchesIgnoringCase(const QString& line) const {
+    return caseInsensitive.match(line).hasMatch();
+}

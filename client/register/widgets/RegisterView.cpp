@@ -1,0 +1,284 @@
+#include "client/register/widgets/RegisterView.h"
+
+#include "client/base/Localisation.h"
+#include "client/base/Log.h"
+#include "client/ui/UserNotice.h"
+#include "client/register/widgets/RecipientPanel.h"
+#include "client/register/RegisterColumns.h"
+#include "client/register/widgets/RegisterGrid.h"
+#include "client/register/RegisterMarks.h"
+#include "client/register/RegisterModel.h"
+#include "client/register/widgets/RegisterSearchBar.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+
+// From this file size on, a load shows the progress notice.
+constexpr qint64 largeDatabaseFile = 100'000'000;
+// How long the pointer rests on a recipient before its preview is built.
+constexpr int hoverWaitMs = 201;
+// The main window's minimum width, which the recipient line widths are reckoned against.
+constexpr int mainWindowMinimumWidth = 1000;
+
+bool isRecipientColumn(int column) {
+    return column >= RegisterColumns::firstRecipientLine && column <= RegisterColumns::lastRecipientLine;
+}
+
+bool isOptionColumn(int column) {
+    return column >= RegisterColumns::firstOption && column <= RegisterColumns::lastOption;
+}
+
+}  // namespace
+
+RegisterView::RegisterView(QWidget* parent)
+    : QWidget(parent),
+      registerModel(new RegisterModel(this)),
+      VST(new RegisterGrid(this)),
+      searchControls(new RegisterSearchBar(this)),
+      ClientRegisterSelectAllButton(new QPushButton("~client_register_select_all", this)),
+      ClientRegisterDeselectAllButton(new QPushButton("~client_register_deselect_all", this)),
+      registerMenu(new QMenu(this)),
+      recipientPreview(new RecipientPanel(this)) {
+    ClientRegisterSelectAllButton->setObjectName("ClientRegisterSelectAllButton");
+    ClientRegisterDeselectAllButton->setObjectName("ClientRegisterDeselectAllButton");
+    auto* controls = new QHBoxLayout;
+    controls->addWidget(ClientRegisterSelectAllButton);
+    controls->addWidget(ClientRegisterDeselectAllButton);
+    controls->addSpacing(24);
+    controls->addWidget(searchControls, 1);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(controls);
+    column->addWidget(VST, 1);
+
+    VST->setModel(registerModel);
+    for (int c = 0; c < RegisterColumns::count; ++c)
+        setColumnWidth(c, std::max(RegisterColumns::table[size_t(c)].designWidth, 0));
+    showSortIndicator();
+    VST->setContextMenuPolicy(Qt::CustomContextMenu);
+    registerMenu->addAction("~client_register_select_all", this, [this] { markAll(true); });
+    registerMenu->addAction("~client_register_deselect_all", this, [this] { markAll(false); });
+    hoverWait.setSingleShot(true);
+    hoverWait.setInterval(hoverWaitMs);
+
+    connect(ClientRegisterSelectAllButton, &QPushButton::clicked, this, [this] { markAll(true); });
+    connect(ClientRegisterDeselectAllButton, &QPushButton::clicked, this, [this] { markAll(false); });
+    connect(searchControls, &RegisterSearchBar::searchChanged, this, &RegisterView::loadRegister);
+    connect(VST, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& position) { registerMenu->exec(VST->viewport()->mapToGlobal(position)); });
+    connect(VST->header(), &QHeaderView::sectionClicked, this, [this](int column) {
+        setSortState(sortState().afterHeaderClick(column));
+        sortRegister();
+    });
+    connect(VST, &QAbstractItemView::clicked, this, &RegisterView::cellClicked);
+    connect(VST, &QAbstractItemView::doubleClicked, this, &RegisterView::cellDoubleClicked);
+    connect(VST->selectionModel(), &QItemSelectionModel::currentChanged, this, &RegisterView::updateFocusedMailing);
+    connect(VST, &RegisterGrid::deleteKeyPressed, this, &RegisterView::deleteFocusedRequested);
+    connect(VST, &RegisterGrid::upOrDownKeyReleased, this, &RegisterView::previewRefreshRequested);
+    connect(VST, &RegisterGrid::pointerMoved, this, &RegisterView::pointerMoved);
+    connect(VST, &RegisterGrid::pointerLeft, this, &RegisterView::resetHoveredMailing);
+    connect(recipientPreview, &RecipientPanel::pointerEntered, this, &RegisterView::resetHoveredMailing);
+    connect(&hoverWait, &QTimer::timeout, this, &RegisterView::hoverWaitEnded);
+}
+
+void RegisterView::attach(Database& connection, const QString& file, const ServiceSettingsValues& values) {
+    database = &connection;
+    databaseFile = file;
+    settings = &values;
+}
+
+void RegisterView::setLargeFileNotice(std::function<void(const QString&)> show, std::function<void()> hide) {
+    showLargeFileNotice = std::move(show);
+    hideLargeFileNotice = std::move(hide);
+}
+
+void RegisterView::setCancellationCheck(std::function<bool(const TTreeData&)> check) {
+    canBeCancelled = std::move(check);
+}
+
+void RegisterView::setCostCentresDefined(bool defined) {
+    costCentresDefined = defined;
+    recomputeColumnWidths();
+}
+
+bool RegisterView::loadRegister() {
+    if (!database) return false;
+    const bool largeFile = QFileInfo(databaseFile).size() > largeDatabaseFile;
+    if (largeFile && showLargeFileNotice)
+        showLargeFileNotice(QStringLiteral("Bitte warten. Die Datenbankdatei wird eingelesen."));
+    const QModelIndex focused = VST->currentIndex();
+    const int previousRow = focused.isValid() ? focused.row() : -1;
+    const qint32 previousId = focusedId;
+    const int scrollOffset = VST->verticalScrollBar()->value();
+
+    bool loaded = true;
+    try {
+        registerModel->load(*database, {shownPage, searchControls->search()}, *settings);
+    } catch (const std::exception& error) {
+        loaded = false;
+        Log::error(QStringLiteral("Das Register konnte nicht geladen werden: ") + QString::fromUtf8(error.what()));
+    }
+    emit totalsRequested();
+    refocus(previousRow, previousId, scrollOffset);
+    emit collectionNoticeRequested();
+    if (largeFile && hideLargeFileNotice) hideLargeFileNotice();
+    recomputeColumnWidths();
+    return loaded;
+}
+
+void RegisterView::refocus(int previousRow, qint32 previousId, int scrollOffset) {
+    const int row = registerModel->rowToRefocus(previousRow, previousId);
+    if (row >= 0) {
+        VST->setScrollOffset(scrollOffset);
+        const QModelIndex cell = registerModel->index(row, 0);
+        VST->setCurrentIndex(cell);
+        VST->scrollTo(cell);
+    }
+    // A reset of the model leaves the current row without telling.
+    updateFocusedMailing();
+}
+
+void RegisterView::updateFocusedMailing() {
+    const QModelIndex focused = VST->currentIndex();
+    focusedId = focused.isValid() ? registerModel->row(focused.row()).id : -1;
+}
+
+void RegisterView::sortRegister() {
+    registerModel->sortRows();
+    showSortIndicator();
+}
+
+RegisterSort RegisterView::sortState() const { return registerModel->sortState(); }
+
+void RegisterView::setSortState(RegisterSort sort) {
+    registerModel->setSortState(sort);
+    showSortIndicator();
+    emit sortStateChanged(sort);
+}
+
+void RegisterView::showSortIndicator() {
+    const RegisterSort sort = registerModel->sortState();
+    VST->header()->setSortIndicator(sort.column, sort.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+void RegisterView::switchPage(RegisterPage page) {
+    // Once the tab bar has finished with the click, the keyboard goes to the grid.
+    QTimer::singleShot(0, VST, [this] { VST->setFocus(); });
+    shownPage = page;
+    searchControls->setPage(page);
+    VST->setCurrentIndex({});
+    focusedId = -1;
+    emit pageSwitched(page);
+    loadRegister();
+}
+
+void RegisterView::markAll(bool marked) {
+    if (!database) return;
+    try {
+        markAllMailings(*database, registerModel->mailingIds(), marked);
+    } catch (const std::exception& error) {
+        Log::error(QStringLiteral("Die Markierung aller Sendungen ist fehlgeschlagen: ") +
+                   QString::fromUtf8(error.what()));
+    }
+    loadRegister();
+}
+
+void RegisterView::cellClicked(const QModelIndex& cell) {
+    if (!cell.isValid() || !database) return;
+    const int column = cell.column();
+    const TTreeData row = registerModel->row(cell.row());
+    const bool sentPage = shownPage == RegisterPage::Sent;
+    if (sentPage && column == RegisterColumns::canceled && canBeCancelled && canBeCancelled(row)) {
+        if (QMessageBox::question(this, QApplication::applicationName(),
+                                  QStringLiteral("Soll versucht werden diesen Auftrag zu löschen?")) ==
+            QMessageBox::Yes)
+            emit cancellationRequested(row);
+        return;
+    }
+    if (sentPage && column > RegisterColumns::rowNumber) {
+        showUserNotice(Localisation::text("client_error_change_options"));
+        return;
+    }
+    if (column == RegisterColumns::mark) {
+        try {
+            toggleMailingMark(*database, row);
+        } catch (const std::exception& error) {
+            Log::error(QStringLiteral("Die Markierung der Sendung %1 konnte nicht geändert werden: %2")
+                           .arg(row.id)
+                           .arg(QString::fromUtf8(error.what())));
+        }
+        loadRegister();
+    }
+    if (isOptionColumn(column))
+        emit optionCellClicked(row, column);
+    else
+        emit previewRefreshRequested();
+}
+
+void RegisterView::cellDoubleClicked(const QModelIndex& cell) {
+    if (cell.isValid() && isRecipientColumn(cell.column())) emit previewRequested();
+}
+
+void RegisterView::pointerMoved(const QModelIndex& cell, QPoint globalPosition) {
+    if (!cell.isValid() || !isRecipientColumn(cell.column())) {
+        resetHoveredMailing();
+        return;
+    }
+    recipientPreview->move(mapFromGlobal(globalPosition) + QPoint(16, 14));
+    const qint32 id = registerModel->row(cell.row()).id;
+    if (id == hoveredId || (hoverWait.isActive() && id == pendingHoverId)) return;
+    // The preview follows once the pointer has rested on this recipient for a moment.
+    pendingHoverId = id;
+    hoverWait.start();
+}
+
+void RegisterView::hoverWaitEnded() {
+    hoveredId = pendingHoverId;
+    recipientPreview->showLoading(recipientPreview->pos());
+    emit recipientPreviewRequested(hoveredId);
+}
+
+void RegisterView::resetHoveredMailing() {
+    hoverWait.stop();
+    hoveredId = -1;
+    recipientPreview->hide();
+}
+
+void RegisterView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    recomputeColumnWidths();
+}
+
+void RegisterView::recomputeColumnWidths() {
+    using namespace RegisterColumns;
+    setColumnWidth(costCentre, costCentresDefined ? widenedWidth : 0);
+    setColumnWidth(canceled, shownPage == RegisterPage::Sent ? widenedWidth : 0);
+    int shownLines = 3;
+    for (int line = 4; line <= TTreeData::recipientLineCount; ++line)
+        if (registerModel->hasRecipientLine(line)) shownLines = line;
+    const int scrollBarWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int width =
+        (window()->width() - VST->columnWidth(rowNumber) - scrollBarWidth - mainWindowMinimumWidth -
+         VST->columnWidth(costCentre) - VST->columnWidth(processDate) - VST->columnWidth(canceled) + 106) /
+        shownLines;
+    // A window near its minimum width leaves the recipient a narrow column rather than none.
+    const int lineWidth = std::max(width, VST->header()->minimumSectionSize());
+    for (int line = 1; line <= TTreeData::recipientLineCount; ++line)
+        setColumnWidth(firstRecipientLine + line - 1, line <= shownLines ? lineWidth : 0);
+}
+
+void RegisterView::setColumnWidth(int column, int width) {
+    // Hidden rather than zero wide: the header keeps a minimum width for its sections.
+    VST->setColumnHidden(column, width == 0);
+    if (width > 0) VST->setColumnWidth(column, width);
+}

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "client/register/RegisterPage.h"
+#include "client/register/RegisterSort.h"
+#include "client/register/RegisterRow.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+class Database;
+class QMenu;
+class QModelIndex;
+class QPushButton;
+class RecipientPanel;
+class RegisterGrid;
+class RegisterModel;
+class RegisterSearchBar;
+class ServiceSettingsValues;
+
+// The register of the main window: the grid VST over the register model, the
+// search controls, select all / deselect all and the recipient preview on
+// hover. One view serves both ribbon pages. The operations of the other
+// parts of the register are reached through the signals below.
+class RegisterView : public QWidget {
+    Q_OBJECT
+public:
+    explicit RegisterView(QWidget* parent = nullptr);
+
+    // The main connection, its file and the service settings that every load
+    // uses; before this, loads do nothing.
+    void attach(Database& database, const QString& databaseFile, const ServiceSettingsValues& settings);
+    // Shown while a load reads a database file above 100,000,000 bytes.
+    void setLargeFileNotice(std::function<void(const QString&)> show, std::function<void()> hide);
+    // Tells whether a sent mailing can still be cancelled; without it none can.
+    void setCancellationCheck(std::function<bool(const TTreeData&)> canBeCancelled);
+    // The cost-centre column shows while cost centres are defined.
+    void setCostCentresDefined(bool defined);
+
+    // Load register: false when the database failed (written to the error
+    // log); the grid is empty then.
+    bool loadRegister();
+    void sortRegister();
+    // Page switch: the focused row is cleared and the page loaded.
+    void switchPage(RegisterPage page);
+    // Select all / deselect all, then load register.
+    void markAll(bool marked);
+
+    RegisterSort sortState() const;
+    void setSortState(RegisterSort sort);
+    RegisterPage page() const { return shownPage; }
+    qint32 focusedMailingId() const { return focusedId; }
+    qint32 hoveredMailingId() const { return hoveredId; }
+    // Hides the recipient preview (hovered mailing id -1).
+    void resetHoveredMailing();
+    // Widens the recipient line columns to the window width (at load and resize).
+    void recomputeColumnWidths();
+
+    RegisterModel& model() { return *registerModel; }
+    RegisterGrid& grid() { return *VST; }
+    RegisterSearchBar& searchBar() { return *searchControls; }
+    RecipientPanel& recipientPanel() { return *recipientPreview; }
+    // The grid's context menu; the option commands and collections add their entries.
+    QMenu& contextMenu() { return *registerMenu; }
+
+signals:
+    void sortStateChanged(RegisterSort sort);
+    void pageSwitched(RegisterPage page);
+    // After every load: compute the totals, then the collection notice.
+    void totalsRequested();
+    void collectionNoticeRequested();
+    // A click on an option cell (columns 8 to 16) of the ready-to-send page.
+    void optionCellClicked(const TTreeData& row, int column);
+    // The user confirmed the cancellation of a sent mailing.
+    void cancellationRequested(const TTreeData& row);
+    // A double click on the recipient: show the preview when it is not shown.
+    void previewRequested();
+    // An open preview shows the focused mailing again.
+    void previewRefreshRequested();
+    void deleteFocusedRequested();
+    // The pointer rests on the recipient of a mailing: build its recipient preview.
+    void recipientPreviewRequested(qint32 mailingId);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void cellClicked(const QModelIndex& cell);
+    void cellDoubleClicked(const QModelIndex& cell);
+    void pointerMoved(const QModelIndex& cell, QPoint globalPosition);
+    void hoverWaitEnded();
+    void refocus(int previousRow, qint32 previousId, int scrollOffset);
+    void updateFocusedMailing();
+    void setColumnWidth(int column, int width);
+    void showSortIndicator();
+
+    RegisterModel* registerModel;
+    RegisterGrid* VST;
+    RegisterSearchBar* searchControls;
+    QPushButton* ClientRegisterSelectAllButton;
+    QPushButton* ClientRegisterDeselectAllButton;
+    QMenu* registerMenu;
+    RecipientPanel* recipientPreview;
+    QTimer hoverWait;
+
+    Database* database = nullptr;
+    QString databaseFile;
+    const ServiceSettingsValues* settings = nullptr;
+    std::function<void(const QString&)> showLargeFileNotice;
+    std::function<void()> hideLargeFileNotice;
+    std::function<bool(const TTreeData&)> canBeCancelled;
+    bool costCentresDefined = false;
+
+    RegisterPage shownPage = RegisterPage::ReadyToSend;
+    qint32 focusedId = -1;
+    qint32 hoveredId = -1;
+    qint32 pendingHoverId = -1;
+};

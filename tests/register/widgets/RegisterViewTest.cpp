@@ -1,0 +1,183 @@
+#include "client/ui/UserNotice.h"
+#include "client/register/RegisterColumns.h"
+#include "client/register/widgets/RegisterGrid.h"
+#include "client/register/RegisterModel.h"
+#include "client/register/widgets/RegisterSearchBar.h"
+#include "client/register/widgets/RegisterView.h"
+
+#include "register/RegisterFixture.h"
+
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+// The register view on a window wide enough to show every column.
+class RegisterViewTest : public RegisterTest {
+protected:
+    RegisterViewTest() {
+        setUserNoticeSink([this](const QString& text) { notices << text; });
+        view.attach(db, dbPath, settings);
+        view.setSortState({17, false});
+        view.resize(2200, 600);
+        view.show();
+    }
+    ~RegisterViewTest() override { setUserNoticeSink({}); }
+
+    qint64 addWithPages(int pages) { return add(letter("Max Muster\nHauptstr. 1\n12345 Berlin", pages)); }
+
+    void focusRow(int row) { view.grid().setCurrentIndex(view.model().index(row, 2)); }
+    int focusedRow() { return view.grid().currentIndex().row(); }
+
+    void clickCell(int row, int column) {
+        const QRect cell = view.grid().visualRect(view.model().index(row, column));
+        ASSERT_FALSE(cell.isEmpty()) << "column " << column;
+        QTest::mouseClick(view.grid().viewport(), Qt::LeftButton, {}, cell.center());
+    }
+
+    qint64 selected(qint64 id) {
+        db.addIntegerParameter(":Id", id);
+        return db.queryValue("SELECT Selected FROM Mailings WHERE Id = :Id");
+    }
+
+    RegisterView view;
+};
+
+TEST_F(RegisterViewTest, LoadFocusesTheSameMailingAgainOrElseTheRowAtTheSamePosition) {
+    const qint64 one = addWithPages(1);
+    const qint64 two = addWithPages(2);
+    const qint64 three = addWithPages(3);
+    const qint64 four = addWithPages(4);
+    view.loadRegister();
+    focusRow(1);
+    ASSERT_EQ(view.focusedMailingId(), two);
+
+    // The mailing moves to the end of the sort order: the focus goes with it.
+    set(two, "PageCount", 9);
+    view.loadRegister();
+    EXPECT_EQ(view.focusedMailingId(), two);
+    EXPECT_EQ(focusedRow(), 3);
+
+    // The mailing is gone: the row now at its place is focused.
+    focusRow(1);
+    ASSERT_EQ(view.focusedMailingId(), three);
+    set(three, "SentDateTime", "2024-01-01 10:00:00.000");
+    view.loadRegister();
+    EXPECT_EQ(view.focusedMailingId(), four);
+    EXPECT_EQ(focusedRow(), 1);
+
+    // No row at that place any more: nothing is focused.
+    focusRow(2);
+    ASSERT_EQ(view.focusedMailingId(), two);
+    set(two, "SentDateTime", "2024-01-01 10:00:00.000");
+    view.loadRegister();
+    EXPECT_EQ(view.focusedMailingId(), -1);
+    EXPECT_FALSE(view.grid().currentIndex().isValid());
+    EXPECT_EQ(view.model().mailingIds(), (QList<qint32>{qint32(one), qint32(four)}));
+}
+
+TEST_F(RegisterViewTest, SelectAndDeselectAllChangeOnlyTheListedMailings) {
+    const qint64 listed = addWithPages(1);
+    const qint64 alsoListed = addWithPages(2);
+    NewMailing old = letter();
+    old.addTime = QDateTime(QDate(2023, 5, 1), QTime(8, 0));
+    const qint64 outOfRange = add(old);
+    view.searchBar().findChild<QDateEdit*>("FullTextSearchFromDateTimePicker")->setDate(QDate::currentDate());
+    ASSERT_EQ(view.model().rowCount(), 2);
+
+    view.markAll(false);
+    EXPECT_EQ(selected(listed), 0);
+    EXPECT_EQ(selected(alsoListed), 0);
+    EXPECT_EQ(selected(outOfRange), 1);
+    EXPECT_EQ(view.model().row(0).selected, 0);
+
+    set(outOfRange, "Selected", 0);
+    view.markAll(true);
+    EXPECT_EQ(selected(listed), 1);
+    EXPECT_EQ(selected(alsoListed), 1);
+    EXPECT_EQ(selected(outOfRange), 0);
+    EXPECT_EQ(view.model().row(1).selected, 1);
+}
+
+TEST_F(RegisterViewTest, ClickOnTheMarkColumnTogglesTheMarkOnBothPages) {
+    const qint64 unsent = addWithPages(1);
+    NewMailing sentLetter = letter();
+    sentLetter.sentTime = QDateTime::currentDateTime();
+    const qint64 sent = add(sentLetter);
+    view.loadRegister();
+
+    clickCell(0, RegisterColumns::mark);
+    EXPECT_EQ(selected(unsent), 0);
+    EXPECT_EQ(view.model().row(0).selected, 0);
+    clickCell(0, RegisterColumns::mark);
+    EXPECT_EQ(selected(unsent), 1);
+
+    view.switchPage(RegisterPage::Sent);
+    clickCell(0, RegisterColumns::mark);
+    EXPECT_EQ(selected(sent), 0);
+    EXPECT_TRUE(notices.isEmpty());
+}
+
+TEST_F(RegisterViewTest, ClicksOnOtherCellsGoToTheOptionCommandsOrAreRefusedOnTheSentPage) {
+    const qint64 id = addWithPages(3);
+    NewMailing sentLetter = letter();
+    sentLetter.sentTime = QDateTime::currentDateTime();
+    add(sentLetter);
+    QList<int> optionClicks;
+    QObject::connect(&view, &RegisterView::optionCellClicked, [&](const TTreeData& row, int column) {
+        EXPECT_EQ(row.id, id);
+        optionClicks << column;
+    });
+    view.loadRegister();
+
+    clickCell(0, 14);
+    clickCell(0, 17);
+    clickCell(0, 8);
+    EXPECT_EQ(optionClicks, (QList<int>{14, 8}));
+    EXPECT_TRUE(notices.isEmpty());
+
+    view.switchPage(RegisterPage::Sent);
+    clickCell(0, 14);
+    clickCell(0, 17);
+    EXPECT_EQ(optionClicks, (QList<int>{14, 8}));
+    EXPECT_EQ(notices, QStringList(2, Localisation::text("client_error_change_options")));
+}
+
+TEST_F(RegisterViewTest, PageSwitchShowsTheTransferDateAndTheCancellationColumn) {
+    addWithPages(1);
+    NewMailing sentLetter = letter();
+    sentLetter.sentTime = QDateTime::currentDateTime();
+    const qint64 sent = add(sentLetter);
+    view.loadRegister();
+    QHeaderView* header = view.grid().header();
+    EXPECT_TRUE(header->isSectionHidden(RegisterColumns::canceled));
+
+    view.switchPage(RegisterPage::Sent);
+
+    EXPECT_EQ(view.model().mailingIds(), QList<qint32>{qint32(sent)});
+    EXPECT_EQ(view.model().headerData(RegisterColumns::dateColumn, Qt::Horizontal, Qt::DisplayRole).toString(),
+              "Übertragen");
+    EXPECT_FALSE(header->isSectionHidden(RegisterColumns::canceled));
+    EXPECT_EQ(view.model().data(view.model().index(0, RegisterColumns::canceled), Qt::DisplayRole).toString(),
+              "nicht gelöscht");
+    EXPECT_EQ(view.searchBar().findChild<QLabel*>("FromLabel")->text(), "Übertragen ab:");
+}
+
+TEST_F(RegisterViewTest, RecipientLineColumnsShowAsManyLinesAsTheLongestRecipient) {
+    add(letter("Max Muster\nHauptstr. 1\n12345 Berlin"));
+    view.loadRegister();
+    QHeaderView* header = view.grid().header();
+    EXPECT_FALSE(header->isSectionHidden(4));
+    EXPECT_TRUE(header->isSectionHidden(5));
+
+    add(letter("Firma\nAbteilung\nMax Muster\nHauptstr. 1\n12345 Berlin"));
+    view.loadRegister();
+    EXPECT_FALSE(header->isSectionHidden(6));
+    EXPECT_TRUE(header->isSectionHidden(7));
+    EXPECT_EQ(header->sectionSize(2), header->sectionSize(6));
+}
+
+}  // namespace

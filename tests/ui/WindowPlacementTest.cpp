@@ -1,0 +1,48 @@
+#include "client/ui/WindowPlacement.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct PlacementCase {
+    const char* name;
+    StoredPosition stored;
+    QRect workArea, desktop;
+    QSize screen;
+    QRect expected;
+    bool maximized;
+};
+
+// One 1920 × 1080 screen with a 40-pixel task bar at the bottom, unless a case says otherwise.
+const QRect work(0, 0, 1920, 1040);
+const QRect desk(0, 0, 1920, 1080);
+const QSize scr(1920, 1080);
+
+TEST(WindowPlacement, Screens) {
+    const PlacementCase cases[] = {
+        // No stored position: maximized, restore size 100 narrower with the work area's aspect ratio.
+        {"first start", {}, work, desk, scr, QRect(50, 27, 1820, 986), true},
+        // Closed maximized: the work-area size was stored, so the next start is maximized again.
+        {"stored maximized", {1920, 1040, 0, 0}, work, desk, scr, QRect(50, 27, 1820, 986), true},
+        {"ordinary window", {1200, 800, 100, 50}, work, desk, scr, QRect(100, 50, 1200, 800), false},
+        // Stored on a second monitor to the right that is no longer attached.
+        {"detached monitor right", {1200, 800, 2500, 100}, work, desk, scr, QRect(360, 100, 1200, 800), false},
+        // Stored far left of the desktop.
+        {"far left", {1000, 700, -900, 100}, work, desk, scr, QRect(460, 100, 1000, 700), false},
+        // Above the desktop and too low at the bottom.
+        {"above", {1000, 700, 10, -5}, work, desk, scr, QRect(10, 190, 1000, 700), false},
+        {"below", {1000, 700, 10, 950}, work, desk, scr, QRect(10, 190, 1000, 700), false},
+        // Larger than the desktop: clipped to the desktop, which counts as full size.
+        {"oversized", {2500, 1500, 0, 0}, work, desk, scr, QRect(50, 27, 1820, 986), true},
+        // Two monitors side by side: a window on the right one stays there.
+        {"second monitor", {1200, 800, 2100, 100}, work, QRect(0, 0, 3840, 1080), scr, QRect(2100, 100, 1200, 800),
+         false},
+    };
+    for (const PlacementCase& c : cases) {
+        const Placement p = placeMainWindow(c.stored, c.workArea, c.desktop, c.screen);
+        EXPECT_EQ(p.geometry, c.expected) << c.name;
+        EXPECT_EQ(p.startMaximized, c.maximized) << c.name;
+    }
+}
+
+}  // namespace
