@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <curl/curl.h>
+
 #include <cstdio>
 #include <new>
 

@@ -3,9 +3,11 @@
 #include <QByteArray>
 #include <QString>
 
-#include <curl/curl.h>
-
 #include <functional>
+
+// libcurl's handle types, declared here so that callers need not see curl.h.
+typedef void CURL;
+struct curl_slist;
 
 // Why a transfer failed.
 enum class HttpErrorKind {

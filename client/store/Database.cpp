@@ -1,5 +1,7 @@
 #include "client/store/Database.h"
 
+#include <sqlite3.h>
+
 #include <type_traits>
 #include <utility>
 
@@ -10,6 +12,10 @@ namespace {
 }
 
 }  // namespace
+
+void Database::Closer::operator()(sqlite3* connection) const noexcept {
+    sqlite3_close_v2(connection);
+}
 
 Database::Database(const QString& path) {
     sqlite3* opened = nullptr;

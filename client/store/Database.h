@@ -11,6 +11,8 @@
 #include <variant>
 #include <vector>
 
+struct sqlite3;
+
 // One connection to an SQLite database file: the thin access layer every part of
 // the store works through. Values reach a statement only as named parameters,
 // queued with the add...Parameter calls and bound by the next execute or query.
@@ -75,7 +77,7 @@ private:
         Value value;
     };
     struct Closer {
-        void operator()(sqlite3* connection) const noexcept { sqlite3_close_v2(connection); }
+        void operator()(sqlite3* connection) const noexcept;
     };
 
     sqlite3* handle() const;

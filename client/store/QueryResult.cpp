@@ -2,6 +2,12 @@
 
 #include "client/store/DatabaseError.h"
 
+#include <sqlite3.h>
+
+void StatementFinalizer::operator()(sqlite3_stmt* statement) const noexcept {
+    sqlite3_finalize(statement);
+}
+
 QueryResult::QueryResult(StatementHandle prepared) : statement(std::move(prepared)) {
     next();
 }
