@@ -18,6 +18,11 @@ namespace {
 constexpr mode_t sharedMode = S_IRWXU | S_IRWXG | S_IRWXO | S_ISVTX;  // 1777
 constexpr mode_t privateMode = S_IRWXU;                               // 0700
 
+bool isSymbolicLink(int parent, const std::string& name) {
+    struct stat status;
+    return ::fstatat(parent, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(status.st_mode);
+}
+
 // Opens the folder `name` in `parent` (a descriptor or AT_FDCWD), creating it
 // with `mode` when missing; `created` tells whether this call made it. The mode
 // is set explicitly, as the umask would clear bits of it.
@@ -33,9 +38,15 @@ SpoolFolder openOrCreate(int parent, const std::string& name, const std::string&
             throw BackendError::fromErrno("Cannot create the folder " + path, errno);
         fd = ::openat(parent, name.c_str(), openFlags);
     }
-    if (fd < 0) throw BackendError::fromErrno("Cannot open the folder " + path, errno);
+    if (fd < 0) {
+        const int error = errno;
+        if ((flags & O_NOFOLLOW) && isSymbolicLink(parent, name))
+            throw BackendError(CUPS_BACKEND_CANCEL, "The folder " + path + " is a symbolic link, which is not followed");
+        throw BackendError::fromErrno("Cannot open the folder " + path, error);
+    }
+    SpoolFolder folder{UniqueFd(fd), path};
     if (created && ::fchmod(fd, mode) != 0) throw BackendError::fromErrno("Cannot set the mode of " + path, errno);
-    return {UniqueFd(fd), path};
+    return folder;
 }
 
 SpoolFolder openShared(int parent, const std::string& name, const std::string& path, int flags) {
