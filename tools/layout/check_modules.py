@@ -31,7 +31,7 @@ LEVELS = [
     ["platform"],
 ]
 # Programs that stand beside the client and use only what is named here.
-RESTRICTED = {"vmrhelper": {"common", "platform"}}
+RESTRICTED = {"vmrhelper": {"common", "platform"}, "printers": set()}
 # Modules that show windows; everything else works without them.
 WINDOWED = {"client/app", "printsmith", "client/ui"}
 # Third-party headers and the only module that may include them.

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Small print jobs of letters, one page per letter: a sender line, the
+// recipient's address lines in the envelope window and a few lines of text,
+// in Helvetica with ISOLatin1Encoding as office programs print it. That font
+// set-up is what loses its text on a PostScript → PDF → PostScript road.
+
+// Writes the letters as a PostScript job; false on failure.
+bool writeLetterPostScript(const QString& path, const QList<QStringList>& recipients);
+
+// Converts a PostScript job into a PDF file with Ghostscript; false on failure.
+bool convertToPdf(const QString& postScript, const QString& pdf);
+
+// The text of a PDF file as pdftotext reads it; empty when it cannot be read.
+QString pdfText(const QString& pdf);

@@ -1,0 +1,270 @@
+// The two virtual printers as a user meets them: a private cupsd with the
+// queues that scripts/install-printers adds, jobs printed with lp (or handed
+// to the backend as the scheduler does, for input cupsd itself would not pass
+// on), and the spool folder below a temporary folder.
+#include "BackendRun.h"
+#include "LetterJobs.h"
+#include "PrivateCupsServer.h"
+
+#include "common/ProviderConfig.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <pwd.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+
+namespace {
+
+const QStringList firstRecipient = {"Jürgen Weiß", "Hauptstraße 5", "80331 München"};
+const QStringList secondRecipient = {"Anna Schmidt", "Lindenallee 12", "1010 Wien", "ÖSTERREICH"};
+const QStringList thirdRecipient = {"Sabine Köhler", "Gartenweg 3", "50667 Köln"};
+
+// A tmpfs with room for 4 KB below the test's folder: a disk that is full long
+// before a letter is written.
+class FullDisk {
+public:
+    explicit FullDisk(const QString& path) : path(QFile::encodeName(path)) {
+        QDir().mkpath(path);
+        mounted = ::mount("tmpfs", this->path.constData(), "tmpfs", 0, "size=4k,mode=1777") == 0;
+    }
+    ~FullDisk() {
+        if (mounted) ::umount2(path.constData(), MNT_DETACH);
+    }
+    bool isMounted() const { return mounted; }
+
+private:
+    QByteArray path;
+    bool mounted = false;
+};
+
+class PrintersTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    std::unique_ptr<PrivateCupsServer> cups;
+    QString providerId = ProviderConfig::load(providerConfigPath(VELMORA_PROGRAM_DIR "/")).providerId;
+    QString spoolRoot = dir.filePath("spool");
+    QString installedBackend;
+    uid_t nobody = 0;
+    QString twoLetterPdf = dir.filePath("two letters.pdf");
+    QString letterPostScript = dir.filePath("letter.ps");
+
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        const passwd* account = ::getpwnam("nobody");
+        if (!account) GTEST_SKIP() << "The test submits jobs as user nobody, and there is no such account.";
+        nobody = account->pw_uid;
+        // cupsd, running as lp, must reach its folder inside.
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeGroup |
+                                              QFile::ExeOther);
+        QDir(dir.path()).mkpath("cups");
+        cups = std::make_unique<PrivateCupsServer>(dir.filePath("cups"));
+        if (const QString why = cups->start(); !why.isEmpty())
+            GTEST_SKIP() << "No private CUPS server could be started: " << qPrintable(why);
+
+        const PrivateCupsServer::Run install =
+            cups->run(VELMORA_SOURCE_DIR "/scripts/install-printers",
+                      {"--program-folder", VELMORA_PROGRAM_DIR, "--spool-root", spoolRoot, "--backend-folder",
+                       cups->backendFolder()});
+        ASSERT_EQ(install.exitCode, 0) << qPrintable(install.output);
+        installedBackend = cups->backendFolder() + "/velmora";
+
+        const QString twoLetters = dir.filePath("two letters.ps");
+        ASSERT_TRUE(writeLetterPostScript(twoLetters, {firstRecipient, secondRecipient}));
+        ASSERT_TRUE(convertToPdf(twoLetters, twoLetterPdf));
+        ASSERT_TRUE(writeLetterPostScript(letterPostScript, {thirdRecipient}));
+    }
+
+    QString userFolder() const { return spoolRoot + "/velmora/" + providerId + "/nobody"; }
+
+    QByteArray deviceUri(const QString& target, const QString& root) const {
+        return ("velmora:/" + target + "?provider=" + providerId + "&root=" + root).toUtf8();
+    }
+
+    // Every file below the folder (hidden ones included), relative to it.
+    static QStringList filesBelow(const QString& folder) {
+        QStringList files;
+        QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext()) files << QDir(folder).relativeFilePath(it.next());
+        return files;
+    }
+
+    // The name a job file must have in the user's folder: prefix, title, ".ps".
+    QRegularExpression jobFileName(const QString& folder, const QString& title) const {
+        return QRegularExpression(QRegularExpression::anchoredPattern(
+            QRegularExpression::escape("velmora/" + providerId + "/nobody/" + folder) + "\\d{15}" +
+            QRegularExpression::escape(title) + "\\.ps"));
+    }
+};
+
+mode_t modeOf(const QString& path) {
+    struct stat status {};
+    ::lstat(QFile::encodeName(path).constData(), &status);
+    return status.st_mode & 07777;
+}
+
+uid_t ownerOf(const QString& path) {
+    struct stat status {};
+    ::lstat(QFile::encodeName(path).constData(), &status);
+    return status.st_uid;
+}
+
+TEST_F(PrintersTest, PrintedLettersArriveCompleteAndReadableInTheUsersSpoolFolder) {
+    struct Case {
+        QString queue;
+        QString folder;  // below the user's spool folder
+        QString job;
+        QList<QStringList> recipients;
+    };
+    const QList<Case> cases = {
+        {"Velmora", "client/ps/", twoLetterPdf, {firstRecipient, secondRecipient}},
+        {"Velmora", "client/ps/", letterPostScript, {thirdRecipient}},
+        {"Velmora-PDF", "printsmith/", letterPostScript, {thirdRecipient}},
+    };
+    const QString title = QStringLiteral("Rechnung März");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(qPrintable(c.queue + ": " + c.job));
+        const int job = cups->print(c.queue, "nobody", title, c.job);
+        ASSERT_GT(job, 0);
+        const PrivateCupsServer::JobEnd end = cups->waitForJobEnd(job);
+        ASSERT_EQ(end.backendStatus, 0) << qPrintable(end.log);
+
+        const QStringList files = filesBelow(spoolRoot);
+        ASSERT_EQ(files.size(), 1) << qPrintable(files.join(", "));
+        EXPECT_TRUE(jobFileName(c.folder, title).match(files.first()).hasMatch()) << qPrintable(files.first());
+        const QString path = spoolRoot + '/' + files.first();
+        EXPECT_EQ(ownerOf(path), nobody);
+
+        // PDF from the first to the last byte, every page, every recipient readable.
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray content = file.readAll();
+        EXPECT_TRUE(content.startsWith("%PDF-"));
+        EXPECT_TRUE(content.trimmed().endsWith("%%EOF"));
+        const QString text = pdfText(path);
+        for (const QStringList& recipient : c.recipients)
+            for (const QString& line : recipient) EXPECT_TRUE(text.contains(line)) << qPrintable(line + "\n" + text);
+        QFile::remove(path);
+    }
+
+    // Every user can add a folder to the shared levels; the user's own is private.
+    for (const QString& shared : {spoolRoot, spoolRoot + "/velmora", spoolRoot + "/velmora/" + providerId})
+        EXPECT_EQ(modeOf(shared), 01777u) << qPrintable(shared);
+    EXPECT_EQ(modeOf(userFolder()), 0700u);
+    EXPECT_EQ(ownerOf(userFolder()), nobody);
+}
+
+TEST_F(PrintersTest, AnyTitleGivesAFileDirectlyInTheSpoolFolder) {
+    struct Case {
+        bool throughCups;  // cupsd itself replaces titles that are not valid IPP names by "Untitled"
+        QByteArray title;
+        QByteArray safeTitle;
+    };
+    const QByteArray umlaut = "ä";
+    const QList<Case> cases = {
+        {true, "../escape", ".._escape"},
+        {true, "a/b/../../c", "a_b_.._.._c"},
+        // 255 bytes, the longest title cupsd passes: cut to 237 bytes between two characters.
+        {true, umlaut.repeated(127) + "x", umlaut.repeated(118)},
+        {false, "line\nbreak\ttab\x7f", "line_break_tab_"},
+        {false, QByteArray(300, 'x'), QByteArray(237, 'x')},
+        {false, "bad\xff\xc3utf8\xe2\x82", "bad__utf8__"},
+        {false, "", "Untitled"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title.toPercentEncoding().constData());
+        if (c.throughCups) {
+            const int job = cups->print("Velmora", "nobody", QString::fromUtf8(c.title), letterPostScript);
+            ASSERT_GT(job, 0);
+            const PrivateCupsServer::JobEnd end = cups->waitForJobEnd(job);
+            ASSERT_EQ(end.backendStatus, 0) << qPrintable(end.log);
+        } else {
+            const BackendRun run =
+                runBackend(installedBackend, deviceUri("client", spoolRoot), {"900", "nobody", c.title, "1", ""},
+                           letterPostScript);
+            ASSERT_EQ(run.exitCode, 0) << run.errors.constData();
+        }
+        const QStringList files = filesBelow(spoolRoot);
+        ASSERT_EQ(files.size(), 1) << qPrintable(files.join(", "));
+        EXPECT_TRUE(jobFileName("client/ps/", QString::fromUtf8(c.safeTitle)).match(files.first()).hasMatch())
+            << qPrintable(files.first());
+        QFile::remove(spoolRoot + '/' + files.first());
+    }
+}
+
+TEST_F(PrintersTest, RefusedJobsAreLoggedAndLeaveNothingBehind) {
+    const QString elsewhere = dir.filePath("elsewhere");
+    const QString emptyJob = dir.filePath("empty.pdf");
+    QFile(emptyJob).open(QIODevice::WriteOnly);
+    struct Case {
+        const char* what;
+        bool throughCups;  // cupsd itself refuses empty files
+        QString user;
+        QString job;
+        std::function<void()> prepare;
+        int backendStatus;
+        QString message;
+    };
+    const QList<Case> cases = {
+        {"user without an account", true, "nosuchuser42", twoLetterPdf, [] {}, 5, "No user account"},
+        {"empty job", false, "nobody", emptyJob, [] {}, 5, "The print job is empty"},
+        {"user folder redirected by a link", false, "nobody", twoLetterPdf,
+         [&] {
+             QDir().mkpath(elsewhere);
+             ::chown(QFile::encodeName(elsewhere).constData(), nobody, 0);
+             QDir(userFolder()).removeRecursively();
+             QDir().mkpath(spoolRoot + "/velmora/" + providerId);
+             ASSERT_TRUE(QFile::link(elsewhere, userFolder()));
+         },
+         5, "The folder " + userFolder() + " is a symbolic link"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.prepare();
+        QString messages;
+        if (c.throughCups) {
+            const int job = cups->print("Velmora", c.user, "Mahnung", c.job);
+            ASSERT_GT(job, 0);
+            const PrivateCupsServer::JobEnd end = cups->waitForJobEnd(job);
+            EXPECT_EQ(end.backendStatus, c.backendStatus) << qPrintable(end.log);
+            messages = end.log;
+        } else {
+            const BackendRun run = runBackend(installedBackend, deviceUri("client", spoolRoot),
+                                              {"901", c.user.toUtf8(), "Mahnung", "1", ""}, c.job);
+            EXPECT_EQ(run.exitCode, c.backendStatus);
+            messages = QString::fromUtf8(run.errors);
+            EXPECT_TRUE(messages.startsWith("ERROR: ")) << qPrintable(messages);
+        }
+        EXPECT_TRUE(messages.contains(c.message)) << qPrintable(messages);
+        EXPECT_EQ(filesBelow(spoolRoot).join(", "), QString());
+        EXPECT_EQ(filesBelow(elsewhere).join(", "), QString());
+    }
+}
+
+TEST_F(PrintersTest, JobThatDoesNotFitOnTheDiskIsRetriedLaterAndLeavesNoPart) {
+    const QString fullRoot = dir.filePath("full");
+    const FullDisk disk(fullRoot);
+    if (!disk.isMounted()) GTEST_SKIP() << "No tmpfs can be mounted here to play a full disk.";
+    ASSERT_GT(QFileInfo(twoLetterPdf).size(), 4096) << "the job must not fit on the full disk";
+    const PrivateCupsServer::Run added =
+        cups->run("/usr/sbin/lpadmin", {"-p", "Velmora-Full", "-E", "-v", deviceUri("client", fullRoot), "-P",
+                                        VELMORA_PROGRAM_DIR "/cups/velmora.ppd"});
+    ASSERT_EQ(added.exitCode, 0) << qPrintable(added.output);
+
+    const int job = cups->print("Velmora-Full", "nobody", "Mahnung", twoLetterPdf);
+    ASSERT_GT(job, 0);
+    const PrivateCupsServer::JobEnd end = cups->waitForJobEnd(job);
+    EXPECT_EQ(end.backendStatus, 6) << qPrintable(end.log);  // retry the job later
+    EXPECT_TRUE(end.log.contains("No space left on device")) << qPrintable(end.log);
+    EXPECT_EQ(filesBelow(fullRoot).join(", "), QString());
+}
+
+}  // namespace
