@@ -37,7 +37,7 @@ int runClient(int argc, char* argv[]) {
         return 0;
     }
 
-    TForm1 mainWindow(firstArgument, guard);
+    MainWindow mainWindow(firstArgument, guard);
     if (!mainWindow.create()) return 1;
     mainWindow.show();
     return app.exec();

@@ -72,28 +72,28 @@ std::optional<int> storedInt(const QString& ini, const char* key) {
 
 }  // namespace
 
-TForm1::TForm1(const QString& firstArgument, const platform::SingleInstanceGuard& instanceGuard)
+MainWindow::MainWindow(const QString& firstArgument, const platform::SingleInstanceGuard& instanceGuard)
     : firstArgument(firstArgument), instanceGuard(instanceGuard) {
     setObjectName("Form1");
     setMinimumSize(1000, 270);
     buildWidgets();
-    progressDialog = new TCustomProgressDialogForm(this);
-    ShutdownChangeNotify = new platform::FolderWatch(this);
-    UnprocessedClientChangeNotify = new platform::FolderWatch(this);
+    progressDialog = new ProgressDialog(this);
+    shutdownChangeNotify = new platform::FolderWatch(this);
+    unprocessedClientChangeNotify = new platform::FolderWatch(this);
     forwardingReceiver = new platform::ForwardingReceiver(this);
-    connect(ShutdownChangeNotify, &platform::FolderWatch::changed, this, [this] {
+    connect(shutdownChangeNotify, &platform::FolderWatch::changed, this, [this] {
         Log::debug("Eine Dateinamensänderung im Ordner res beendet das Programm");
         close();
     });
-    connect(UnprocessedClientChangeNotify, &platform::FolderWatch::changed, this,
-            &TForm1::intakeRefreshWithBringToFront);
+    connect(unprocessedClientChangeNotify, &platform::FolderWatch::changed, this,
+            &MainWindow::intakeRefreshWithBringToFront);
     connect(forwardingReceiver, &platform::ForwardingReceiver::messageReceived, this,
-            &TForm1::handleForwardedCommand);
+            &MainWindow::handleForwardedCommand);
 }
 
-TForm1::~TForm1() = default;
+MainWindow::~MainWindow() = default;
 
-void TForm1::buildWidgets() {
+void MainWindow::buildWidgets() {
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
 
@@ -141,80 +141,80 @@ void TForm1::buildWidgets() {
 
     auto* appMenuArea = new QWidget(mainArea);
     auto* appMenuRow = new QHBoxLayout(appMenuArea);
-    AppMenu = new QListWidget(appMenuArea);
-    AppMenu->setObjectName("AppMenu");
-    AppMenu->setFixedWidth(160);
-    AppMenuPages = new QStackedWidget(appMenuArea);
+    appMenu = new QListWidget(appMenuArea);
+    appMenu->setObjectName("AppMenu");
+    appMenu->setFixedWidth(160);
+    appMenuPages = new QStackedWidget(appMenuArea);
     for (const char* item : appMenuItems) {
-        AppMenu->addItem(QString::fromUtf8(item));
-        AppMenuPages->addWidget(new QWidget(AppMenuPages));
+        appMenu->addItem(QString::fromUtf8(item));
+        appMenuPages->addWidget(new QWidget(appMenuPages));
     }
     // The page reads the folder layout only when its button is pressed.
-    auto* hotFolderPage = new HotFolderPage(layout, AppMenuPages);
-    delete AppMenuPages->widget(hotFolderMenuItem);
-    AppMenuPages->insertWidget(hotFolderMenuItem, hotFolderPage);
-    auto* languagePage = AppMenuPages->widget(languageMenuItem);
+    auto* hotFolderPage = new HotFolderPage(layout, appMenuPages);
+    delete appMenuPages->widget(hotFolderMenuItem);
+    appMenuPages->insertWidget(hotFolderMenuItem, hotFolderPage);
+    auto* languagePage = appMenuPages->widget(languageMenuItem);
     auto* languageColumn = new QVBoxLayout(languagePage);
     languageColumn->addWidget(new QLabel("~client_text_language_select", languagePage));
-    ChooseLanguageListBox = new QListWidget(languagePage);
-    ChooseLanguageListBox->setObjectName("ChooseLanguageListBox");
-    languageColumn->addWidget(ChooseLanguageListBox);
+    chooseLanguageListBox = new QListWidget(languagePage);
+    chooseLanguageListBox->setObjectName("ChooseLanguageListBox");
+    languageColumn->addWidget(chooseLanguageListBox);
     auto* saveLanguageButton = new QPushButton("~client_button_save_settings", languagePage);
     languageColumn->addWidget(saveLanguageButton);
-    connect(saveLanguageButton, &QPushButton::clicked, this, &TForm1::saveLanguage);
+    connect(saveLanguageButton, &QPushButton::clicked, this, &MainWindow::saveLanguage);
     // The language and diagnostics pages are not offered; the language page stays
     // the initially active one.
-    AppMenu->item(languageMenuItem)->setHidden(true);
-    AppMenu->item(diagnosticsMenuItem)->setHidden(true);
-    connect(AppMenu, &QListWidget::currentRowChanged, AppMenuPages, &QStackedWidget::setCurrentIndex);
-    appMenuRow->addWidget(AppMenu);
-    appMenuRow->addWidget(AppMenuPages, 1);
+    appMenu->item(languageMenuItem)->setHidden(true);
+    appMenu->item(diagnosticsMenuItem)->setHidden(true);
+    connect(appMenu, &QListWidget::currentRowChanged, appMenuPages, &QStackedWidget::setCurrentIndex);
+    appMenuRow->addWidget(appMenu);
+    appMenuRow->addWidget(appMenuPages, 1);
     mainArea->addWidget(appMenuArea);
     connect(appButton, &QToolButton::toggled, this,
             [this](bool open) { mainArea->setCurrentIndex(open ? appMenuPage : registerPage); });
     column->addWidget(mainArea, 1);
 
     column->addWidget(buildLowerLeftControls(central));
-    VersionLabel = new QLabel(central);
-    VersionLabel->setObjectName("VersionLabel");
-    column->addWidget(VersionLabel);
+    versionLabel = new QLabel(central);
+    versionLabel->setObjectName("VersionLabel");
+    column->addWidget(versionLabel);
     setCentralWidget(central);
 }
 
-QWidget* TForm1::buildLowerLeftControls(QWidget* parent) {
+QWidget* MainWindow::buildLowerLeftControls(QWidget* parent) {
     // Placed by hand: the pending-jobs button moves its neighbours when it appears.
     auto* area = new QWidget(parent);
     area->setFixedHeight(92);
-    FundLabel = new QLabel(area);
-    FundLabel->setObjectName("FundLabel");
-    FundLabel->setGeometry(0, 18, 420, 18);
-    FundLabel->hide();
-    StartUploadButton = new QPushButton("~client_button_transfer", area);
-    StartUploadButton->setObjectName("StartUploadButton");
-    StartUploadButton->setGeometry(0, 38, 200, 26);
-    PreviewSkinButton = new QPushButton("~client_button_preview", area);
-    PreviewSkinButton->setObjectName("PreviewSkinButton");
-    PreviewSkinButton->setCheckable(true);
-    PreviewSkinButton->setGeometry(203, 38, 200, 26);
-    ShowFilesToProcessButton = new QPushButton("~client_text_unprocessed", area);
-    ShowFilesToProcessButton->setObjectName("ShowFilesToProcessButton");
-    ShowFilesToProcessButton->setGeometry(0, 60, 200, 26);
-    ShowFilesToProcessButton->hide();
-    pendingJobsButton = std::make_unique<PendingJobsButton>(*ShowFilesToProcessButton, *FundLabel,
-                                                            *StartUploadButton, *PreviewSkinButton);
+    fundLabel = new QLabel(area);
+    fundLabel->setObjectName("FundLabel");
+    fundLabel->setGeometry(0, 18, 420, 18);
+    fundLabel->hide();
+    startUploadButton = new QPushButton("~client_button_transfer", area);
+    startUploadButton->setObjectName("StartUploadButton");
+    startUploadButton->setGeometry(0, 38, 200, 26);
+    previewSkinButton = new QPushButton("~client_button_preview", area);
+    previewSkinButton->setObjectName("PreviewSkinButton");
+    previewSkinButton->setCheckable(true);
+    previewSkinButton->setGeometry(203, 38, 200, 26);
+    showFilesToProcessButton = new QPushButton("~client_text_unprocessed", area);
+    showFilesToProcessButton->setObjectName("ShowFilesToProcessButton");
+    showFilesToProcessButton->setGeometry(0, 60, 200, 26);
+    showFilesToProcessButton->hide();
+    pendingJobsButton = std::make_unique<PendingJobsButton>(*showFilesToProcessButton, *fundLabel,
+                                                            *startUploadButton, *previewSkinButton);
     return area;
 }
 
-bool TForm1::stop(const QString& notice) {
+bool MainWindow::stop(const QString& notice) {
     showUserNotice(notice);
     return false;
 }
 
-bool TForm1::create() {
+bool MainWindow::create() {
     const QString programFolder = platform::programFolder();
     startCompanionPrograms();
-    ShutdownChangeNotify->setFolder(programFolder + "res", false);
-    ShutdownChangeNotify->setActive(true);
+    shutdownChangeNotify->setFolder(programFolder + "res", false);
+    shutdownChangeNotify->setActive(true);
 
     if (!readProviderConfig()) return false;
     layout = FolderLayout::forProvider(programFolder, provider.providerId);
@@ -230,9 +230,9 @@ bool TForm1::create() {
     if (!createDataFolders()) return false;
     platform::deletePendingFiles(layout.appDataFolder);
     createIntakeWindows();
-    UnprocessedClientChangeNotify->setActive(false);
-    UnprocessedClientChangeNotify->setFolder(layout.intakeFolder, true);
-    UnprocessedClientChangeNotify->setActive(true);
+    unprocessedClientChangeNotify->setActive(false);
+    unprocessedClientChangeNotify->setFolder(layout.intakeFolder, true);
+    unprocessedClientChangeNotify->setActive(true);
     if (!QDir().mkpath(layout.clientPdfFolder))
         return stop(Localisation::format("client_error_create_dir_parents", {layout.clientPdfFolder}));
 
@@ -241,7 +241,7 @@ bool TForm1::create() {
     return true;
 }
 
-void TForm1::createIntakeWindows() {
+void MainWindow::createIntakeWindows() {
     httpClient = std::make_unique<HttpClient>();
     CountryListDownload countryLists(*httpClient, provider, layout,
                                      {[this](const QString& progressText) {
@@ -254,38 +254,38 @@ void TForm1::createIntakeWindows() {
                                           setEnabled(true);
                                       }},
                                      [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); });
-    processErrorForm = std::make_unique<TProcessErrorForm>(std::move(countryLists));
-    importWindow = std::make_unique<TImportForm>(layout, this);
-    connect(importButton, &QPushButton::clicked, importWindow.get(), &TImportForm::showImport);
-    connect(importWindow.get(), &TImportForm::importFinished, this, [this] {
+    processErrorForm = std::make_unique<ProcessErrorForm>(std::move(countryLists));
+    importWindow = std::make_unique<ImportWindow>(layout, this);
+    connect(importButton, &QPushButton::clicked, importWindow.get(), &ImportWindow::showImport);
+    connect(importWindow.get(), &ImportWindow::importFinished, this, [this] {
         wizard->findAllFiles();
         wizard->show();
     });
-    wizard = new TErkennungsartAuswahl({layout, provider.softwareName, provider.addressPattern}, serviceSettings, this);
-    connect(ShowFilesToProcessButton, &QPushButton::clicked, wizard, &QWidget::show);
-    connect(wizard, &TErkennungsartAuswahl::shownForChoosing, this, [this] { pendingJobsButton->hide(); });
-    connect(wizard, &TErkennungsartAuswahl::closedWithJobsPending, this,
+    wizard = new RecognitionWizard({layout, provider.softwareName, provider.addressPattern}, serviceSettings, this);
+    connect(showFilesToProcessButton, &QPushButton::clicked, wizard, &QWidget::show);
+    connect(wizard, &RecognitionWizard::shownForChoosing, this, [this] { pendingJobsButton->hide(); });
+    connect(wizard, &RecognitionWizard::closedWithJobsPending, this,
             [this](int jobCount) { pendingJobsButton->show(jobCount); });
-    connect(wizard, &TErkennungsartAuswahl::errorReported, processErrorForm.get(), &TProcessErrorForm::addEntry);
-    connect(wizard, &TErkennungsartAuswahl::registerReloadRequested, registerView, &RegisterView::loadRegister);
+    connect(wizard, &RecognitionWizard::errorReported, processErrorForm.get(), &ProcessErrorForm::addEntry);
+    connect(wizard, &RecognitionWizard::registerReloadRequested, registerView, &RegisterView::loadRegister);
     // Reloading a long register after every letter would slow the run down.
-    connect(wizard, &TErkennungsartAuswahl::letterStoredDuringRun, this, [this] {
+    connect(wizard, &RecognitionWizard::letterStoredDuringRun, this, [this] {
         if (registerView->model().rowCount() <= 99) registerView->loadRegister();
     });
-    connect(wizard, &TErkennungsartAuswahl::processingFinished, this, [this] {
+    connect(wizard, &RecognitionWizard::processingFinished, this, [this] {
         // A close that came during the batch waited for the run to be stopped.
         if (closing) QTimer::singleShot(0, this, &QWidget::close);
     });
 }
 
-void TForm1::startCompanionPrograms() {
+void MainWindow::startCompanionPrograms() {
     // Each keeps to one instance itself; a missing one is not reported.
     const QString programFolder = platform::programFolder();
     platform::startProgram(programFolder + "vmrhelper", {});
     platform::startProgram(programFolder + "printsmith", {});
 }
 
-bool TForm1::readProviderConfig() {
+bool MainWindow::readProviderConfig() {
     provider = ProviderConfig::load(providerConfigPath(platform::programFolder()));
     QApplication::setApplicationName(provider.softwareName);
     setWindowTitle(provider.softwareName + program::captionSuffix);
@@ -294,7 +294,7 @@ bool TForm1::readProviderConfig() {
     return stop(QStringLiteral("Beim Einlesen der Datei \"%1\" ist ein Fehler aufgetreten.").arg("res/global.ini"));
 }
 
-bool TForm1::createDataFolders() {
+bool MainWindow::createDataFolders() {
     const QString& appData = layout.appDataFolder;
     if (!QDir().mkpath(appData))
         return stop(Localisation::format("client_error_create_adir_parents", {appData}));
@@ -308,27 +308,27 @@ bool TForm1::createDataFolders() {
     return true;
 }
 
-void TForm1::fillLanguageList() {
-    ChooseLanguageListBox->clear();
+void MainWindow::fillLanguageList() {
+    chooseLanguageListBox->clear();
     for (const LanguageEntry& entry : Localisation::languages()) {
-        auto* item = new QListWidgetItem(entry.displayName + " (" + entry.code + ")", ChooseLanguageListBox);
+        auto* item = new QListWidgetItem(entry.displayName + " (" + entry.code + ")", chooseLanguageListBox);
         item->setData(Qt::UserRole, entry.code);
-        if (entry.code == Localisation::language()) ChooseLanguageListBox->setCurrentItem(item);
+        if (entry.code == Localisation::language()) chooseLanguageListBox->setCurrentItem(item);
     }
 }
 
-void TForm1::applyTranslations() {
-    VersionLabel->setText(Localisation::format("client_version", {program::versionText}));
+void MainWindow::applyTranslations() {
+    versionLabel->setText(Localisation::format("client_version", {program::versionText}));
     for (int i = 0; i < ribbon->count(); ++i) ribbon->setTabText(i, Localisation::translateMarked(ribbon->tabText(i)));
-    for (int i = 0; i < AppMenu->count(); ++i)
-        AppMenu->item(i)->setText(Localisation::translateMarked(AppMenu->item(i)->text()));
+    for (int i = 0; i < appMenu->count(); ++i)
+        appMenu->item(i)->setText(Localisation::translateMarked(appMenu->item(i)->text()));
     translateWindow(this);
 }
 
-void TForm1::saveLanguage() {
+void MainWindow::saveLanguage() {
     // The first entry and no selection both mean: the provider's language.
-    const int row = ChooseLanguageListBox->currentRow();
-    const QString code = row > 0 ? ChooseLanguageListBox->item(row)->data(Qt::UserRole).toString() : QString();
+    const int row = chooseLanguageListBox->currentRow();
+    const QString code = row > 0 ? chooseLanguageListBox->item(row)->data(Qt::UserRole).toString() : QString();
     try {
         profile::writeString(layout.velmoraIni(), "settings", "lang", code);
     } catch (const profile::WriteError& e) {
@@ -337,7 +337,7 @@ void TForm1::saveLanguage() {
     showUserNotice(Localisation::text("client_text_language_save"));
 }
 
-void TForm1::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (shown) return;
     shown = true;
@@ -349,10 +349,10 @@ void TForm1::showEvent(QShowEvent* event) {
     HotFolder::ensureConfigured(ini, layout.clientPdfFolder);
     // A desktop without a window manager never activates the window; the
     // sequence of the first activation must run all the same.
-    QTimer::singleShot(0, this, &TForm1::runFirstActivation);
+    QTimer::singleShot(0, this, &MainWindow::runFirstActivation);
 }
 
-void TForm1::placeWindow() {
+void MainWindow::placeWindow() {
     const QString ini = layout.velmoraIni();
     const StoredPosition stored{storedInt(ini, "mainformwidth"), storedInt(ini, "mainformheight"),
                                 storedInt(ini, "mainformleft"), storedInt(ini, "mainformtop")};
@@ -363,15 +363,15 @@ void TForm1::placeWindow() {
     startMaximized = placement.startMaximized;
 }
 
-void TForm1::changeEvent(QEvent* event) {
+void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() != QEvent::ActivationChange || !isActiveWindow()) return;
     if (!firstActivation || firstActivationRunning) return;
     // Run outside the event handler: the sequence may show dialogs.
-    QTimer::singleShot(0, this, &TForm1::runFirstActivation);
+    QTimer::singleShot(0, this, &MainWindow::runFirstActivation);
 }
 
-void TForm1::runFirstActivation() {
+void MainWindow::runFirstActivation() {
     if (!firstActivation || firstActivationRunning || closing) return;
     firstActivationRunning = true;
     if (startMaximized) showMaximized();
@@ -402,7 +402,7 @@ namespace {
 // main window is disabled.
 class WindowMigrationProgress : public MigrationProgress {
 public:
-    WindowMigrationProgress(QWidget& window, TCustomProgressDialogForm& dialog) : window(window), dialog(dialog) {}
+    WindowMigrationProgress(QWidget& window, ProgressDialog& dialog) : window(window), dialog(dialog) {}
     void begin(const QString& text) override {
         window.setEnabled(false);
         dialog.showProgress(100, text);
@@ -417,12 +417,12 @@ public:
 
 private:
     QWidget& window;
-    TCustomProgressDialogForm& dialog;
+    ProgressDialog& dialog;
 };
 
 }  // namespace
 
-bool TForm1::bringDatabaseUpToDate() {
+bool MainWindow::bringDatabaseUpToDate() {
     try {
         mainConnection = std::make_unique<Database>(layout.mainDb());
         prepareDatabaseFile(*mainConnection);
@@ -448,7 +448,7 @@ bool TForm1::bringDatabaseUpToDate() {
     }
 }
 
-bool TForm1::clearUndefinedCostCentres() {
+bool MainWindow::clearUndefinedCostCentres() {
     const QString stored = profile::readString(layout.velmoraIni(), "userdata", "costcentre");
     try {
         ::clearUndefinedCostCentres(layout.mainDb(),
@@ -460,21 +460,21 @@ bool TForm1::clearUndefinedCostCentres() {
     }
 }
 
-void TForm1::processServerSettings() {
+void MainWindow::processServerSettings() {
     processSettingsDocument(layout.appDataFolder + "settings.xml", serviceSettings);
 }
 
-void TForm1::handleForwardedCommand(const QString& command) {
+void MainWindow::handleForwardedCommand(const QString& command) {
     if (command != "-a" && command != "-m") return;
     Log::debug("Weitergeleiteter Programmstart empfangen: " + command);
     intakeRefreshWithBringToFront();
 }
 
-void TForm1::intakeRefreshWithBringToFront() {
+void MainWindow::intakeRefreshWithBringToFront() {
     intakeRefresh(*wizard, *pendingJobsButton);
 }
 
-void TForm1::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     closing = true;
     if (wizard && wizard->isProcessing()) {
         // Stop the run safely first; the window closes when the batch has ended.
@@ -489,7 +489,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     QApplication::quit();
 }
 
-void TForm1::saveWindowState() {
+void MainWindow::saveWindowState() {
     try {
         const QString ini = layout.velmoraIni();
         const QRect workArea = QApplication::primaryScreen()->availableGeometry();
@@ -505,11 +505,11 @@ void TForm1::saveWindowState() {
     }
 }
 
-void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
     if (event->mimeData()->hasUrls()) event->acceptProposedAction();
 }
 
-void TForm1::dropEvent(QDropEvent* event) {
+void MainWindow::dropEvent(QDropEvent* event) {
     QStringList paths;
     for (const QUrl& url : event->mimeData()->urls())
         if (url.isLocalFile()) paths << url.toLocalFile();
@@ -517,7 +517,7 @@ void TForm1::dropEvent(QDropEvent* event) {
     copyDroppedPdfFiles(paths, layout.intakePdfFolder);
 }
 
-void TForm1::mousePressEvent(QMouseEvent* event) {
+void MainWindow::mousePressEvent(QMouseEvent* event) {
     // A press on the window background moves the window.
     if (QWindow* window = windowHandle()) window->startSystemMove();
     QMainWindow::mousePressEvent(event);

@@ -15,11 +15,11 @@ class RegisterView;
 class QLabel;
 class QPushButton;
 class PendingJobsButton;
-class TErkennungsartAuswahl;
-class TImportForm;
-class TProcessErrorForm;
+class RecognitionWizard;
+class ImportWindow;
+class ProcessErrorForm;
 class HttpClient;
-class TCustomProgressDialogForm;
+class ProgressDialog;
 class Database;
 namespace platform {
 class FolderWatch;
@@ -29,13 +29,13 @@ class SingleInstanceGuard;
 
 // The client's main window: its creation steps, show, first activation and
 // close, the shutdown signal, forwarded starts and dropped PDF files.
-class TForm1 : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     // The guard proves that this is the one running instance, which alone
     // receives the commands of later starts.
-    TForm1(const QString& firstArgument, const platform::SingleInstanceGuard& instanceGuard);
-    ~TForm1() override;
+    MainWindow(const QString& firstArgument, const platform::SingleInstanceGuard& instanceGuard);
+    ~MainWindow() override;
 
     // Runs the creation steps. False when a step stopped the start: the user
     // has been told why and the process ends.
@@ -89,27 +89,27 @@ private:
 
     std::unique_ptr<Database> mainConnection;
     ServiceSettingsValues serviceSettings;
-    platform::FolderWatch* ShutdownChangeNotify;
-    platform::FolderWatch* UnprocessedClientChangeNotify;
+    platform::FolderWatch* shutdownChangeNotify;
+    platform::FolderWatch* unprocessedClientChangeNotify;
     platform::ForwardingReceiver* forwardingReceiver;
-    TCustomProgressDialogForm* progressDialog;
+    ProgressDialog* progressDialog;
 
     QTabBar* ribbon;
     QStackedWidget* mainArea;
     RegisterView* registerView;
-    QListWidget* AppMenu;
-    QStackedWidget* AppMenuPages;
-    QListWidget* ChooseLanguageListBox;
-    QLabel* VersionLabel;
-    QLabel* FundLabel;
-    QPushButton* StartUploadButton;
-    QPushButton* PreviewSkinButton;
-    QPushButton* ShowFilesToProcessButton;
+    QListWidget* appMenu;
+    QStackedWidget* appMenuPages;
+    QListWidget* chooseLanguageListBox;
+    QLabel* versionLabel;
+    QLabel* fundLabel;
+    QPushButton* startUploadButton;
+    QPushButton* previewSkinButton;
+    QPushButton* showFilesToProcessButton;
     std::unique_ptr<PendingJobsButton> pendingJobsButton;
     QPushButton* importButton;
-    TErkennungsartAuswahl* wizard = nullptr;
-    std::unique_ptr<TImportForm> importWindow;
+    RecognitionWizard* wizard = nullptr;
+    std::unique_ptr<ImportWindow> importWindow;
     // The one HTTP client of the process: it keeps the cookies and connections.
     std::unique_ptr<HttpClient> httpClient;
-    std::unique_ptr<TProcessErrorForm> processErrorForm;
+    std::unique_ptr<ProcessErrorForm> processErrorForm;
 };

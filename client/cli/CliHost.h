@@ -14,16 +14,16 @@ public:
     void pageProgress(const QString&, int, int) override {}
     std::optional<QString> askPassword(const QString& caption, const QString& prompt) override;
     void letterStored() override {}
-    void reportError(const TProcessingError& error) override { reported = error; }
+    void reportError(const ProcessingError& error) override { reported = error; }
     void rollbackDone() override {}
     void showNotice(const QString& text) override;
 
-    const std::optional<TProcessingError>& report() const { return reported; }
+    const std::optional<ProcessingError>& report() const { return reported; }
     const QString& lastNotice() const { return notice; }
 
 private:
     WizardSnapshot options;
     std::optional<QString> password;
-    std::optional<TProcessingError> reported;
+    std::optional<ProcessingError> reported;
     QString notice;
 };

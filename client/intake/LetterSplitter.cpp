@@ -38,7 +38,7 @@ const QList<qint64>& insertedMailingIds() {
 
 // A problem the user can act on: it ends the run and goes into the error report.
 struct LetterSplitter::Report {
-    TProcessingError error;
+    ProcessingError error;
 };
 
 // The first page of a letter as the page loop read it, and its pages.

@@ -26,7 +26,7 @@ struct SplitJob {
     QString jobFile;  // a .ps or .pdf intake job; consumed by the run
     RecognitionMode mode = RecognitionMode::AllInOne;
     int pagesPerLetter = 1;
-    TUnmodifiedPlaceholderArray placeholders;  // stored with the first letter
+    UnmodifiedPlaceholders placeholders;  // stored with the first letter
     QString tempFolder;                        // receives the PDF of a PostScript job
 };
 

@@ -4,7 +4,7 @@
 #include <QString>
 
 // One entry of the processing error report: why a job could not be split.
-struct TProcessingError {
+struct ProcessingError {
     QString jobLabel;        // translated kind of job; empty when the job file was missing
     QString jobDisplayName;  // the job's name as the user knows it
     QString message;

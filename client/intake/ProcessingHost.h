@@ -33,7 +33,7 @@ public:
     virtual std::optional<QString> askPassword(const QString& caption, const QString& prompt) = 0;
     // A letter other than the last one of the job was stored.
     virtual void letterStored() = 0;
-    virtual void reportError(const TProcessingError& error) = 0;
+    virtual void reportError(const ProcessingError& error) = 0;
     virtual void rollbackDone() = 0;
     // A user notice (the run failed unexpectedly, a letter could not be stored).
     virtual void showNotice(const QString& text) = 0;

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 
 // Hands each call of the worker to the main thread and waits for it there.
-class TProcessingThread::BlockingHost : public ProcessingHost {
+class ProcessingThread::BlockingHost : public ProcessingHost {
 public:
     explicit BlockingHost(ProcessingHost& target) : target(target) {}
 
@@ -20,7 +20,7 @@ public:
     void letterStored() override {
         onMainThread([&] { target.letterStored(); });
     }
-    void reportError(const TProcessingError& error) override {
+    void reportError(const ProcessingError& error) override {
         onMainThread([&] { target.reportError(error); });
     }
     void rollbackDone() override {
@@ -46,18 +46,18 @@ private:
     ProcessingHost& target;
 };
 
-TProcessingThread::TProcessingThread(SplitJob job, SplitEnvironment environment, ProcessingHost& mainThreadHost)
+ProcessingThread::ProcessingThread(SplitJob job, SplitEnvironment environment, ProcessingHost& mainThreadHost)
     : host(std::make_unique<BlockingHost>(mainThreadHost)),
       splitter(std::move(job), std::move(environment), *host) {
     connect(this, &QThread::finished, this, &QObject::deleteLater);
 }
 
-TProcessingThread::~TProcessingThread() = default;
+ProcessingThread::~ProcessingThread() = default;
 
-void TProcessingThread::requestStop() {
+void ProcessingThread::requestStop() {
     splitter.requestStop();
 }
 
-void TProcessingThread::run() {
+void ProcessingThread::run() {
     success = splitter.run();
 }

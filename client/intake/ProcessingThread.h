@@ -8,11 +8,11 @@
 // thread; every call of the run into it is carried out there while the worker
 // waits. The starter waits for finished() (keeping its window responsive) and
 // may ask the run to stop; the object deletes itself after the run.
-class TProcessingThread : public QThread {
+class ProcessingThread : public QThread {
     Q_OBJECT
 public:
-    TProcessingThread(SplitJob job, SplitEnvironment environment, ProcessingHost& mainThreadHost);
-    ~TProcessingThread() override;
+    ProcessingThread(SplitJob job, SplitEnvironment environment, ProcessingHost& mainThreadHost);
+    ~ProcessingThread() override;
 
     void requestStop();
     bool succeeded() const { return success; }

@@ -10,7 +10,7 @@ QList<RegisterListingRow> listRegisterRows(Database& database, const RegisterLoa
     QList<RegisterListingRow> listing;
     listing.reserve(model.rowCount());
     for (int position = 0; position < model.rowCount(); ++position) {
-        const TTreeData& row = model.row(position);
+        const RegisterRow& row = model.row(position);
         listing.append({row.id, row.pageCount, row.production, row.postage, row.total});
     }
     return listing;

@@ -37,8 +37,8 @@ double storedNumber(const QueryResult& row, int column) { return row.columnText(
 
 // Blank pages inserted into a two-sided production PDF raise the page count
 // that is priced and shown.
-void addDuplexBlankPages(TTreeData& data, const QueryResult& row) {
-    if (data.duplex != 1) return;
+void addDuplexBlankPages(RegisterRow& data, const QueryResult& row) {
+    if (!data.duplex) return;
     const qint64 attachments = row.columnInt64(Column::PdfAttachmentPlaceholderCount);
     const qint64 merges = row.columnInt64(Column::NumberOfActiveMergePlaceholder);
     const qint64 members = row.columnInt64(Column::ImplodePlaceholderCount);
@@ -52,7 +52,7 @@ void addDuplexBlankPages(TTreeData& data, const QueryResult& row) {
                        .arg(members));
 }
 
-void price(TTreeData& data, const PriceList& prices) {
+void price(RegisterRow& data, const PriceList& prices) {
     const MailingPrice price = priceOfMailing(
         prices, {data.pageCount, data.color, data.duplex, data.c4, data.region, data.certifiedMail, data.paymentForm});
     data.production = price.production;
@@ -80,17 +80,17 @@ RegisterRows loadRegisterRows(Database& database, const RegisterLoadInput& input
 
     bindRegisterSearch(database, input.search);
     for (QueryResult row = database.query(registerQueryText(input.page, input.search)); !row.eof(); row.next()) {
-        TTreeData& data = rows.emplace_back();
+        RegisterRow& data = rows.emplace_back();
         data.id = qint32(row.columnInt64(Column::Id));
         data.setRecipient(shortenedRecipient(row.columnText(Column::Recipient)));
         data.pageCount = qint32(row.columnInt64(Column::PageCount));
         data.region = qint32(row.columnInt64(Column::Region));
-        data.color = qint32(row.columnInt64(Column::Color));
-        data.duplex = qint32(row.columnInt64(Column::Duplex));
-        data.c4 = qint32(row.columnInt64(Column::C4));
+        data.color = row.columnInt64(Column::Color) == 1;
+        data.duplex = row.columnInt64(Column::Duplex) == 1;
+        data.c4 = row.columnInt64(Column::C4) == 1;
         data.certifiedMail = qint32(row.columnInt64(Column::CertifiedMail));
         data.paymentForm = qint32(row.columnInt64(Column::PaymentForm));
-        data.selected = qint32(row.columnInt64(Column::Selected));
+        data.selected = row.columnInt64(Column::Selected) == 1;
         data.paper = qint32(row.columnInt64(Column::Paper));
         data.paperName = data.paper != 0 ? sharedTexts.shared(row.columnText(Column::PaperName)) : without;
         data.isCollection = row.columnInt64(Column::IsCollection) == 1;

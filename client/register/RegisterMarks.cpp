@@ -25,8 +25,8 @@ void markAllMailings(Database& database, const QList<qint32>& mailingIds, bool m
     }
 }
 
-void toggleMailingMark(Database& database, const TTreeData& row) {
-    database.addIntegerParameter(":Selected", row.selected == 1 ? 0 : 1);
+void toggleMailingMark(Database& database, const RegisterRow& row) {
+    database.addIntegerParameter(":Selected", row.selected ? 0 : 1);
     database.addIntegerParameter(":Id", row.id);
     database.execute(QStringLiteral("Update \"Mailings\" SET \"Selected\" = :Selected WHERE \"Id\" = :Id"));
 }

@@ -13,4 +13,4 @@ void markAllMailings(Database& database, const QList<qint32>& mailingIds, bool m
 
 // A click on the mark column: the mailing of the row becomes marked when it
 // was not, else unmarked. The caller reloads the register.
-void toggleMailingMark(Database& database, const TTreeData& row);
+void toggleMailingMark(Database& database, const RegisterRow& row);

@@ -69,8 +69,8 @@ void RegisterModel::load(Database& database, const RegisterLoadInput& input, con
         throw;
     }
     order = sortedRowOrder(registerRows, sort, shownPage);
-    for (const TTreeData& row : registerRows)
-        for (int line = 4; line <= TTreeData::recipientLineCount; ++line)
+    for (const RegisterRow& row : registerRows)
+        for (int line = 4; line <= RegisterRow::recipientLineCount; ++line)
             if (!row.recipientLine(line).isEmpty()) lineShown[size_t(line - 4)] = true;
     endResetModel();
 }
@@ -111,7 +111,7 @@ int RegisterModel::columnCount(const QModelIndex& parent) const {
 
 QVariant RegisterModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
-    const TTreeData& row = this->row(index.row());
+    const RegisterRow& row = this->row(index.row());
     switch (role) {
     case Qt::DisplayRole: return displayText(row, index.row(), index.column());
     case Qt::DecorationRole: return decoration(row, index.column());
@@ -123,7 +123,7 @@ QVariant RegisterModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-QString RegisterModel::displayText(const TTreeData& row, int position, int column) const {
+QString RegisterModel::displayText(const RegisterRow& row, int position, int column) const {
     switch (column) {
     case 1: return QString::number(position + 1);
     case 2:
@@ -150,13 +150,13 @@ QString RegisterModel::displayText(const TTreeData& row, int position, int colum
     }
 }
 
-QVariant RegisterModel::decoration(const TTreeData& row, int column) const {
+QVariant RegisterModel::decoration(const RegisterRow& row, int column) const {
     switch (column) {
-    case 0: return mark(row.selected == 1);
+    case 0: return mark(row.selected);
     case 10: return registerImage(isInland(row.region) ? RegisterImage::Inland : RegisterImage::Abroad);
-    case 14: return mark(row.color == 1);
-    case 15: return mark(row.duplex == 1);
-    case 16: return mark(row.c4 == 1);
+    case 14: return mark(row.color);
+    case 15: return mark(row.duplex);
+    case 16: return mark(row.c4);
     default: return {};
     }
 }

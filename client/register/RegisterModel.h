@@ -34,7 +34,7 @@ public:
 
     RegisterPage page() const { return shownPage; }
     // The row at a position of the grid.
-    const TTreeData& row(int position) const { return registerRows[size_t(order[size_t(position)])]; }
+    const RegisterRow& row(int position) const { return registerRows[size_t(order[size_t(position)])]; }
     // The mailing ids of the rows in grid order.
     QList<qint32> mailingIds() const;
 
@@ -52,8 +52,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    QString displayText(const TTreeData& row, int position, int column) const;
-    QVariant decoration(const TTreeData& row, int column) const;
+    QString displayText(const RegisterRow& row, int position, int column) const;
+    QVariant decoration(const RegisterRow& row, int column) const;
 
     // The rows in query order; sorting changes only the order in which the grid shows them.
     RegisterRows registerRows;

@@ -1,6 +1,6 @@
 #include "client/register/RegisterRow.h"
 
-void TTreeData::setRecipient(const QString& displayRecipient) {
+void RegisterRow::setRecipient(const QString& displayRecipient) {
     static const QString separator = QStringLiteral(" * ");
     recipientText.clear();
     recipientText.reserve(displayRecipient.size() + 2 * displayRecipient.count(u'\n'));

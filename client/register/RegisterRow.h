@@ -10,7 +10,7 @@
 // under the id of its head mailing. The register holds one per row, up to a
 // hundred thousand, so the recipient is kept once: its lines are spans of
 // recipientText, and shared texts (stationery names, cost centres) share storage.
-struct TTreeData {
+struct RegisterRow {
     // The display recipient with its lines joined by " * ".
     QString recipientText;
     double production = 0;     // euro cents
@@ -20,12 +20,12 @@ struct TTreeData {
     double total = 0;          // production + postage, euro cents
     qint32 id = 0;             // Mailings.Id, of the head mailing for a collection
     qint32 pageCount = 0;      // as priced and shown: grown by blank pages of two-sided printing
-    qint32 color = 0;
+    bool color = false;
     qint32 certifiedMail = 0;
     qint32 paymentForm = 0;
-    qint32 selected = 0;  // 1 = marked
-    qint32 duplex = 0;
-    qint32 c4 = 0;
+    bool selected = false;  // marked
+    bool duplex = false;
+    bool c4 = false;
     qint32 region = 0;  // 0 and 1 inland, anything else abroad
     qint32 paper = 0;   // stationery set id, 0 = none
     qint32 numberOfActiveAndInactiveMergePlaceholder = 0;
@@ -61,4 +61,4 @@ private:
 
 // The rows of a register page. A deque grows without moving its rows, so a
 // load never copies a hundred thousand rows into ever larger blocks.
-using RegisterRows = std::deque<TTreeData>;
+using RegisterRows = std::deque<RegisterRow>;

@@ -36,11 +36,11 @@ QString processDate(const QString& text, const QDate& latest, const QDate& today
     return std::min(date, latest).toString(dateFormat);
 }
 
-void insertPlaceholders(Database& database, qint64 id, const TUnmodifiedPlaceholderArray& placeholders) {
+void insertPlaceholders(Database& database, qint64 id, const UnmodifiedPlaceholders& placeholders) {
     Log::debug(QStringLiteral("Prüfe ob Placeholder in die Datenbanktabelle eingefügt werden sollen"));
     if (placeholders.isEmpty()) return;
     Log::debug(QStringLiteral("Es sollen %1 Placeholder gespeichert werden").arg(placeholders.size()));
-    for (const TUnmodifiedPlaceholder& placeholder : placeholders) {
+    for (const UnmodifiedPlaceholder& placeholder : placeholders) {
         Log::debug(QStringLiteral("Füge einen Placeholder-Eintrag (Typ: %1; Mode: %2, Position: %3) "
                                   "zur Sendung %4 in die Datenbank ein")
                        .arg(placeholder.type)

@@ -14,7 +14,7 @@
 struct NewMailing {
     QString recipient;  // address lines as read from the address area
     int pageCount = 0;
-    TUnmodifiedPlaceholderArray placeholders;
+    UnmodifiedPlaceholders placeholders;
     MailingPrices prices;
     QDateTime addTime;   // invalid: now
     QDateTime sentTime;  // invalid: not sent

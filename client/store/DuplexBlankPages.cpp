@@ -2,28 +2,28 @@
 
 #include "client/base/Log.h"
 
-TUnmodifiedPlaceholderArray readActivePlaceholders(Database& database, qint64 mailingId) {
+UnmodifiedPlaceholders readActivePlaceholders(Database& database, qint64 mailingId) {
     database.addIntegerParameter(":Mailing", mailingId);
-    TUnmodifiedPlaceholderArray placeholders;
+    UnmodifiedPlaceholders placeholders;
     for (QueryResult row = database.query(QStringLiteral(
              "Select Type, Position, Mode FROM Placeholder WHERE Mailing = :Mailing "
              "AND Type IN (1, 2) AND Mode = 1 ORDER BY Position ASC"));
          !row.eof(); row.next())
-        placeholders << TUnmodifiedPlaceholder{int(row.columnInt64(0)), int(row.columnInt64(2)),
+        placeholders << UnmodifiedPlaceholder{int(row.columnInt64(0)), int(row.columnInt64(2)),
                                                int(row.columnInt64(1))};
     return placeholders;
 }
 
-void planBlankPages(QList<TAdaptedPlaceholder>& planned, const DuplexMember& member,
-                    const TUnmodifiedPlaceholderArray& activePlaceholders) {
+void planBlankPages(QList<AdaptedPlaceholder>& planned, const DuplexMember& member,
+                    const UnmodifiedPlaceholders& activePlaceholders) {
     // Pages before the member: the letter pages of the members before it and
     // the blank pages planned for them.
     const int offset = int(planned.size()) + member.start - 1;
     Log::debug(QStringLiteral("Hole die ggf. vorhandenen Placeholder der Sendung %1. Das Offset beträgt %2.")
                    .arg(member.id)
                    .arg(offset));
-    for (const TUnmodifiedPlaceholder& placeholder : activePlaceholders) {
-        planned << TAdaptedPlaceholder{placeholder.type, placeholder.position + offset};
+    for (const UnmodifiedPlaceholder& placeholder : activePlaceholders) {
+        planned << AdaptedPlaceholder{placeholder.type, placeholder.position + offset};
         Log::debug(QStringLiteral("Verarbeite eine Placeholder-Zeile vom Typ %1 an Position %2 mit "
                                   "einem Offset von %3")
                        .arg(placeholder.type)
@@ -46,7 +46,7 @@ void planBlankPages(QList<TAdaptedPlaceholder>& planned, const DuplexMember& mem
                                   "benötigt"));
         return;
     }
-    planned << TAdaptedPlaceholder{0, next};
+    planned << AdaptedPlaceholder{0, next};
     Log::debug(QStringLiteral("Da der nächste Bestandteil an einer Position mit einer geraden Seitenzahl "
                               "eingefügt werden würde, wurde eine einzufügende Porto-sparen-Leerseite an "
                               "Position %1 vermerkt")

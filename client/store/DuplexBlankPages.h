@@ -19,11 +19,11 @@ struct DuplexMember {
 
 // The member's active blank pages as stored: Placeholder rows of Type 1 or 2
 // with Mode 1, by ascending Position.
-TUnmodifiedPlaceholderArray readActivePlaceholders(Database& database, qint64 mailingId);
+UnmodifiedPlaceholders readActivePlaceholders(Database& database, qint64 mailingId);
 
 // Appends the member's blank pages, at their final page numbers, to those
 // already planned for the members before it: its active placeholders shifted by
 // every page before the member, then a separator page (type 0) when the page
 // after the member would be even.
-void planBlankPages(QList<TAdaptedPlaceholder>& planned, const DuplexMember& member,
-                    const TUnmodifiedPlaceholderArray& activePlaceholders);
+void planBlankPages(QList<AdaptedPlaceholder>& planned, const DuplexMember& member,
+                    const UnmodifiedPlaceholders& activePlaceholders);

@@ -24,8 +24,8 @@ enum Column {
 
 int intColumn(const QueryResult& row, Column column) { return int(row.columnInt64(column)); }
 
-TMailingSettings settingsOf(const QueryResult& row) {
-    TMailingSettings settings;
+MailingSettings settingsOf(const QueryResult& row) {
+    MailingSettings settings;
     settings.options = {intColumn(row, regionColumn),        intColumn(row, colorColumn),
                         intColumn(row, duplexColumn),        intColumn(row, c4Column),
                         intColumn(row, certifiedMailColumn), intColumn(row, paymentFormColumn)};
@@ -45,12 +45,12 @@ bool appendMember(PdfObject& pdf, int letterDocument, const QByteArray& letter) 
 
 }  // namespace
 
-TMailing fetchMailingContent(Database& database, qint64 id,
+MailingContent fetchMailingContent(Database& database, qint64 id,
                              const std::function<void(const QString&)>& showNotice) {
     Log::debug(QStringLiteral("Die zentrale Funktion zum Abrufen der Inhaltsdaten einer Sendung oder "
                               "Collection wurde aufgerufen"));
-    TMailing mailing{{}, std::make_unique<PdfObject>()};
-    TMailingSettings& settings = mailing.settings;
+    MailingContent mailing{{}, std::make_unique<PdfObject>()};
+    MailingSettings& settings = mailing.settings;
     PdfObject& pdf = *mailing.pdf;
 
     database.addIntegerParameter(":Id", id);
@@ -75,7 +75,7 @@ TMailing fetchMailingContent(Database& database, qint64 id,
         }
         const int pageCount = intColumn(row, pageCountColumn);
         if (const int paper = intColumn(row, paperColumn); paper != 0)
-            settings.paperInfos << TPaperInfo{paper, start, pageCount};
+            settings.paperInfos << PaperInfo{paper, start, pageCount};
         if (settings.options.duplex == 1) {
             Log::debug(QStringLiteral("Duplex ist für diese Sendung bzw. Sammlung aktiv. Durchlaufe daher "
                                       "die entsprechenden Routinen."));

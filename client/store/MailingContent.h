@@ -12,8 +12,8 @@
 // A mailing or collection read for composing. The selected document of its PDF
 // object holds the letter pages, collection members one after the other in
 // collection order; for an id without stored rows the object holds no document.
-struct TMailing {
-    TMailingSettings settings;
+struct MailingContent {
+    MailingSettings settings;
     std::unique_ptr<PdfObject> pdf;
 };
 
@@ -24,5 +24,5 @@ struct TMailing {
 // received "Fehler beim mergen"; showNotice is called on the caller's thread, so
 // a worker passes a function that hands the text to the main thread.
 // Database errors are thrown.
-TMailing fetchMailingContent(Database& database, qint64 id,
+MailingContent fetchMailingContent(Database& database, qint64 id,
                              const std::function<void(const QString&)>& showNotice);

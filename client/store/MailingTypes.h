@@ -30,44 +30,44 @@ struct MailingPrices {
 // A blank page of a letter as the Placeholder table keeps it: Type 1 after an
 // attached file, 2 between merged documents; Mode 1 active, 0 inactive;
 // Position in the letter's own pages.
-struct TUnmodifiedPlaceholder {
+struct UnmodifiedPlaceholder {
     int type = 0;
     int mode = 0;
     int position = 0;
 
-    friend bool operator==(const TUnmodifiedPlaceholder&, const TUnmodifiedPlaceholder&) = default;
+    friend bool operator==(const UnmodifiedPlaceholder&, const UnmodifiedPlaceholder&) = default;
 };
 
-using TUnmodifiedPlaceholderArray = QList<TUnmodifiedPlaceholder>;
+using UnmodifiedPlaceholders = QList<UnmodifiedPlaceholder>;
 
 // A blank page to insert into a composed two-sided document: type 0 separates
 // collection members, 1 and 2 come from Placeholder rows; position is the page
 // number the blank page gets in the final document.
-struct TAdaptedPlaceholder {
+struct AdaptedPlaceholder {
     int type = 0;
     int position = 0;
 
-    friend bool operator==(const TAdaptedPlaceholder&, const TAdaptedPlaceholder&) = default;
+    friend bool operator==(const AdaptedPlaceholder&, const AdaptedPlaceholder&) = default;
 };
 
 // A stationery set laid under the pages of one mailing or collection member:
 // firstPage is the member's first page in the composed document (1-based).
-struct TPaperInfo {
+struct PaperInfo {
     int paperId = 0;
     int firstPage = 0;
     int pageCount = 0;
 
-    friend bool operator==(const TPaperInfo&, const TPaperInfo&) = default;
+    friend bool operator==(const PaperInfo&, const PaperInfo&) = default;
 };
 
 // The settings of a mailing or collection read for composing: the options,
 // collection place and sent state of its first row (the head of a collection),
 // the stationery of every member and the blank pages of two-sided printing.
-struct TMailingSettings {
+struct MailingSettings {
     MailingOptions options;
     int collection = 0;       // 0 for a mailing on its own
     int collectionIndex = 0;  // 1 for the head, 0 on its own
-    QList<TPaperInfo> paperInfos;
-    QList<TAdaptedPlaceholder> placeholders;
+    QList<PaperInfo> paperInfos;
+    QList<AdaptedPlaceholder> placeholders;
     bool sent = false;
 };

@@ -3,44 +3,44 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
-TCustomProgressDialogForm::TCustomProgressDialogForm(QWidget* mainWindow)
+ProgressDialog::ProgressDialog(QWidget* mainWindow)
     : QWidget(mainWindow, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      CustomProgressDialogGauge(new QProgressBar(this)) {
+      gauge(new QProgressBar(this)) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(CustomProgressDialogGauge);
-    CustomProgressDialogGauge->setRange(0, 100);
-    CustomProgressDialogGauge->setTextVisible(false);
+    layout->addWidget(gauge);
+    gauge->setRange(0, 100);
+    gauge->setTextVisible(false);
     setFixedSize(280, 20);
 }
 
-void TCustomProgressDialogForm::showProgress(int maximum, const QString& text) {
+void ProgressDialog::showProgress(int maximum, const QString& text) {
     setWindowTitle(QString());
-    CustomProgressDialogGauge->setRange(0, maximum);
-    CustomProgressDialogGauge->setValue(0);
+    gauge->setRange(0, maximum);
+    gauge->setValue(0);
     setProgressText(text);
     if (QWidget* main = parentWidget()) move(main->geometry().center() - rect().center());
     show();
 }
 
-void TCustomProgressDialogForm::setProgress(int value) {
-    CustomProgressDialogGauge->setValue(value);
+void ProgressDialog::setProgress(int value) {
+    gauge->setValue(value);
 }
 
-void TCustomProgressDialogForm::setProgressText(const QString& text) {
-    CustomProgressDialogGauge->setFormat(text);
-    CustomProgressDialogGauge->setTextVisible(!text.isEmpty());
+void ProgressDialog::setProgressText(const QString& text) {
+    gauge->setFormat(text);
+    gauge->setTextVisible(!text.isEmpty());
 }
 
-void TCustomProgressDialogForm::hideProgress() {
+void ProgressDialog::hideProgress() {
     hide();
 }
 
-int TCustomProgressDialogForm::value() const {
-    return CustomProgressDialogGauge->value();
+int ProgressDialog::value() const {
+    return gauge->value();
 }
 
-QString TCustomProgressDialogForm::progressText() const {
-    return CustomProgressDialogGauge->format();
+QString ProgressDialog::progressText() const {
+    return gauge->format();
 }

@@ -7,10 +7,10 @@ class QProgressBar;
 // The shared progress dialog of long operations: a small always-on-top window
 // holding only a gauge that may show a text. It is shown without taking the
 // keyboard focus.
-class TCustomProgressDialogForm : public QWidget {
+class ProgressDialog : public QWidget {
     Q_OBJECT
 public:
-    explicit TCustomProgressDialogForm(QWidget* mainWindow);
+    explicit ProgressDialog(QWidget* mainWindow);
 
     // Value 0 of `maximum`, the text shown on the gauge; callers let pending
     // window messages run afterwards so that it is drawn at once.
@@ -23,5 +23,5 @@ public:
     QString progressText() const;
 
 private:
-    QProgressBar* CustomProgressDialogGauge;
+    QProgressBar* gauge;
 };

@@ -27,7 +27,7 @@ public:
     int passwordPrompts = 0;
     int lettersStored = 0;
     int rollbacks = 0;
-    std::optional<TProcessingError> report;
+    std::optional<ProcessingError> report;
     QStringList notices;
     std::function<void()> onPage;
 
@@ -41,7 +41,7 @@ public:
         return password;
     }
     void letterStored() override { ++lettersStored; }
-    void reportError(const TProcessingError& error) override { report = error; }
+    void reportError(const ProcessingError& error) override { report = error; }
     void rollbackDone() override { ++rollbacks; }
     void showNotice(const QString& text) override { notices << text; }
 };
@@ -107,7 +107,7 @@ public:
     }
 
     bool split(const QString& jobFile, RecognitionMode mode, int pagesPerLetter = 1,
-               TUnmodifiedPlaceholderArray placeholders = {}) {
+               UnmodifiedPlaceholders placeholders = {}) {
         SplitJob job{jobFile, mode, pagesPerLetter, std::move(placeholders), folders.path() + '/'};
         LetterSplitter splitter(job, {dbPath, "Velmora", R"(^(D\s?\-\s?)?\d{4,5}\s+.+$)", shippedCountries()}, host);
         return splitter.run();
@@ -361,7 +361,7 @@ TEST_F(LetterSplitterTest, PageLimitCountsPlaceholders) {
         addLetterPage(pdf, berlin);
         for (int p = 1; p < c.pages; ++p) pdf.addPage();
         EXPECT_EQ(split(writeJob(pdf), RecognitionMode::AllInOne, 1,
-                        TUnmodifiedPlaceholderArray(c.placeholders, TUnmodifiedPlaceholder{1, 1, 2})),
+                        UnmodifiedPlaceholders(c.placeholders, UnmodifiedPlaceholder{1, 1, 2})),
                   c.accepted);
         if (!c.accepted) EXPECT_EQ(host.report->message, "Brief enthält zu viele Seiten (mehr als 12000)");
     }
@@ -465,7 +465,7 @@ TEST_F(LetterSplitterTest, WorkerThreadCallsTheHostOnTheMainThread) {
         }
     } mainThreadHost;
     mainThreadHost.options = host.options;
-    auto* thread = new TProcessingThread({writeJob(pdf), RecognitionMode::Automatic, 1, {}, folders.path() + '/'},
+    auto* thread = new ProcessingThread({writeJob(pdf), RecognitionMode::Automatic, 1, {}, folders.path() + '/'},
                                          {dbPath, "Velmora", R"(^(D\s?\-\s?)?\d{4,5}\s+.+$)", shippedCountries()},
                                          mainThreadHost);
     bool succeeded = false;

@@ -47,10 +47,10 @@ TEST(RecipientDisplayTest, RowKeepsSixLinesAndTheWholeTextJoined) {
         {"", {"", "", "", "", "", ""}, ""},
     };
     for (const auto& c : cases) {
-        TTreeData row;
+        RegisterRow row;
         row.setRecipient(QString::fromUtf8(c.recipient));
         QStringList lines;
-        for (int line = 1; line <= TTreeData::recipientLineCount; ++line) lines << row.recipientLine(line).toString();
+        for (int line = 1; line <= RegisterRow::recipientLineCount; ++line) lines << row.recipientLine(line).toString();
         EXPECT_EQ(lines, c.lines) << c.recipient;
         EXPECT_EQ(row.recipientText, QString::fromUtf8(c.text)) << c.recipient;
     }

@@ -73,7 +73,7 @@ protected:
 
     static QList<qint32> ids(const RegisterRows& rows) {
         QList<qint32> result;
-        for (const TTreeData& row : rows) result << row.id;
+        for (const RegisterRow& row : rows) result << row.id;
         return result;
     }
 

@@ -54,7 +54,7 @@ TEST_F(RegisterLoadTest, DuplexPageCountGrowsByTheBlankPagesOfTheProductionPdf) 
     const struct {
         const char* mailing;
         int duplex;
-        TUnmodifiedPlaceholderArray placeholders;  // type, mode, position
+        UnmodifiedPlaceholders placeholders;  // type, mode, position
         int shownPages;
     } cases[] = {
         // 5 pages, an active attachment and merge placeholder, and the page
@@ -120,7 +120,7 @@ TEST_F(RegisterLoadTest, ReadyToSendRowsArePricedFromThePriceList) {
         EXPECT_DOUBLE_EQ(rows[i].postage, expected[i].postage) << rows[i].id;
         EXPECT_DOUBLE_EQ(rows[i].total, expected[i].production + expected[i].postage) << rows[i].id;
     }
-    const TTreeData first = load().front();
+    const RegisterRow first = load().front();
     EXPECT_EQ(first.productionVat, 19);
     EXPECT_EQ(first.postageVat, 0);
 }

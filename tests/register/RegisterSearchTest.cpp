@@ -86,7 +86,7 @@ TEST_F(RegisterSearchTest, DateBoundsIncludeBothWholeDays) {
     };
     for (const auto& c : cases) {
         QList<qint64> found;
-        for (const TTreeData& row : load(RegisterPage::ReadyToSend, {c.from, c.to, {}})) found << row.id;
+        for (const RegisterRow& row : load(RegisterPage::ReadyToSend, {c.from, c.to, {}})) found << row.id;
         EXPECT_EQ(found, c.found) << qPrintable(c.from.toString(Qt::ISODate) + " - " + c.to.toString(Qt::ISODate));
     }
 }

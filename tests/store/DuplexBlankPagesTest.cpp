@@ -6,13 +6,13 @@ namespace {
 
 struct Member {
     int pageCount;
-    TUnmodifiedPlaceholderArray activePlaceholders;
+    UnmodifiedPlaceholders activePlaceholders;
 };
 
 // Plans the blank pages of the members in collection order, as the content
 // fetch does: each member starts after the letter pages of those before it.
-QList<TAdaptedPlaceholder> plan(const QList<Member>& members) {
-    QList<TAdaptedPlaceholder> planned;
+QList<AdaptedPlaceholder> plan(const QList<Member>& members) {
+    QList<AdaptedPlaceholder> planned;
     int start = 1;
     for (qsizetype i = 0; i < members.size(); ++i) {
         planBlankPages(planned, {i + 1, start, members[i].pageCount}, members[i].activePlaceholders);
@@ -25,7 +25,7 @@ TEST(DuplexBlankPagesTest, EveryMemberStartsOnAFrontSideAndTheDocumentEndsOnABac
     const struct {
         const char* mailing;
         QList<Member> members;
-        QList<TAdaptedPlaceholder> planned;  // type, position
+        QList<AdaptedPlaceholder> planned;  // type, position
     } cases[] = {
         {"single letter of two pages", {{2, {}}}, {}},
         {"single letter of three pages", {{3, {}}}, {{0, 4}}},
@@ -50,11 +50,11 @@ TEST_F(DuplexBlankPagesStoreTest, OnlyActiveBlankPagesOfTheMailingCountByPositio
     db.execute("INSERT INTO Placeholder (Mailing, Position, Type, Mode) VALUES "
                "(1, 5, 1, 1), (1, 2, 2, 1), (1, 3, 1, 0), (1, 4, 0, 1), (1, 6, 3, 1), (2, 1, 1, 1)");
 
-    EXPECT_EQ(readActivePlaceholders(db, 1), (TUnmodifiedPlaceholderArray{{2, 1, 2}, {1, 1, 5}}));
+    EXPECT_EQ(readActivePlaceholders(db, 1), (UnmodifiedPlaceholders{{2, 1, 2}, {1, 1, 5}}));
 }
 
 TEST_F(DuplexBlankPagesStoreTest, PlanningWritesItsStepsToTheDebugLog) {
-    QList<TAdaptedPlaceholder> planned{{0, 4}};
+    QList<AdaptedPlaceholder> planned{{0, 4}};
     planBlankPages(planned, {7, 4, 2}, {{2, 1, 1}});
 
     EXPECT_EQ(logs.debugMessages(),

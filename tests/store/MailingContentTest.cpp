@@ -64,7 +64,7 @@ protected:
                    "VALUES (:Mailing, :Position, :Type, :Mode)");
     }
 
-    TMailing fetch(qint64 id) { return fetchMailingContent(db, id, showNotice); }
+    MailingContent fetch(qint64 id) { return fetchMailingContent(db, id, showNotice); }
 
     // The first text of every page of the selected document.
     static QStringList pageTexts(PdfObject& pdf) {
@@ -86,13 +86,13 @@ TEST_F(MailingContentTest, ACollectionIsReadHeadFirstIntoOneDocument) {
     store({2, 3, letterPdf("B", 3), {1, 0, 0, 0, 0, 0}, 1, 2, 5});
     store({4, 2, letterPdf("D", 2), {}, std::nullopt, std::nullopt, 7});
 
-    const TMailing mailing = fetch(1);
+    const MailingContent mailing = fetch(1);
 
     EXPECT_EQ(mailing.settings.options, headOptions);
     EXPECT_EQ(mailing.settings.collection, 1);
     EXPECT_EQ(mailing.settings.collectionIndex, 1);
     EXPECT_TRUE(mailing.settings.sent);
-    EXPECT_EQ(mailing.settings.paperInfos, QList<TPaperInfo>{(TPaperInfo{5, 3, 3})});
+    EXPECT_EQ(mailing.settings.paperInfos, QList<PaperInfo>{(PaperInfo{5, 3, 3})});
     EXPECT_TRUE(mailing.settings.placeholders.isEmpty());
     ASSERT_TRUE(mailing.pdf);
     EXPECT_EQ(pageTexts(*mailing.pdf), (QStringList{"A 1", "A 2", "B 1", "B 2", "B 3", "C 1"}));
@@ -103,7 +103,7 @@ TEST_F(MailingContentTest, TheHeadsDuplexDecidesOnBlankPages) {
     const struct {
         const char* collection;
         int headDuplex;
-        QList<TAdaptedPlaceholder> placeholders;
+        QList<AdaptedPlaceholder> placeholders;
     } cases[] = {
         {"two-sided", 1, {{0, 4}, {2, 5}, {0, 8}}},
         {"one-sided", 0, {}},
@@ -116,7 +116,7 @@ TEST_F(MailingContentTest, TheHeadsDuplexDecidesOnBlankPages) {
         storePlaceholder(2, 1, 2, 1);
         storePlaceholder(2, 2, 2, 0);  // switched off
 
-        const TMailing mailing = fetch(1);
+        const MailingContent mailing = fetch(1);
 
         EXPECT_EQ(mailing.settings.placeholders, c.placeholders);
         EXPECT_EQ(mailing.pdf->pageCount(), 5);
@@ -126,7 +126,7 @@ TEST_F(MailingContentTest, TheHeadsDuplexDecidesOnBlankPages) {
 TEST_F(MailingContentTest, AnIdWithoutRowsGivesDefaultSettingsAndNoDocument) {
     store({1, 2, letterPdf("A", 2), {1, 1, 1, 1, 1, 1}});
 
-    const TMailing mailing = fetch(2);
+    const MailingContent mailing = fetch(2);
 
     EXPECT_EQ(mailing.settings.options, MailingOptions{});
     EXPECT_EQ(mailing.settings.collection, 0);
@@ -141,7 +141,7 @@ TEST_F(MailingContentTest, AMemberThatCannotBeMergedIsReportedAndLeftOut) {
     store({2, 3, "kein PDF", {}, 1, 2});
     store({3, 1, letterPdf("C", 1), {}, 1, 3});
 
-    const TMailing mailing = fetch(1);
+    const MailingContent mailing = fetch(1);
 
     EXPECT_EQ(notices, QStringList{"Fehler beim mergen"});
     EXPECT_EQ(pageTexts(*mailing.pdf), (QStringList{"A 1", "A 2", "C 1"}));

@@ -30,49 +30,49 @@ AttachmentSection::AttachmentSection(const QString& velmoraIni, QWidget* parent)
     static_cast<QFrame*>(content)->setFrameShape(QFrame::StyledPanel);
     column->addWidget(content);
     auto* grid = new QGridLayout(content);
-    FilesToAttachListBox = new QListWidget(content);
-    FilesToAttachListBox->setObjectName("FilesToAttachListBox");
-    FilesToAttachListBox->setSelectionMode(QAbstractItemView::SingleSelection);
-    FilesToAttachListBox->setTextElideMode(Qt::ElideMiddle);
-    FilesToAttachListBox->setFixedHeight(90);
-    grid->addWidget(FilesToAttachListBox, 0, 0, 1, 3);
+    filesToAttachListBox = new QListWidget(content);
+    filesToAttachListBox->setObjectName("FilesToAttachListBox");
+    filesToAttachListBox->setSelectionMode(QAbstractItemView::SingleSelection);
+    filesToAttachListBox->setTextElideMode(Qt::ElideMiddle);
+    filesToAttachListBox->setFixedHeight(90);
+    grid->addWidget(filesToAttachListBox, 0, 0, 1, 3);
 
     const auto button = [this](const char* name, const char* caption) {
         auto* created = new QPushButton(QString::fromUtf8(caption), content);
         created->setObjectName(name);
         return created;
     };
-    MoveUpButton = button("MoveUpButton", "Nach oben");
-    AttachFileButton = button("AttachFileButton", "Datei hinzufügen");
-    RemoveSelectedButton = button("RemoveSelectedButton", "Eintrag entfernen");
-    RemoveAllFilesToAttachButton = button("RemoveAllFilesToAttachButton", "Alle entfernen");
-    MoveDownButton = button("MoveDownButton", "Nach unten");
-    grid->addWidget(MoveUpButton, 1, 0);
-    grid->addWidget(AttachFileButton, 1, 1);
-    grid->addWidget(RemoveSelectedButton, 1, 2);
-    grid->addWidget(MoveDownButton, 2, 0);
-    grid->addWidget(RemoveAllFilesToAttachButton, 2, 2);
+    moveUpButton = button("MoveUpButton", "Nach oben");
+    attachFileButton = button("AttachFileButton", "Datei hinzufügen");
+    removeSelectedButton = button("RemoveSelectedButton", "Eintrag entfernen");
+    removeAllFilesToAttachButton = button("RemoveAllFilesToAttachButton", "Alle entfernen");
+    moveDownButton = button("MoveDownButton", "Nach unten");
+    grid->addWidget(moveUpButton, 1, 0);
+    grid->addWidget(attachFileButton, 1, 1);
+    grid->addWidget(removeSelectedButton, 1, 2);
+    grid->addWidget(moveDownButton, 2, 0);
+    grid->addWidget(removeAllFilesToAttachButton, 2, 2);
 
     connect(expander, &QToolButton::toggled, this, &AttachmentSection::setExpanded);
-    connect(AttachFileButton, &QPushButton::clicked, this, &AttachmentSection::chooseFiles);
-    connect(MoveUpButton, &QPushButton::clicked, this, [this] { moveSelected(-1); });
-    connect(MoveDownButton, &QPushButton::clicked, this, [this] { moveSelected(1); });
-    connect(RemoveSelectedButton, &QPushButton::clicked, this, &AttachmentSection::removeSelected);
-    connect(RemoveAllFilesToAttachButton, &QPushButton::clicked, this, &AttachmentSection::clearFiles);
-    connect(FilesToAttachListBox, &QListWidget::itemSelectionChanged, this, &AttachmentSection::updateButtons);
+    connect(attachFileButton, &QPushButton::clicked, this, &AttachmentSection::chooseFiles);
+    connect(moveUpButton, &QPushButton::clicked, this, [this] { moveSelected(-1); });
+    connect(moveDownButton, &QPushButton::clicked, this, [this] { moveSelected(1); });
+    connect(removeSelectedButton, &QPushButton::clicked, this, &AttachmentSection::removeSelected);
+    connect(removeAllFilesToAttachButton, &QPushButton::clicked, this, &AttachmentSection::clearFiles);
+    connect(filesToAttachListBox, &QListWidget::itemSelectionChanged, this, &AttachmentSection::updateButtons);
     updateButtons();
 }
 
 QStringList AttachmentSection::files() const {
     QStringList paths;
-    for (int row = 0; row < FilesToAttachListBox->count(); ++row)
-        paths << FilesToAttachListBox->item(row)->data(Qt::UserRole).toString();
+    for (int row = 0; row < filesToAttachListBox->count(); ++row)
+        paths << filesToAttachListBox->item(row)->data(Qt::UserRole).toString();
     return paths;
 }
 
 void AttachmentSection::appendFiles(const QStringList& paths) {
     for (const QString& path : paths) {
-        auto* item = new QListWidgetItem(QDir::toNativeSeparators(path), FilesToAttachListBox);
+        auto* item = new QListWidgetItem(QDir::toNativeSeparators(path), filesToAttachListBox);
         item->setData(Qt::UserRole, path);
         item->setToolTip(path);
     }
@@ -80,7 +80,7 @@ void AttachmentSection::appendFiles(const QStringList& paths) {
 }
 
 void AttachmentSection::clearFiles() {
-    FilesToAttachListBox->clear();
+    filesToAttachListBox->clear();
     updateButtons();
 }
 
@@ -114,31 +114,31 @@ void AttachmentSection::chooseFiles() {
 }
 
 void AttachmentSection::moveSelected(int step) {
-    const int row = FilesToAttachListBox->currentRow();
+    const int row = filesToAttachListBox->currentRow();
     const int target = row + step;
-    if (row < 0 || target < 0 || target >= FilesToAttachListBox->count()) return;
-    QListWidgetItem* item = FilesToAttachListBox->takeItem(row);
-    FilesToAttachListBox->insertItem(target, item);
-    FilesToAttachListBox->setCurrentRow(target);
+    if (row < 0 || target < 0 || target >= filesToAttachListBox->count()) return;
+    QListWidgetItem* item = filesToAttachListBox->takeItem(row);
+    filesToAttachListBox->insertItem(target, item);
+    filesToAttachListBox->setCurrentRow(target);
     updateButtons();
 }
 
 void AttachmentSection::removeSelected() {
-    const int row = FilesToAttachListBox->currentRow();
+    const int row = filesToAttachListBox->currentRow();
     if (row < 0) return;
-    delete FilesToAttachListBox->takeItem(row);
+    delete filesToAttachListBox->takeItem(row);
     // The entry that took its place, or the new last one, is selected.
-    if (FilesToAttachListBox->count() > 0)
-        FilesToAttachListBox->setCurrentRow(std::min(row, FilesToAttachListBox->count() - 1));
+    if (filesToAttachListBox->count() > 0)
+        filesToAttachListBox->setCurrentRow(std::min(row, filesToAttachListBox->count() - 1));
     updateButtons();
 }
 
 void AttachmentSection::updateButtons() {
-    const int count = FilesToAttachListBox->count();
-    const QList<QListWidgetItem*> selected = FilesToAttachListBox->selectedItems();
-    const int row = selected.isEmpty() ? -1 : FilesToAttachListBox->row(selected.first());
-    RemoveSelectedButton->setEnabled(row >= 0);
-    RemoveAllFilesToAttachButton->setEnabled(count > 0);
-    MoveUpButton->setEnabled(count >= 2 && row > 0);
-    MoveDownButton->setEnabled(count >= 2 && row >= 0 && row < count - 1);
+    const int count = filesToAttachListBox->count();
+    const QList<QListWidgetItem*> selected = filesToAttachListBox->selectedItems();
+    const int row = selected.isEmpty() ? -1 : filesToAttachListBox->row(selected.first());
+    removeSelectedButton->setEnabled(row >= 0);
+    removeAllFilesToAttachButton->setEnabled(count > 0);
+    moveUpButton->setEnabled(count >= 2 && row > 0);
+    moveDownButton->setEnabled(count >= 2 && row >= 0 && row < count - 1);
 }

@@ -31,10 +31,10 @@ private:
     const QString velmoraIni;
     QToolButton* expander;
     QWidget* content;
-    QListWidget* FilesToAttachListBox;
-    QPushButton* MoveUpButton;
-    QPushButton* AttachFileButton;
-    QPushButton* RemoveSelectedButton;
-    QPushButton* RemoveAllFilesToAttachButton;
-    QPushButton* MoveDownButton;
+    QListWidget* filesToAttachListBox;
+    QPushButton* moveUpButton;
+    QPushButton* attachFileButton;
+    QPushButton* removeSelectedButton;
+    QPushButton* removeAllFilesToAttachButton;
+    QPushButton* moveDownButton;
 };

@@ -29,20 +29,20 @@ HotFolderPage::HotFolderPage(const FolderLayout& folders, QWidget* parent) : QWi
         column->addWidget(text);
     }
 
-    HotFolderDirectoryEdit = new QLineEdit(this);
-    HotFolderDirectoryEdit->setObjectName("HotFolderDirectoryEdit");
+    hotFolderDirectoryEdit = new QLineEdit(this);
+    hotFolderDirectoryEdit->setObjectName("HotFolderDirectoryEdit");
     auto* chooseButton = new QToolButton(this);
     chooseButton->setObjectName("HotFolderDirectoryButton");
     chooseButton->setText("…");
     connect(chooseButton, &QToolButton::clicked, this, &HotFolderPage::chooseLocation);
     auto* locationRow = new QHBoxLayout;
-    locationRow->addWidget(HotFolderDirectoryEdit);
+    locationRow->addWidget(hotFolderDirectoryEdit);
     locationRow->addWidget(chooseButton);
-    HotFolderEdit = new QLineEdit("~client_label_hotfolder_default", this);
-    HotFolderEdit->setObjectName("HotFolderEdit");
+    hotFolderEdit = new QLineEdit("~client_label_hotfolder_default", this);
+    hotFolderEdit->setObjectName("HotFolderEdit");
     auto* fields = new QFormLayout;
     fields->addRow(new QLabel("~client_label_hotfolder_location", this), locationRow);
-    fields->addRow(new QLabel("~client_label_hotfolder_name", this), HotFolderEdit);
+    fields->addRow(new QLabel("~client_label_hotfolder_name", this), hotFolderEdit);
     column->addLayout(fields);
 
     auto* createButton = new QPushButton("~client_button_create_hotfolder", this);
@@ -54,11 +54,11 @@ HotFolderPage::HotFolderPage(const FolderLayout& folders, QWidget* parent) : QWi
 
 void HotFolderPage::createHotFolder() {
     const HotFolder::CreateResult result =
-        HotFolder::create(HotFolderDirectoryEdit->text(), HotFolderEdit->text(), folders.clientPdfFolder);
+        HotFolder::create(hotFolderDirectoryEdit->text(), hotFolderEdit->text(), folders.clientPdfFolder);
     showUserNotice(Localisation::text(HotFolder::resultTextKey(result)));
 }
 
 void HotFolderPage::chooseLocation() {
-    const QString folder = QFileDialog::getExistingDirectory(this, QString(), HotFolderDirectoryEdit->text());
-    if (!folder.isEmpty()) HotFolderDirectoryEdit->setText(folder);
+    const QString folder = QFileDialog::getExistingDirectory(this, QString(), hotFolderDirectoryEdit->text());
+    if (!folder.isEmpty()) hotFolderDirectoryEdit->setText(folder);
 }

@@ -22,6 +22,6 @@ private:
     void chooseLocation();
 
     const FolderLayout& folders;
-    QLineEdit* HotFolderDirectoryEdit;
-    QLineEdit* HotFolderEdit;
+    QLineEdit* hotFolderDirectoryEdit;
+    QLineEdit* hotFolderEdit;
 };

@@ -25,7 +25,7 @@ QPushButton* button(const char* name, const char* caption, QWidget* parent) {
 
 }  // namespace
 
-TImportForm::TImportForm(const FolderLayout& folders, QWidget* mainWindow)
+ImportWindow::ImportWindow(const FolderLayout& folders, QWidget* mainWindow)
     // No parent: the window keeps a taskbar button of its own. No caption buttons.
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       folders(folders),
@@ -38,60 +38,60 @@ TImportForm::TImportForm(const FolderLayout& folders, QWidget* mainWindow)
     folderModel = new QFileSystemModel(this);
     folderModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
     folderModel->setRootPath(QDir::rootPath());
-    ImportTreeView = new QTreeView(this);
-    ImportTreeView->setObjectName("ImportTreeView");
-    ImportTreeView->setModel(folderModel);
-    ImportTreeView->setHeaderHidden(true);
-    for (int column = 1; column < folderModel->columnCount(); ++column) ImportTreeView->hideColumn(column);
-    connect(ImportTreeView->selectionModel(), &QItemSelectionModel::currentChanged, this,
+    importTreeView = new QTreeView(this);
+    importTreeView->setObjectName("ImportTreeView");
+    importTreeView->setModel(folderModel);
+    importTreeView->setHeaderHidden(true);
+    for (int column = 1; column < folderModel->columnCount(); ++column) importTreeView->hideColumn(column);
+    connect(importTreeView->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { showFolder(folderModel->filePath(current)); });
 
     fileModel = new QFileSystemModel(this);
     fileModel->setFilter(QDir::Files);
     fileModel->setNameFilters({"*.pdf"});  // compared without regard to case
     fileModel->setNameFilterDisables(false);
-    ImportListView = new QListView(this);
-    ImportListView->setObjectName("ImportListView");
-    ImportListView->setModel(fileModel);
-    ImportListView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    importListView = new QListView(this);
+    importListView->setObjectName("ImportListView");
+    importListView->setModel(fileModel);
+    importListView->setSelectionMode(QAbstractItemView::ExtendedSelection);
     // The model reads folders in the background: the add buttons follow each change.
-    connect(fileModel, &QFileSystemModel::directoryLoaded, this, &TImportForm::updateAddButtons);
-    connect(fileModel, &QAbstractItemModel::rowsInserted, this, &TImportForm::updateAddButtons);
-    connect(fileModel, &QAbstractItemModel::rowsRemoved, this, &TImportForm::updateAddButtons);
-    connect(fileModel, &QAbstractItemModel::layoutChanged, this, &TImportForm::updateAddButtons);
-    connect(fileModel, &QAbstractItemModel::modelReset, this, &TImportForm::updateAddButtons);
+    connect(fileModel, &QFileSystemModel::directoryLoaded, this, &ImportWindow::updateAddButtons);
+    connect(fileModel, &QAbstractItemModel::rowsInserted, this, &ImportWindow::updateAddButtons);
+    connect(fileModel, &QAbstractItemModel::rowsRemoved, this, &ImportWindow::updateAddButtons);
+    connect(fileModel, &QAbstractItemModel::layoutChanged, this, &ImportWindow::updateAddButtons);
+    connect(fileModel, &QAbstractItemModel::modelReset, this, &ImportWindow::updateAddButtons);
 
-    AddSelectedButton = button("AddSelectedButton", "~client_button_add_selected", this);
-    AddAllButton = button("AddAllButton", "~client_button_add_all", this);
-    connect(AddSelectedButton, &QPushButton::clicked, this, &TImportForm::addSelected);
-    connect(AddAllButton, &QPushButton::clicked, this, &TImportForm::addAll);
+    addSelectedButton = button("AddSelectedButton", "~client_button_add_selected", this);
+    addAllButton = button("AddAllButton", "~client_button_add_all", this);
+    connect(addSelectedButton, &QPushButton::clicked, this, &ImportWindow::addSelected);
+    connect(addAllButton, &QPushButton::clicked, this, &ImportWindow::addAll);
 
-    FilesToImportListBox = new QListWidget(this);
-    FilesToImportListBox->setObjectName("FilesToImportListBox");
-    FilesToImportListBox->setSelectionMode(QAbstractItemView::SingleSelection);
-    connect(FilesToImportListBox, &QListWidget::itemSelectionChanged, this, &TImportForm::updateRemoveButtons);
+    filesToImportListBox = new QListWidget(this);
+    filesToImportListBox->setObjectName("FilesToImportListBox");
+    filesToImportListBox->setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(filesToImportListBox, &QListWidget::itemSelectionChanged, this, &ImportWindow::updateRemoveButtons);
 
-    RemoveSelectedButton = button("RemoveSelectedButton", "~client_button_remove_entry", this);
-    RemoveAllButton = button("RemoveAllButton", "~client_button_remove_all", this);
-    bsSkinButton4 = button("bsSkinButton4", "~client_button_continue", this);
-    connect(RemoveSelectedButton, &QPushButton::clicked, this, &TImportForm::removeSelected);
-    connect(RemoveAllButton, &QPushButton::clicked, this, &TImportForm::removeAll);
-    connect(bsSkinButton4, &QPushButton::clicked, this, &TImportForm::continueImport);
+    removeSelectedButton = button("RemoveSelectedButton", "~client_button_remove_entry", this);
+    removeAllButton = button("RemoveAllButton", "~client_button_remove_all", this);
+    continueButton = button("bsSkinButton4", "~client_button_continue", this);
+    connect(removeSelectedButton, &QPushButton::clicked, this, &ImportWindow::removeSelected);
+    connect(removeAllButton, &QPushButton::clicked, this, &ImportWindow::removeAll);
+    connect(continueButton, &QPushButton::clicked, this, &ImportWindow::continueImport);
 
     auto* addRow = new QHBoxLayout;
     addRow->addStretch();
-    addRow->addWidget(AddSelectedButton);
-    addRow->addWidget(AddAllButton);
+    addRow->addWidget(addSelectedButton);
+    addRow->addWidget(addAllButton);
     auto* bottomRow = new QHBoxLayout;
-    bottomRow->addWidget(RemoveSelectedButton);
-    bottomRow->addWidget(RemoveAllButton);
+    bottomRow->addWidget(removeSelectedButton);
+    bottomRow->addWidget(removeAllButton);
     bottomRow->addStretch();
-    bottomRow->addWidget(bsSkinButton4);
+    bottomRow->addWidget(continueButton);
     auto* grid = new QGridLayout(this);
-    grid->addWidget(ImportTreeView, 0, 0);
-    grid->addWidget(ImportListView, 0, 1);
+    grid->addWidget(importTreeView, 0, 0);
+    grid->addWidget(importListView, 0, 1);
     grid->addLayout(addRow, 1, 0, 1, 2);
-    grid->addWidget(FilesToImportListBox, 2, 0, 1, 2);
+    grid->addWidget(filesToImportListBox, 2, 0, 1, 2);
     grid->addLayout(bottomRow, 3, 0, 1, 2);
     grid->setRowStretch(0, 3);
     grid->setRowStretch(2, 2);
@@ -103,7 +103,7 @@ TImportForm::TImportForm(const FolderLayout& folders, QWidget* mainWindow)
     updateRemoveButtons();
 }
 
-void TImportForm::showImport() {
+void ImportWindow::showImport() {
     const QString lastFolder = PdfImport::lastImportFolder(folders.velmoraIni());
     if (!lastFolder.isEmpty()) selectFolder(lastFolder);
     updateAddButtons();
@@ -111,10 +111,10 @@ void TImportForm::showImport() {
     show();
     raise();
     activateWindow();
-    ImportTreeView->setFocus();
+    importTreeView->setFocus();
 }
 
-void TImportForm::addSelected() {
+void ImportWindow::addSelected() {
     const QModelIndexList shown = shownFileIndexes();
     if (shown.isEmpty()) {
         showUserNotice(Localisation::text("client_error_select_letter"));
@@ -122,34 +122,34 @@ void TImportForm::addSelected() {
     }
     QStringList files;
     for (const QModelIndex& index : shown)
-        if (ImportListView->selectionModel()->isSelected(index)) files << fileModel->filePath(index);
+        if (importListView->selectionModel()->isSelected(index)) files << fileModel->filePath(index);
     addToChosen(files);
 }
 
-void TImportForm::addAll() {
+void ImportWindow::addAll() {
     QStringList files;
     for (const QModelIndex& index : shownFileIndexes()) files << fileModel->filePath(index);
     addToChosen(files);
 }
 
-void TImportForm::removeSelected() {
-    const QList<QListWidgetItem*> selected = FilesToImportListBox->selectedItems();
+void ImportWindow::removeSelected() {
+    const QList<QListWidgetItem*> selected = filesToImportListBox->selectedItems();
     if (selected.isEmpty()) return;
-    const int row = FilesToImportListBox->row(selected.first());
-    delete FilesToImportListBox->takeItem(row);
+    const int row = filesToImportListBox->row(selected.first());
+    delete filesToImportListBox->takeItem(row);
     // The entry that took the place of the removed one, or the new last one.
-    if (FilesToImportListBox->count() > 0)
-        FilesToImportListBox->setCurrentRow(qMin(row, FilesToImportListBox->count() - 1));
+    if (filesToImportListBox->count() > 0)
+        filesToImportListBox->setCurrentRow(qMin(row, filesToImportListBox->count() - 1));
     updateRemoveButtons();
 }
 
-void TImportForm::removeAll() {
-    FilesToImportListBox->clear();
+void ImportWindow::removeAll() {
+    filesToImportListBox->clear();
     updateRemoveButtons();
 }
 
-void TImportForm::continueImport() {
-    if (FilesToImportListBox->count() == 0) {
+void ImportWindow::continueImport() {
+    if (filesToImportListBox->count() == 0) {
         showUserNotice(Localisation::text("client_error_import_add_1") + '\n' +
                        Localisation::text("client_error_import_add_2"));
         return;
@@ -161,71 +161,71 @@ void TImportForm::continueImport() {
     emit importFinished();
 }
 
-void TImportForm::mousePressEvent(QMouseEvent* event) {
+void ImportWindow::mousePressEvent(QMouseEvent* event) {
     // A press on the background drags the window: it has no caption of its own to drag.
     if (event->button() == Qt::LeftButton && windowHandle()) windowHandle()->startSystemMove();
 }
 
-void TImportForm::resizeEvent(QResizeEvent* event) {
+void ImportWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     // The shortened captions depend on the width of the list.
-    for (int row = 0; row < FilesToImportListBox->count(); ++row) {
-        QListWidgetItem* item = FilesToImportListBox->item(row);
+    for (int row = 0; row < filesToImportListBox->count(); ++row) {
+        QListWidgetItem* item = filesToImportListBox->item(row);
         item->setText(shortCaption(item->data(Qt::UserRole).toString()));
     }
 }
 
-void TImportForm::showFolder(const QString& folder) {
+void ImportWindow::showFolder(const QString& folder) {
     shownFolder = folder;
-    ImportListView->setRootIndex(fileModel->setRootPath(folder));
+    importListView->setRootIndex(fileModel->setRootPath(folder));
     updateAddButtons();
 }
 
-void TImportForm::selectFolder(const QString& folder) {
+void ImportWindow::selectFolder(const QString& folder) {
     const QModelIndex index = folderModel->index(QDir::cleanPath(folder));
     if (!index.isValid()) return;
     for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
-        ImportTreeView->expand(parent);
-    ImportTreeView->setCurrentIndex(index);
-    ImportTreeView->scrollTo(index);
+        importTreeView->expand(parent);
+    importTreeView->setCurrentIndex(index);
+    importTreeView->scrollTo(index);
 }
 
-QModelIndexList TImportForm::shownFileIndexes() const {
+QModelIndexList ImportWindow::shownFileIndexes() const {
     QModelIndexList indexes;
     if (shownFolder.isEmpty()) return indexes;
-    const QModelIndex root = ImportListView->rootIndex();
+    const QModelIndex root = importListView->rootIndex();
     for (int row = 0; row < fileModel->rowCount(root); ++row) indexes << fileModel->index(row, 0, root);
     return indexes;
 }
 
-QStringList TImportForm::chosenFiles() const {
+QStringList ImportWindow::chosenFiles() const {
     QStringList files;
-    for (int row = 0; row < FilesToImportListBox->count(); ++row)
-        files << FilesToImportListBox->item(row)->data(Qt::UserRole).toString();
+    for (int row = 0; row < filesToImportListBox->count(); ++row)
+        files << filesToImportListBox->item(row)->data(Qt::UserRole).toString();
     return files;
 }
 
-void TImportForm::addToChosen(const QStringList& files) {
+void ImportWindow::addToChosen(const QStringList& files) {
     const QStringList alreadyChosen = chosenFiles();
     for (const QString& file : files) {
         if (alreadyChosen.contains(file)) continue;
-        auto* item = new QListWidgetItem(shortCaption(file), FilesToImportListBox);
+        auto* item = new QListWidgetItem(shortCaption(file), filesToImportListBox);
         item->setData(Qt::UserRole, file);
     }
     updateRemoveButtons();
 }
 
-QString TImportForm::shortCaption(const QString& path) const {
-    return FilesToImportListBox->fontMetrics().elidedText(path, Qt::ElideMiddle, FilesToImportListBox->width() - 20);
+QString ImportWindow::shortCaption(const QString& path) const {
+    return filesToImportListBox->fontMetrics().elidedText(path, Qt::ElideMiddle, filesToImportListBox->width() - 20);
 }
 
-void TImportForm::updateAddButtons() {
+void ImportWindow::updateAddButtons() {
     const bool filesShown = !shownFileIndexes().isEmpty();
-    AddSelectedButton->setEnabled(filesShown);
-    AddAllButton->setEnabled(filesShown);
+    addSelectedButton->setEnabled(filesShown);
+    addAllButton->setEnabled(filesShown);
 }
 
-void TImportForm::updateRemoveButtons() {
-    RemoveSelectedButton->setEnabled(!FilesToImportListBox->selectedItems().isEmpty());
-    RemoveAllButton->setEnabled(FilesToImportListBox->count() > 0);
+void ImportWindow::updateRemoveButtons() {
+    removeSelectedButton->setEnabled(!filesToImportListBox->selectedItems().isEmpty());
+    removeAllButton->setEnabled(filesToImportListBox->count() > 0);
 }

@@ -14,13 +14,13 @@ class QTreeView;
 // The import window: the user browses folders, collects PDF files in a list and
 // copies them into the intake folder with "continue". Created once, then shown
 // and hidden; the collected files stay listed until imported or removed.
-class TImportForm : public QWidget {
+class ImportWindow : public QWidget {
     Q_OBJECT
 public:
     // mainWindow is the window to centre on; it does not own the import window,
     // which has a taskbar button of its own. Captions are translated here, so
     // the language table must be loaded before.
-    TImportForm(const FolderLayout& folders, QWidget* mainWindow);
+    ImportWindow(const FolderLayout& folders, QWidget* mainWindow);
 
     // Shows the window on the folder last imported from.
     void showImport();
@@ -57,12 +57,12 @@ private:
 
     QFileSystemModel* folderModel;
     QFileSystemModel* fileModel;
-    QTreeView* ImportTreeView;
-    QListView* ImportListView;
-    QPushButton* AddSelectedButton;
-    QPushButton* AddAllButton;
-    QListWidget* FilesToImportListBox;
-    QPushButton* RemoveSelectedButton;
-    QPushButton* RemoveAllButton;
-    QPushButton* bsSkinButton4;
+    QTreeView* importTreeView;
+    QListView* importListView;
+    QPushButton* addSelectedButton;
+    QPushButton* addAllButton;
+    QListWidget* filesToImportListBox;
+    QPushButton* removeSelectedButton;
+    QPushButton* removeAllButton;
+    QPushButton* continueButton;
 };

@@ -4,7 +4,7 @@
 #include "client/intake/widgets/PendingJobsButton.h"
 #include "client/intake/widgets/RecognitionWizard.h"
 
-void intakeRefresh(TErkennungsartAuswahl& wizard, PendingJobsButton& pendingJobsButton) {
+void intakeRefresh(RecognitionWizard& wizard, PendingJobsButton& pendingJobsButton) {
     // Splitting deletes job files; the wizard scans again when its batch ends.
     if (wizard.isProcessing()) return;
     Log::debug("Der Eingangsordner wird neu eingelesen");

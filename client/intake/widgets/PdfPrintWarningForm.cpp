@@ -28,7 +28,7 @@ const char* const noticeText =
 
 }  // namespace
 
-TPdfPrintWarningForm::TPdfPrintWarningForm(const QString& velmoraIni, QWidget* parent)
+PdfPrintWarningForm::PdfPrintWarningForm(const QString& velmoraIni, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), velmoraIni(velmoraIni) {
     setObjectName("PdfPrintWarningForm");
     setWindowTitle("PDF-Dateien bitte über die Importfunktion übergeben");
@@ -39,9 +39,9 @@ TPdfPrintWarningForm::TPdfPrintWarningForm(const QString& velmoraIni, QWidget* p
     text->setWordWrap(true);
     text->setTextFormat(Qt::PlainText);
     column->addWidget(text);
-    DisablePdfPrintWarningCheckRadioBox = new QCheckBox("~client_text_no_message_again", this);
-    DisablePdfPrintWarningCheckRadioBox->setObjectName("DisablePdfPrintWarningCheckRadioBox");
-    column->addWidget(DisablePdfPrintWarningCheckRadioBox);
+    disableWarningCheckBox = new QCheckBox("~client_text_no_message_again", this);
+    disableWarningCheckBox->setObjectName("DisablePdfPrintWarningCheckRadioBox");
+    column->addWidget(disableWarningCheckBox);
     auto* buttons = new QHBoxLayout;
     auto* abortButton = new QPushButton("Verarbeitung des PDF-Drucks abbrechen", this);
     abortButton->setObjectName("AbortPdfPrintButton");
@@ -56,11 +56,11 @@ TPdfPrintWarningForm::TPdfPrintWarningForm(const QString& velmoraIni, QWidget* p
     setMinimumWidth(560);
 }
 
-bool TPdfPrintWarningForm::noticeSwitchedOff() const {
-    return DisablePdfPrintWarningCheckRadioBox->isChecked();
+bool PdfPrintWarningForm::noticeSwitchedOff() const {
+    return disableWarningCheckBox->isChecked();
 }
 
-void TPdfPrintWarningForm::leave(int result) {
+void PdfPrintWarningForm::leave(int result) {
     if (noticeSwitchedOff()) {
         try {
             profile::writeBool(velmoraIni, "noticed", "pdfprintwarning", true);
@@ -71,12 +71,12 @@ void TPdfPrintWarningForm::leave(int result) {
     done(result);
 }
 
-void TPdfPrintWarningForm::keyPressEvent(QKeyEvent* event) {
+void PdfPrintWarningForm::keyPressEvent(QKeyEvent* event) {
     // Escape would reject the dialog without a choice; only the buttons close it.
     if (event->key() == Qt::Key_Escape) return;
     QDialog::keyPressEvent(event);
 }
 
-void TPdfPrintWarningForm::closeEvent(QCloseEvent* event) {
+void PdfPrintWarningForm::closeEvent(QCloseEvent* event) {
     event->ignore();
 }

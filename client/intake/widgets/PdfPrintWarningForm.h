@@ -7,10 +7,10 @@ class QCheckBox;
 // The notice shown before a print job that looks like a printed PDF file: PDF
 // files read better when imported. Accepted = process it anyway, rejected = the
 // user chose not to process it. It closes only through its two buttons.
-class TPdfPrintWarningForm : public QDialog {
+class PdfPrintWarningForm : public QDialog {
     Q_OBJECT
 public:
-    TPdfPrintWarningForm(const QString& velmoraIni, QWidget* parent = nullptr);
+    PdfPrintWarningForm(const QString& velmoraIni, QWidget* parent = nullptr);
 
     // The "do not show again" box, which also holds for the rest of the session.
     bool noticeSwitchedOff() const;
@@ -23,5 +23,5 @@ private:
     void leave(int result);
 
     const QString velmoraIni;
-    QCheckBox* DisablePdfPrintWarningCheckRadioBox;
+    QCheckBox* disableWarningCheckBox;
 };

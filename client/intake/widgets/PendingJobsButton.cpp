@@ -14,36 +14,36 @@ constexpr int previewGap = 3;
 
 }  // namespace
 
-PendingJobsButton::PendingJobsButton(QPushButton& ShowFilesToProcessButton, QLabel& FundLabel,
-                                     QPushButton& StartUploadButton, QPushButton& PreviewSkinButton)
-    : ShowFilesToProcessButton(ShowFilesToProcessButton),
-      FundLabel(FundLabel),
-      StartUploadButton(StartUploadButton),
-      PreviewSkinButton(PreviewSkinButton) {}
+PendingJobsButton::PendingJobsButton(QPushButton& showFilesToProcessButton, QLabel& fundLabel,
+                                     QPushButton& startUploadButton, QPushButton& previewSkinButton)
+    : showFilesToProcessButton(showFilesToProcessButton),
+      fundLabel(fundLabel),
+      startUploadButton(startUploadButton),
+      previewSkinButton(previewSkinButton) {}
 
 void PendingJobsButton::show(int jobCount) {
-    ShowFilesToProcessButton.setText(
+    showFilesToProcessButton.setText(
         Localisation::format("client_text_unprocessed_amount", {QString::number(jobCount)}));
-    if (!ShowFilesToProcessButton.isHidden()) return;
+    if (!showFilesToProcessButton.isHidden()) return;
     moveNeighbours(-shift);
     setWidths(jobCount < 100 ? normalWidth : wideWidth);
-    ShowFilesToProcessButton.show();
+    showFilesToProcessButton.show();
 }
 
 void PendingJobsButton::hide() {
-    if (ShowFilesToProcessButton.isHidden()) return;
-    ShowFilesToProcessButton.hide();
+    if (showFilesToProcessButton.isHidden()) return;
+    showFilesToProcessButton.hide();
     moveNeighbours(shift);
     setWidths(normalWidth);
 }
 
 void PendingJobsButton::setWidths(int width) {
-    StartUploadButton.resize(width, StartUploadButton.height());
-    ShowFilesToProcessButton.resize(width, ShowFilesToProcessButton.height());
-    PreviewSkinButton.move(StartUploadButton.geometry().right() + 1 + previewGap, PreviewSkinButton.y());
+    startUploadButton.resize(width, startUploadButton.height());
+    showFilesToProcessButton.resize(width, showFilesToProcessButton.height());
+    previewSkinButton.move(startUploadButton.geometry().right() + 1 + previewGap, previewSkinButton.y());
 }
 
 void PendingJobsButton::moveNeighbours(int dy) {
-    for (QWidget* widget : std::initializer_list<QWidget*>{&FundLabel, &StartUploadButton, &PreviewSkinButton})
+    for (QWidget* widget : std::initializer_list<QWidget*>{&fundLabel, &startUploadButton, &previewSkinButton})
         widget->move(widget->x(), widget->y() + dy);
 }

@@ -9,8 +9,8 @@ class QPushButton;
 // transfer button widens with the button for 100 jobs or more.
 class PendingJobsButton {
 public:
-    PendingJobsButton(QPushButton& ShowFilesToProcessButton, QLabel& FundLabel, QPushButton& StartUploadButton,
-                      QPushButton& PreviewSkinButton);
+    PendingJobsButton(QPushButton& showFilesToProcessButton, QLabel& fundLabel, QPushButton& startUploadButton,
+                      QPushButton& previewSkinButton);
 
     void show(int jobCount);
     void hide();
@@ -19,8 +19,8 @@ private:
     void moveNeighbours(int dy);
     void setWidths(int width);
 
-    QPushButton& ShowFilesToProcessButton;
-    QLabel& FundLabel;
-    QPushButton& StartUploadButton;
-    QPushButton& PreviewSkinButton;
+    QPushButton& showFilesToProcessButton;
+    QLabel& fundLabel;
+    QPushButton& startUploadButton;
+    QPushButton& previewSkinButton;
 };

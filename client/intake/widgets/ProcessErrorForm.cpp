@@ -22,7 +22,7 @@ constexpr int margin = 8;
 constexpr int buttonTop = 220;
 constexpr int buttonHeight = 28;
 // The detail area adds this much to the window's height; the band at its top
-// holds ErrorLabel above the scroll box.
+// holds errorLabel above the scroll box.
 constexpr int detailAreaHeight = 224;
 constexpr int errorLabelBand = 34;
 // The scroll box reaches down to this distance from the window's bottom; while
@@ -51,66 +51,66 @@ QLabel* addHeading(const QString& key, QWidget* block, int left, int top) {
 
 }  // namespace
 
-TProcessErrorForm::TProcessErrorForm(CountryListDownload countryListDownload)
+ProcessErrorForm::ProcessErrorForm(CountryListDownload countryListDownload)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
       countryLists(std::move(countryListDownload)),
       scrollBoxTop(closedHeight - scrollBoxBottomGap) {
     setWindowTitle("~client_error_process");
 
-    Label1 = new QLabel("~client_error_noimport", this);
-    Label1->setObjectName("Label1");
+    noImportLabel = new QLabel("~client_error_noimport", this);
+    noImportLabel->setObjectName("Label1");
 
-    ProcessErrorListView = new QTreeWidget(this);
-    ProcessErrorListView->setObjectName("ProcessErrorListView");
-    ProcessErrorListView->setHeaderLabels({Localisation::text("client_header_type"),
+    processErrorListView = new QTreeWidget(this);
+    processErrorListView->setObjectName("ProcessErrorListView");
+    processErrorListView->setHeaderLabels({Localisation::text("client_header_type"),
                                            Localisation::text("client_header_name"),
                                            Localisation::text("client_header_cause")});
-    ProcessErrorListView->setColumnWidth(0, 100);
-    ProcessErrorListView->setColumnWidth(1, 300);
-    ProcessErrorListView->header()->setStretchLastSection(true);
-    ProcessErrorListView->setRootIsDecorated(false);
-    ProcessErrorListView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ProcessErrorListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    processErrorListView->setColumnWidth(0, 100);
+    processErrorListView->setColumnWidth(1, 300);
+    processErrorListView->header()->setStretchLastSection(true);
+    processErrorListView->setRootIsDecorated(false);
+    processErrorListView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    processErrorListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-    Label2 = new QLabel("~client_info_delete_multiple_letters", this);
-    Label2->setObjectName("Label2");
-    Label2->setWordWrap(true);
+    deleteInfoLabel = new QLabel("~client_info_delete_multiple_letters", this);
+    deleteInfoLabel->setObjectName("Label2");
+    deleteInfoLabel->setWordWrap(true);
 
-    bsSkinButton1 = new QPushButton("~client_button_clear_list", this);
-    bsSkinButton1->setObjectName("bsSkinButton1");
-    WhereAdressButton = new QPushButton("~client_button_address_area", this);
-    WhereAdressButton->setObjectName("WhereAdressButton");
-    AdressValidButton = new QPushButton("~client_button_address_valid", this);
-    AdressValidButton->setObjectName("AdressValidButton");
-    DownloadValidCountriesButton = new QPushButton("~client_menue_valid_countries", this);
-    DownloadValidCountriesButton->setObjectName("DownloadValidCountriesButton");
-    auto* countriesMenu = new QMenu(DownloadValidCountriesButton);
+    clearListButton = new QPushButton("~client_button_clear_list", this);
+    clearListButton->setObjectName("bsSkinButton1");
+    whereAddressButton = new QPushButton("~client_button_address_area", this);
+    whereAddressButton->setObjectName("WhereAdressButton");
+    addressValidButton = new QPushButton("~client_button_address_valid", this);
+    addressValidButton->setObjectName("AdressValidButton");
+    downloadValidCountriesButton = new QPushButton("~client_menue_valid_countries", this);
+    downloadValidCountriesButton->setObjectName("DownloadValidCountriesButton");
+    auto* countriesMenu = new QMenu(downloadValidCountriesButton);
     countriesMenu->addAction(QStringLiteral("Als PDF-Datei öffnen"), this,
                              [this] { tellIfFailed(countryLists.openPdf()); });
     countriesMenu->addAction("~client_menue_excel_open", this, [this] { tellIfFailed(countryLists.openExcel()); });
-    countriesMenu->addAction("~client_menue_excel_save_open", this, &TProcessErrorForm::saveExcelList);
-    DownloadValidCountriesButton->setMenu(countriesMenu);
+    countriesMenu->addAction("~client_menue_excel_save_open", this, &ProcessErrorForm::saveExcelList);
+    downloadValidCountriesButton->setMenu(countriesMenu);
     showExtraButtons(false);
 
-    ErrorLabel = new QLabel("~client_text_noread_details", this);
-    ErrorLabel->setObjectName("ErrorLabel");
-    ErrorScrollBox = new QScrollArea(this);
-    ErrorScrollBox->setObjectName("ErrorScrollBox");
-    ErrorImageScrollBar = new QScrollBar(Qt::Vertical);
-    ErrorImageScrollBar->setObjectName("ErrorImageScrollBar");
-    ErrorScrollBox->setVerticalScrollBar(ErrorImageScrollBar);
-    ErrorScrollBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    errorLabel = new QLabel("~client_text_noread_details", this);
+    errorLabel->setObjectName("ErrorLabel");
+    errorScrollBox = new QScrollArea(this);
+    errorScrollBox->setObjectName("ErrorScrollBox");
+    errorImageScrollBar = new QScrollBar(Qt::Vertical);
+    errorImageScrollBar->setObjectName("ErrorImageScrollBar");
+    errorScrollBox->setVerticalScrollBar(errorImageScrollBar);
+    errorScrollBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     detailBlocks = new QWidget;
-    ErrorScrollBox->setWidget(detailBlocks);
-    ErrorScrollBox->installEventFilter(this);
-    ErrorScrollBox->viewport()->installEventFilter(this);
-    ErrorLabel->hide();
-    ErrorScrollBox->hide();
+    errorScrollBox->setWidget(detailBlocks);
+    errorScrollBox->installEventFilter(this);
+    errorScrollBox->viewport()->installEventFilter(this);
+    errorLabel->hide();
+    errorScrollBox->hide();
 
-    connect(bsSkinButton1, &QPushButton::clicked, this, &TProcessErrorForm::clearList);
-    connect(WhereAdressButton, &QPushButton::clicked, this,
+    connect(clearListButton, &QPushButton::clicked, this, &ProcessErrorForm::clearList);
+    connect(whereAddressButton, &QPushButton::clicked, this,
             [] { showUserNotice(joinedTexts("client_text_area_info_", 6)); });
-    connect(AdressValidButton, &QPushButton::clicked, this,
+    connect(addressValidButton, &QPushButton::clicked, this,
             [] { showUserNotice(joinedTexts("client_text_valid_address_", 4)); });
 
     translateWindow(this);
@@ -119,9 +119,9 @@ TProcessErrorForm::TProcessErrorForm(CountryListDownload countryListDownload)
     placeControls();
 }
 
-void TProcessErrorForm::addEntry(const TProcessingError& error) {
+void ProcessErrorForm::addEntry(const ProcessingError& error) {
     if (error.jobLabel.isEmpty()) return;
-    ProcessErrorListView->addTopLevelItem(
+    processErrorListView->addTopLevelItem(
         new QTreeWidgetItem(QStringList{error.jobLabel, error.jobDisplayName, error.message}));
     if (!error.addressPicture.isNull()) {
         showExtraButtons(true);
@@ -131,18 +131,18 @@ void TProcessErrorForm::addEntry(const TProcessingError& error) {
     show();
 }
 
-void TProcessErrorForm::resizeEvent(QResizeEvent* event) {
+void ProcessErrorForm::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     placeControls();
 }
 
 // The scroll box takes the keyboard focus when the mouse enters it, and the
 // wheel moves its bar by the wheel's own amount.
-bool TProcessErrorForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ErrorScrollBox && event->type() == QEvent::Enter) {
-        ErrorScrollBox->setFocus();
-    } else if (watched == ErrorScrollBox->viewport() && event->type() == QEvent::Wheel) {
-        ErrorImageScrollBar->setValue(ErrorImageScrollBar->value() -
+bool ProcessErrorForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == errorScrollBox && event->type() == QEvent::Enter) {
+        errorScrollBox->setFocus();
+    } else if (watched == errorScrollBox->viewport() && event->type() == QEvent::Wheel) {
+        errorImageScrollBar->setValue(errorImageScrollBar->value() -
                                       static_cast<QWheelEvent*>(event)->angleDelta().y());
         return true;
     }
@@ -150,24 +150,24 @@ bool TProcessErrorForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 // The controls follow the window's width; the scroll box also its height.
-void TProcessErrorForm::placeControls() {
+void ProcessErrorForm::placeControls() {
     const int innerWidth = width() - 2 * margin;
-    Label1->setGeometry(margin, margin, innerWidth, 16);
-    ProcessErrorListView->setGeometry(margin, 28, innerWidth, 150);
-    Label2->setGeometry(margin, 184, innerWidth, 32);
-    WhereAdressButton->setGeometry(margin, buttonTop, 220, buttonHeight);
-    AdressValidButton->setGeometry(margin + 228, buttonTop, 220, buttonHeight);
-    DownloadValidCountriesButton->setGeometry(margin + 456, buttonTop, 220, buttonHeight);
-    bsSkinButton1->setGeometry(width() - margin - 160, buttonTop, 160, buttonHeight);
-    ErrorLabel->setGeometry(margin, closedHeight, innerWidth, 20);
-    ErrorScrollBox->setGeometry(margin, scrollBoxTop, innerWidth,
+    noImportLabel->setGeometry(margin, margin, innerWidth, 16);
+    processErrorListView->setGeometry(margin, 28, innerWidth, 150);
+    deleteInfoLabel->setGeometry(margin, 184, innerWidth, 32);
+    whereAddressButton->setGeometry(margin, buttonTop, 220, buttonHeight);
+    addressValidButton->setGeometry(margin + 228, buttonTop, 220, buttonHeight);
+    downloadValidCountriesButton->setGeometry(margin + 456, buttonTop, 220, buttonHeight);
+    clearListButton->setGeometry(width() - margin - 160, buttonTop, 160, buttonHeight);
+    errorLabel->setGeometry(margin, closedHeight, innerWidth, 20);
+    errorScrollBox->setGeometry(margin, scrollBoxTop, innerWidth,
                                 qMax(0, height() - scrollBoxTop - scrollBoxBottomGap));
 }
 
 // One block per picture at the running offset: the headings in one row, below
 // them the picture at its natural size, beside it the text read there in a box
 // of the same size, and beside that why the address was refused.
-void TProcessErrorForm::appendDetailBlock(const TProcessingError& error) {
+void ProcessErrorForm::appendDetailBlock(const ProcessingError& error) {
     const QSize pictureSize = error.addressPicture.size();
     auto* block = new QWidget(detailBlocks);
 
@@ -201,48 +201,48 @@ void TProcessErrorForm::appendDetailBlock(const TProcessingError& error) {
     detailBlocks->resize(qMax(detailBlocks->width(), block->width()), nextBlockTop);
 }
 
-void TProcessErrorForm::showExtraButtons(bool visible) {
-    for (QPushButton* button : {WhereAdressButton, AdressValidButton, DownloadValidCountriesButton})
+void ProcessErrorForm::showExtraButtons(bool visible) {
+    for (QPushButton* button : {whereAddressButton, addressValidButton, downloadValidCountriesButton})
         button->setVisible(visible);
 }
 
-void TProcessErrorForm::openDetailArea() {
+void ProcessErrorForm::openDetailArea() {
     if (detailAreaOpen) return;
     detailAreaOpen = true;
-    ErrorLabel->show();
-    ErrorScrollBox->show();
+    errorLabel->show();
+    errorScrollBox->show();
     scrollBoxTop += errorLabelBand;
     resize(width(), height() + detailAreaHeight);
     placeControls();
 }
 
-void TProcessErrorForm::closeDetailArea() {
+void ProcessErrorForm::closeDetailArea() {
     if (!detailAreaOpen) return;
     detailAreaOpen = false;
-    ErrorLabel->hide();
-    ErrorScrollBox->hide();
+    errorLabel->hide();
+    errorScrollBox->hide();
     scrollBoxTop -= errorLabelBand;
     placeControls();
-    resize(width(), height() - ErrorScrollBox->height());
+    resize(width(), height() - errorScrollBox->height());
 }
 
-void TProcessErrorForm::clearList() {
+void ProcessErrorForm::clearList() {
     showExtraButtons(false);
     closeDetailArea();
     // Blocks are never shown again once cleared, so they go rather than stay hidden.
     qDeleteAll(detailBlocks->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
-    ProcessErrorListView->clear();
+    processErrorListView->clear();
     nextBlockTop = 0;
     detailBlocks->resize(0, 0);
     hide();
 }
 
-void TProcessErrorForm::saveExcelList() {
+void ProcessErrorForm::saveExcelList() {
     const QString path = QFileDialog::getSaveFileName(this, Localisation::text("client_menue_excel_save"),
                                                       CountryListDownload::excelFileName());
     if (!path.isEmpty()) tellIfFailed(countryLists.saveExcelAndOpen(path));
 }
 
-void TProcessErrorForm::tellIfFailed(bool downloaded) {
+void ProcessErrorForm::tellIfFailed(bool downloaded) {
     if (!downloaded) showUserNotice(Localisation::text("client_error_download_countries"));
 }

@@ -16,14 +16,14 @@ class QTreeWidget;
 // text read there. It collects the errors of all runs until the user clears
 // it, explains where a valid address must stand and fetches the service's
 // country lists. Main thread only.
-class TProcessErrorForm : public QWidget {
+class ProcessErrorForm : public QWidget {
     Q_OBJECT
 public:
-    explicit TProcessErrorForm(CountryListDownload countryListDownload);
+    explicit ProcessErrorForm(CountryListDownload countryListDownload);
 
     // Lists the error and shows the window; an error without job label (its
     // job file was missing) is not shown at all.
-    void addEntry(const TProcessingError& error);
+    void addEntry(const ProcessingError& error);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -33,7 +33,7 @@ private:
     void placeControls();
     // The explanation buttons and the country lists, offered once an address picture was shown.
     void showExtraButtons(bool visible);
-    void appendDetailBlock(const TProcessingError& error);
+    void appendDetailBlock(const ProcessingError& error);
     void openDetailArea();
     void closeDetailArea();
     void clearList();
@@ -43,16 +43,16 @@ private:
 
     CountryListDownload countryLists;
 
-    QLabel* Label1;
-    QTreeWidget* ProcessErrorListView;
-    QLabel* Label2;
-    QPushButton* bsSkinButton1;
-    QPushButton* WhereAdressButton;
-    QPushButton* AdressValidButton;
-    QPushButton* DownloadValidCountriesButton;
-    QLabel* ErrorLabel;
-    QScrollArea* ErrorScrollBox;
-    QScrollBar* ErrorImageScrollBar;
+    QLabel* noImportLabel;
+    QTreeWidget* processErrorListView;
+    QLabel* deleteInfoLabel;
+    QPushButton* clearListButton;
+    QPushButton* whereAddressButton;
+    QPushButton* addressValidButton;
+    QPushButton* downloadValidCountriesButton;
+    QLabel* errorLabel;
+    QScrollArea* errorScrollBox;
+    QScrollBar* errorImageScrollBar;
     QWidget* detailBlocks;  // the scroll box's content: one child per entry with a picture
 
     int nextBlockTop = 0;

@@ -58,7 +58,7 @@ QCheckBox* namedCheckBox(const char* name, const char* caption, QWidget* parent)
 
 }  // namespace
 
-TErkennungsartAuswahl::TErkennungsartAuswahl(Installation installation, const ServiceSettingsValues& settings,
+RecognitionWizard::RecognitionWizard(Installation installation, const ServiceSettingsValues& settings,
                                              QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       installation(std::move(installation)),
@@ -66,20 +66,20 @@ TErkennungsartAuswahl::TErkennungsartAuswahl(Installation installation, const Se
     setObjectName("ErkennungsartAuswahl");
     setAcceptDrops(true);
     buildWidgets();
-    pdfPrintWarning = new TPdfPrintWarningForm(this->installation.folders.velmoraIni(), this);
-    ProcessingTimer = new QTimer(this);
-    ProcessingTimer->setInterval(100);
+    pdfPrintWarning = new PdfPrintWarningForm(this->installation.folders.velmoraIni(), this);
+    processingTimer = new QTimer(this);
+    processingTimer->setInterval(100);
     // The gauge moves while no page progress is known yet.
-    connect(ProcessingTimer, &QTimer::timeout, this, [this] {
-        const int next = ProcessingGauge->value() + 2;
-        ProcessingGauge->setValue(next >= ProcessingGauge->maximum() ? 0 : next);
+    connect(processingTimer, &QTimer::timeout, this, [this] {
+        const int next = processingGauge->value() + 2;
+        processingGauge->setValue(next >= processingGauge->maximum() ? 0 : next);
     });
     restoreChoosingView();
 }
 
-TErkennungsartAuswahl::~TErkennungsartAuswahl() = default;
+RecognitionWizard::~RecognitionWizard() = default;
 
-void TErkennungsartAuswahl::buildWidgets() {
+void RecognitionWizard::buildWidgets() {
     auto* outer = new QVBoxLayout(this);
     outer->setSizeConstraint(QLayout::SetFixedSize);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -89,15 +89,15 @@ void TErkennungsartAuswahl::buildWidgets() {
     auto* column = new QVBoxLayout(sections);
     column->setContentsMargins(4, 4, 4, 4);
 
-    FilesToProcessGroupBox = new QGroupBox(QString::fromUtf8("Folgende Vorgänge stehen zur Verarbeitung aus"), sections);
-    FilesToProcessGroupBox->setObjectName("FilesToProcessGroupBox");
-    auto* jobColumn = new QVBoxLayout(FilesToProcessGroupBox);
-    FilesToProcessListBox = new QListWidget(FilesToProcessGroupBox);
-    FilesToProcessListBox->setObjectName("FilesToProcessListBox");
-    FilesToProcessListBox->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    FilesToProcessListBox->setFixedHeight(110);
-    jobColumn->addWidget(FilesToProcessListBox);
-    listButtons = new QWidget(FilesToProcessGroupBox);
+    filesToProcessGroupBox = new QGroupBox(QString::fromUtf8("Folgende Vorgänge stehen zur Verarbeitung aus"), sections);
+    filesToProcessGroupBox->setObjectName("FilesToProcessGroupBox");
+    auto* jobColumn = new QVBoxLayout(filesToProcessGroupBox);
+    filesToProcessListBox = new QListWidget(filesToProcessGroupBox);
+    filesToProcessListBox->setObjectName("FilesToProcessListBox");
+    filesToProcessListBox->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    filesToProcessListBox->setFixedHeight(110);
+    jobColumn->addWidget(filesToProcessListBox);
+    listButtons = new QWidget(filesToProcessGroupBox);
     auto* listButtonRow = new QHBoxLayout(listButtons);
     listButtonRow->setContentsMargins(0, 0, 0, 0);
     auto* SelectAllButton = namedButton("SelectAllButton", "Alle auswählen", listButtons);
@@ -107,7 +107,7 @@ void TErkennungsartAuswahl::buildWidgets() {
     listButtonRow->addWidget(UnSelectAllButton);
     listButtonRow->addWidget(DeleteButton);
     jobColumn->addWidget(listButtons);
-    column->addWidget(FilesToProcessGroupBox);
+    column->addWidget(filesToProcessGroupBox);
 
     choiceRow = new QWidget(sections);
     auto* choiceLayout = new QHBoxLayout(choiceRow);
@@ -117,16 +117,16 @@ void TErkennungsartAuswahl::buildWidgets() {
     SettingsGroupBox->setObjectName("SettingsGroupBox");
     auto* optionColumn = new QVBoxLayout(SettingsGroupBox);
     optionColumn->setContentsMargins(4, 4, 4, 4);
-    ColorCheckBox = namedCheckBox("ColorCheckBox", "Farbdruck", SettingsGroupBox);
-    DuplexCheckBox = namedCheckBox("DuplexCheckBox", "Beidseitig (Duplex)", SettingsGroupBox);
-    C4CheckBox = namedCheckBox("C4CheckBox", "In C4-Briefkuvert", SettingsGroupBox);
-    CostCentreCheckBox = namedCheckBox("CostCentreCheckBox", "Kostenstelle", SettingsGroupBox);
-    KostenstellenComboBox = new QComboBox(SettingsGroupBox);
-    KostenstellenComboBox->setObjectName("KostenstellenComboBox");
-    KostenstellenComboBox->setEnabled(false);
-    KostenstellenComboBox->setMaximumWidth(130);
-    for (QWidget* control : std::initializer_list<QWidget*>{ColorCheckBox, DuplexCheckBox, C4CheckBox,
-                                                            CostCentreCheckBox, KostenstellenComboBox})
+    colorCheckBox = namedCheckBox("ColorCheckBox", "Farbdruck", SettingsGroupBox);
+    duplexCheckBox = namedCheckBox("DuplexCheckBox", "Beidseitig (Duplex)", SettingsGroupBox);
+    c4CheckBox = namedCheckBox("C4CheckBox", "In C4-Briefkuvert", SettingsGroupBox);
+    costCentreCheckBox = namedCheckBox("CostCentreCheckBox", "Kostenstelle", SettingsGroupBox);
+    costCentreComboBox = new QComboBox(SettingsGroupBox);
+    costCentreComboBox->setObjectName("KostenstellenComboBox");
+    costCentreComboBox->setEnabled(false);
+    costCentreComboBox->setMaximumWidth(130);
+    for (QWidget* control : std::initializer_list<QWidget*>{colorCheckBox, duplexCheckBox, c4CheckBox,
+                                                            costCentreCheckBox, costCentreComboBox})
         optionColumn->addWidget(control);
     optionColumn->addStretch();
     choiceLayout->addWidget(SettingsGroupBox, 0);
@@ -136,22 +136,22 @@ void TErkennungsartAuswahl::buildWidgets() {
     auto* modeGrid = new QGridLayout(ProcessingChoisesGroupBox);
     modeGrid->setContentsMargins(4, 4, 4, 4);
     modeGrid->setHorizontalSpacing(2);
-    AllInOneButton = namedButton("AllInOneButton", "Alles in einen Brief", ProcessingChoisesGroupBox);
-    AllInOneButton->setDefault(true);
-    AutoButton = namedButton("AutoButton", "Automatische Erkennung", ProcessingChoisesGroupBox);
-    PageCountButton = namedButton("PageCountButton", "Jeder Brief umfasst Seiten", ProcessingChoisesGroupBox);
-    PageCountButton->setEnabled(false);
-    ProcessingMode3PageCountSpinEdit = new QSpinBox(ProcessingChoisesGroupBox);
-    ProcessingMode3PageCountSpinEdit->setObjectName("ProcessingMode3PageCountSpinEdit");
-    ProcessingMode3PageCountSpinEdit->setRange(0, maximumPagesPerLetter);
-    ProcessingMode3PageCountSpinEdit->setFixedWidth(52);
-    SeparatorPageButton =
+    allInOneButton = namedButton("AllInOneButton", "Alles in einen Brief", ProcessingChoisesGroupBox);
+    allInOneButton->setDefault(true);
+    autoButton = namedButton("AutoButton", "Automatische Erkennung", ProcessingChoisesGroupBox);
+    pageCountButton = namedButton("PageCountButton", "Jeder Brief umfasst Seiten", ProcessingChoisesGroupBox);
+    pageCountButton->setEnabled(false);
+    pagesPerLetterSpinEdit = new QSpinBox(ProcessingChoisesGroupBox);
+    pagesPerLetterSpinEdit->setObjectName("ProcessingMode3PageCountSpinEdit");
+    pagesPerLetterSpinEdit->setRange(0, maximumPagesPerLetter);
+    pagesPerLetterSpinEdit->setFixedWidth(52);
+    separatorPageButton =
         namedButton("SeparatorPageButton", "Erkennung anhand von Trennseiten", ProcessingChoisesGroupBox);
-    modeGrid->addWidget(AllInOneButton, 0, 0, 1, 2);
-    modeGrid->addWidget(AutoButton, 1, 0, 1, 2);
-    modeGrid->addWidget(PageCountButton, 2, 0);
-    modeGrid->addWidget(ProcessingMode3PageCountSpinEdit, 2, 1);
-    modeGrid->addWidget(SeparatorPageButton, 3, 0, 1, 2);
+    modeGrid->addWidget(allInOneButton, 0, 0, 1, 2);
+    modeGrid->addWidget(autoButton, 1, 0, 1, 2);
+    modeGrid->addWidget(pageCountButton, 2, 0);
+    modeGrid->addWidget(pagesPerLetterSpinEdit, 2, 1);
+    modeGrid->addWidget(separatorPageButton, 3, 0, 1, 2);
     // The mode buttons carry the longer captions.
     choiceLayout->addWidget(ProcessingChoisesGroupBox, 1);
     column->addWidget(choiceRow);
@@ -159,142 +159,142 @@ void TErkennungsartAuswahl::buildWidgets() {
     attachments = new AttachmentSection(installation.folders.velmoraIni(), sections);
     column->addWidget(attachments);
 
-    HelpGroupBox = new QGroupBox("Hilfe", sections);
-    HelpGroupBox->setObjectName("HelpGroupBox");
-    auto* helpColumn = new QVBoxLayout(HelpGroupBox);
-    HelpLabel = new QLabel(QString::fromUtf8(helpStartText), HelpGroupBox);
-    HelpLabel->setObjectName("HelpLabel");
-    HelpLabel->setAlignment(Qt::AlignCenter);
-    HelpLabel->setWordWrap(true);
-    HelpLabel->setMinimumHeight(48);
-    helpColumn->addWidget(HelpLabel);
-    column->addWidget(HelpGroupBox);
+    helpGroupBox = new QGroupBox("Hilfe", sections);
+    helpGroupBox->setObjectName("HelpGroupBox");
+    auto* helpColumn = new QVBoxLayout(helpGroupBox);
+    helpLabel = new QLabel(QString::fromUtf8(helpStartText), helpGroupBox);
+    helpLabel->setObjectName("HelpLabel");
+    helpLabel->setAlignment(Qt::AlignCenter);
+    helpLabel->setWordWrap(true);
+    helpLabel->setMinimumHeight(48);
+    helpColumn->addWidget(helpLabel);
+    column->addWidget(helpGroupBox);
 
-    ChancelProcessingGroupBox = new QGroupBox("Ihre Vorgänge werden verarbeitet", sections);
-    ChancelProcessingGroupBox->setObjectName("ChancelProcessingGroupBox");
-    auto* cancelColumn = new QVBoxLayout(ChancelProcessingGroupBox);
-    ChancelProcessingButton = namedButton("ChancelProcessingButton", "Verarbeitung abbrechen", ChancelProcessingGroupBox);
-    cancelColumn->addWidget(ChancelProcessingButton);
-    column->addWidget(ChancelProcessingGroupBox);
+    cancelProcessingGroupBox = new QGroupBox("Ihre Vorgänge werden verarbeitet", sections);
+    cancelProcessingGroupBox->setObjectName("ChancelProcessingGroupBox");
+    auto* cancelColumn = new QVBoxLayout(cancelProcessingGroupBox);
+    cancelProcessingButton = namedButton("ChancelProcessingButton", "Verarbeitung abbrechen", cancelProcessingGroupBox);
+    cancelColumn->addWidget(cancelProcessingButton);
+    column->addWidget(cancelProcessingGroupBox);
 
-    ProcessStatusBar = new QWidget(sections);
-    ProcessStatusBar->setObjectName("ProcessStatusBar");
-    auto* statusRow = new QHBoxLayout(ProcessStatusBar);
+    processStatusBar = new QWidget(sections);
+    processStatusBar->setObjectName("ProcessStatusBar");
+    auto* statusRow = new QHBoxLayout(processStatusBar);
     statusRow->setContentsMargins(0, 0, 0, 0);
-    ProcessingGauge = new QProgressBar(ProcessStatusBar);
-    ProcessingGauge->setObjectName("ProcessingGauge");
-    ProcessingGauge->setTextVisible(true);
-    statusRow->addWidget(ProcessingGauge);
-    column->addWidget(ProcessStatusBar);
+    processingGauge = new QProgressBar(processStatusBar);
+    processingGauge->setObjectName("ProcessingGauge");
+    processingGauge->setTextVisible(true);
+    statusRow->addWidget(processingGauge);
+    column->addWidget(processStatusBar);
 
-    addHelpText(AllInOneButton, "Alle empfangenen Seiten werden zu einem Brief zusammengefasst.");
-    addHelpText(AutoButton, "Es wird versucht die einzelnen Briefe automatisch, anhand des Vorkommens\neiner "
+    addHelpText(allInOneButton, "Alle empfangenen Seiten werden zu einem Brief zusammengefasst.");
+    addHelpText(autoButton, "Es wird versucht die einzelnen Briefe automatisch, anhand des Vorkommens\neiner "
                             "Postleitzahl im Bereich des Adressfensters, zu erkennen.");
-    addHelpText(PageCountButton, "Trennt die Briefe anhand einer von Ihnen angegebenen festen Seitenanzahl.");
-    addHelpText(SeparatorPageButton, "Wenn Sie nach jedem Brief eine Trennseite, auf der der Text \"#BRIEFENDE#\"\n"
+    addHelpText(pageCountButton, "Trennt die Briefe anhand einer von Ihnen angegebenen festen Seitenanzahl.");
+    addHelpText(separatorPageButton, "Wenn Sie nach jedem Brief eine Trennseite, auf der der Text \"#BRIEFENDE#\"\n"
                                      "vorhanden ist, eingefügt haben, wählen Sie bitte diese Erkennungsart.");
     addHelpText(DeleteButton, QString::fromUtf8("Löscht alle ausgewählten Vorgänge."));
     addHelpText(SelectAllButton, QString::fromUtf8("Wählt alle unverarbeiteten Vorgänge aus."));
     addHelpText(UnSelectAllButton, Localisation::text("client_text_deselect"));
-    for (QWidget* control : std::initializer_list<QWidget*>{FilesToProcessGroupBox, FilesToProcessListBox})
+    for (QWidget* control : std::initializer_list<QWidget*>{filesToProcessGroupBox, filesToProcessListBox})
         addHelpText(control, Localisation::text("client_text_wizard_operations"));
-    for (QWidget* control : std::initializer_list<QWidget*>{SettingsGroupBox, ChancelProcessingGroupBox})
+    for (QWidget* control : std::initializer_list<QWidget*>{SettingsGroupBox, cancelProcessingGroupBox})
         addHelpText(control, Localisation::text("client_text_wizard_options"));
     addHelpText(attachments, Localisation::text("client_text_wizard_pdf"));
 
-    connect(AllInOneButton, &QPushButton::clicked, this, [this] { startProcessing(RecognitionMode::AllInOne); });
-    connect(AutoButton, &QPushButton::clicked, this, [this] { startProcessing(RecognitionMode::Automatic); });
-    connect(SeparatorPageButton, &QPushButton::clicked, this,
+    connect(allInOneButton, &QPushButton::clicked, this, [this] { startProcessing(RecognitionMode::AllInOne); });
+    connect(autoButton, &QPushButton::clicked, this, [this] { startProcessing(RecognitionMode::Automatic); });
+    connect(separatorPageButton, &QPushButton::clicked, this,
             [this] { startProcessing(RecognitionMode::SeparatorPages); });
-    connect(PageCountButton, &QPushButton::clicked, this, [this] { startProcessing(RecognitionMode::FixedPageCount); });
-    connect(ProcessingMode3PageCountSpinEdit, &QSpinBox::valueChanged, this, &TErkennungsartAuswahl::pageCountChanged);
-    connect(CostCentreCheckBox, &QCheckBox::toggled, KostenstellenComboBox, &QWidget::setEnabled);
+    connect(pageCountButton, &QPushButton::clicked, this, [this] { startProcessing(RecognitionMode::FixedPageCount); });
+    connect(pagesPerLetterSpinEdit, &QSpinBox::valueChanged, this, &RecognitionWizard::pageCountChanged);
+    connect(costCentreCheckBox, &QCheckBox::toggled, costCentreComboBox, &QWidget::setEnabled);
     connect(SelectAllButton, &QPushButton::clicked, this, [this] { selectAll(true); });
     connect(UnSelectAllButton, &QPushButton::clicked, this, [this] { selectAll(false); });
-    connect(DeleteButton, &QPushButton::clicked, this, &TErkennungsartAuswahl::deleteSelectedJobs);
-    connect(ChancelProcessingButton, &QPushButton::clicked, this, &TErkennungsartAuswahl::cancelProcessing);
+    connect(DeleteButton, &QPushButton::clicked, this, &RecognitionWizard::deleteSelectedJobs);
+    connect(cancelProcessingButton, &QPushButton::clicked, this, &RecognitionWizard::cancelProcessing);
 }
 
-void TErkennungsartAuswahl::addHelpText(QWidget* control, const QString& text) {
+void RecognitionWizard::addHelpText(QWidget* control, const QString& text) {
     helpTexts.insert(control, text);
     control->installEventFilter(this);
 }
 
-bool TErkennungsartAuswahl::eventFilter(QObject* watched, QEvent* event) {
+bool RecognitionWizard::eventFilter(QObject* watched, QEvent* event) {
     // The text stays until the mouse enters another control that has one.
-    if (event->type() == QEvent::Enter && helpTexts.contains(watched)) HelpLabel->setText(helpTexts.value(watched));
+    if (event->type() == QEvent::Enter && helpTexts.contains(watched)) helpLabel->setText(helpTexts.value(watched));
     return QWidget::eventFilter(watched, event);
 }
 
-void TErkennungsartAuswahl::presetOptions() {
+void RecognitionWizard::presetOptions() {
     const QString ini = installation.folders.velmoraIni();
-    ColorCheckBox->setChecked(profile::readBool(ini, "popup_settings", "colour", true));
-    DuplexCheckBox->setChecked(profile::readBool(ini, "popup_settings", "duplex", false));
-    C4CheckBox->setChecked(profile::readBool(ini, "popup_settings", "c4", false));
+    colorCheckBox->setChecked(profile::readBool(ini, "popup_settings", "colour", true));
+    duplexCheckBox->setChecked(profile::readBool(ini, "popup_settings", "duplex", false));
+    c4CheckBox->setChecked(profile::readBool(ini, "popup_settings", "c4", false));
 }
 
-void TErkennungsartAuswahl::fillCostCentres() {
+void RecognitionWizard::fillCostCentres() {
     // "Ohne" first, then the defined names; the default one is chosen.
     const QString ini = installation.folders.velmoraIni();
     QStringList names = costcentres::fromStoredValue(profile::readString(ini, "userdata", "costcentre"));
     names.removeAll(QString());
-    KostenstellenComboBox->clear();
-    KostenstellenComboBox->addItem("Ohne");
-    KostenstellenComboBox->addItems(names);
+    costCentreComboBox->clear();
+    costCentreComboBox->addItem("Ohne");
+    costCentreComboBox->addItems(names);
     const int defaultPosition = profile::readInt(ini, "userdata", "defaultcostcentre", 1);
-    KostenstellenComboBox->setCurrentIndex(defaultPosition >= 1 && defaultPosition <= names.size() ? defaultPosition
+    costCentreComboBox->setCurrentIndex(defaultPosition >= 1 && defaultPosition <= names.size() ? defaultPosition
                                                                                                    : 0);
 }
 
-QString TErkennungsartAuswahl::costCentreChoice() const {
-    if (!CostCentreCheckBox->isChecked()) return {};
-    const QString chosen = KostenstellenComboBox->currentText();
+QString RecognitionWizard::costCentreChoice() const {
+    if (!costCentreCheckBox->isChecked()) return {};
+    const QString chosen = costCentreComboBox->currentText();
     return chosen.compare("Ohne", Qt::CaseInsensitive) == 0 ? QString() : chosen;
 }
 
-void TErkennungsartAuswahl::pageCountChanged(int pages) {
+void RecognitionWizard::pageCountChanged(int pages) {
     const bool fixedCount = pages > 0;
-    PageCountButton->setEnabled(fixedCount);
-    for (QPushButton* button : {AllInOneButton, AutoButton, SeparatorPageButton}) button->setEnabled(!fixedCount);
+    pageCountButton->setEnabled(fixedCount);
+    for (QPushButton* button : {allInOneButton, autoButton, separatorPageButton}) button->setEnabled(!fixedCount);
 }
 
-void TErkennungsartAuswahl::findAllFiles() {
+void RecognitionWizard::findAllFiles() {
     // A running batch works off the entries it has; it scans again when it ends.
     if (processing) return;
-    FilesToProcessListBox->setUpdatesEnabled(false);
-    FilesToProcessListBox->clear();
+    filesToProcessListBox->setUpdatesEnabled(false);
+    filesToProcessListBox->clear();
     for (const QString& path : findIntakeJobs(installation.folders)) {
-        auto* entry = new QListWidgetItem(intakeJobCaption(path), FilesToProcessListBox);
+        auto* entry = new QListWidgetItem(intakeJobCaption(path), filesToProcessListBox);
         entry->setData(Qt::UserRole, path);
     }
-    FilesToProcessListBox->setUpdatesEnabled(true);
+    filesToProcessListBox->setUpdatesEnabled(true);
 }
 
-int TErkennungsartAuswahl::jobCount() const {
-    return FilesToProcessListBox->count();
+int RecognitionWizard::jobCount() const {
+    return filesToProcessListBox->count();
 }
 
-void TErkennungsartAuswahl::selectAll(bool selected) {
-    for (int row = 0; row < FilesToProcessListBox->count(); ++row)
-        FilesToProcessListBox->item(row)->setSelected(selected);
+void RecognitionWizard::selectAll(bool selected) {
+    for (int row = 0; row < filesToProcessListBox->count(); ++row)
+        filesToProcessListBox->item(row)->setSelected(selected);
 }
 
-QList<QListWidgetItem*> TErkennungsartAuswahl::selectedJobs() {
-    if (FilesToProcessListBox->count() > 0 && FilesToProcessListBox->selectedItems().isEmpty())
-        FilesToProcessListBox->item(0)->setSelected(true);
+QList<QListWidgetItem*> RecognitionWizard::selectedJobs() {
+    if (filesToProcessListBox->count() > 0 && filesToProcessListBox->selectedItems().isEmpty())
+        filesToProcessListBox->item(0)->setSelected(true);
     QList<QListWidgetItem*> selected;
-    for (int row = 0; row < FilesToProcessListBox->count(); ++row)
-        if (FilesToProcessListBox->item(row)->isSelected()) selected << FilesToProcessListBox->item(row);
+    for (int row = 0; row < filesToProcessListBox->count(); ++row)
+        if (filesToProcessListBox->item(row)->isSelected()) selected << filesToProcessListBox->item(row);
     return selected;
 }
 
-void TErkennungsartAuswahl::deleteSelectedJobs() {
+void RecognitionWizard::deleteSelectedJobs() {
     for (QListWidgetItem* entry : selectedJobs()) QFile::remove(entry->data(Qt::UserRole).toString());
     findAllFiles();
     if (jobCount() == 0) close();
 }
 
-void TErkennungsartAuswahl::startProcessing(RecognitionMode mode) {
+void RecognitionWizard::startProcessing(RecognitionMode mode) {
     if (processing) return;
     const FolderLayout& folders = installation.folders;
     if (QString error; !EnsureCountryList(folders.programFolder, folders.appDataFolder, &error)) {
@@ -303,9 +303,9 @@ void TErkennungsartAuswahl::startProcessing(RecognitionMode mode) {
     }
     const QString ini = folders.velmoraIni();
     try {
-        profile::writeBool(ini, "popup_settings", "colour", ColorCheckBox->isChecked());
-        profile::writeBool(ini, "popup_settings", "duplex", DuplexCheckBox->isChecked());
-        profile::writeBool(ini, "popup_settings", "c4", C4CheckBox->isChecked());
+        profile::writeBool(ini, "popup_settings", "colour", colorCheckBox->isChecked());
+        profile::writeBool(ini, "popup_settings", "duplex", duplexCheckBox->isChecked());
+        profile::writeBool(ini, "popup_settings", "c4", c4CheckBox->isChecked());
     } catch (const profile::WriteError&) {
         // The options only come back differently at the next start.
     }
@@ -334,7 +334,7 @@ void TErkennungsartAuswahl::startProcessing(RecognitionMode mode) {
     endBatch();
 }
 
-void TErkennungsartAuswahl::endBatch() {
+void RecognitionWizard::endBatch() {
     const bool cancelled = !processing;
     restoreChoosingView();
     findAllFiles();
@@ -343,7 +343,7 @@ void TErkennungsartAuswahl::endBatch() {
     if (!cancelled && jobCount() == 0) close();
 }
 
-bool TErkennungsartAuswahl::printJobDeclined(const QString& jobPath, bool noticeSwitchedOff) {
+bool RecognitionWizard::printJobDeclined(const QString& jobPath, bool noticeSwitchedOff) {
     // A print job named like a PDF file was probably a PDF sent to the printer.
     const bool printJob = QFileInfo(jobPath).suffix().compare("ps", Qt::CaseInsensitive) == 0;
     if (!printJob || noticeSwitchedOff || pdfPrintWarning->noticeSwitchedOff() ||
@@ -354,13 +354,13 @@ bool TErkennungsartAuswahl::printJobDeclined(const QString& jobPath, bool notice
     return true;
 }
 
-TErkennungsartAuswahl::RunEnd TErkennungsartAuswahl::runJob(const QString& jobPath, RecognitionMode mode) {
+RecognitionWizard::RunEnd RecognitionWizard::runJob(const QString& jobPath, RecognitionMode mode) {
     const FolderLayout& folders = installation.folders;
-    SplitJob job{jobPath, mode, ProcessingMode3PageCountSpinEdit->value(), {}, folders.tempFolder};
+    SplitJob job{jobPath, mode, pagesPerLetterSpinEdit->value(), {}, folders.tempFolder};
     SplitEnvironment environment{folders.mainDb(), installation.softwareName, installation.addressPattern,
                                  loadedCountryList()};
     // The thread deletes itself after its run; the pointer tells when it is gone.
-    currentRun = new TProcessingThread(std::move(job), std::move(environment), *this);
+    currentRun = new ProcessingThread(std::move(job), std::move(environment), *this);
     QEventLoop waiting;
     bool succeeded = false;
     connect(currentRun, &QThread::finished, &waiting, [&] {
@@ -377,13 +377,13 @@ TErkennungsartAuswahl::RunEnd TErkennungsartAuswahl::runJob(const QString& jobPa
     return !processing && !succeeded ? RunEnd::Cancelled : RunEnd::Finished;
 }
 
-void TErkennungsartAuswahl::cancelProcessing() {
+void RecognitionWizard::cancelProcessing() {
     processing = false;
     // The run stops at its next page or letter and takes back what it stored.
     if (currentRun) currentRun->requestStop();
 }
 
-void TErkennungsartAuswahl::deleteInsertedMailings() {
+void RecognitionWizard::deleteInsertedMailings() {
     if (!mainConnection) return;
     try {
         deleteMailings(*mainConnection, insertedMailingIds());
@@ -394,47 +394,47 @@ void TErkennungsartAuswahl::deleteInsertedMailings() {
     }
 }
 
-void TErkennungsartAuswahl::showProcessingView() {
+void RecognitionWizard::showProcessingView() {
     listButtons->hide();
     choiceRow->hide();
     attachments->hide();
-    HelpGroupBox->hide();
-    ChancelProcessingGroupBox->show();
-    ProcessingTimer->start();
-    ProcessStatusBar->show();
+    helpGroupBox->hide();
+    cancelProcessingGroupBox->show();
+    processingTimer->start();
+    processStatusBar->show();
     adjustSize();
-    ChancelProcessingButton->setFocus();
+    cancelProcessingButton->setFocus();
     setWindowTitle(processingCaption);
     QApplication::processEvents();
 }
 
-void TErkennungsartAuswahl::restoreChoosingView() {
+void RecognitionWizard::restoreChoosingView() {
     processing = false;
     attachments->clearFiles();
     attachments->setExpanded(false);
-    ProcessingTimer->stop();
-    ProcessStatusBar->hide();
-    ProcessingGauge->setFormat(QString());
-    ProcessingGauge->setRange(0, 100);
-    ProcessingGauge->setValue(0);
-    ChancelProcessingGroupBox->hide();
+    processingTimer->stop();
+    processStatusBar->hide();
+    processingGauge->setFormat(QString());
+    processingGauge->setRange(0, 100);
+    processingGauge->setValue(0);
+    cancelProcessingGroupBox->hide();
     choiceRow->show();
     attachments->show();
-    HelpGroupBox->show();
+    helpGroupBox->show();
     listButtons->show();
     adjustSize();
     setWindowTitle(QString::fromUtf8(choosingCaption));
     QApplication::processEvents();
 }
 
-void TErkennungsartAuswahl::centreOnParent() {
+void RecognitionWizard::centreOnParent() {
     if (!parentWidget()) return;
     QRect frame = frameGeometry();
     frame.moveCenter(parentWidget()->frameGeometry().center());
     move(frame.topLeft());
 }
 
-void TErkennungsartAuswahl::showEvent(QShowEvent* event) {
+void RecognitionWizard::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (event->spontaneous()) return;
     if (!processing) {
@@ -448,23 +448,23 @@ void TErkennungsartAuswahl::showEvent(QShowEvent* event) {
     emit shownForChoosing();
 }
 
-void TErkennungsartAuswahl::closeEvent(QCloseEvent* event) {
+void RecognitionWizard::closeEvent(QCloseEvent* event) {
     cancelProcessing();
     QWidget::closeEvent(event);
     if (jobCount() > 0) emit closedWithJobsPending(jobCount());
 }
 
-void TErkennungsartAuswahl::mousePressEvent(QMouseEvent* event) {
+void RecognitionWizard::mousePressEvent(QMouseEvent* event) {
     // A press on the window background moves the window.
     if (QWindow* window = windowHandle()) window->startSystemMove();
     QWidget::mousePressEvent(event);
 }
 
-void TErkennungsartAuswahl::dragEnterEvent(QDragEnterEvent* event) {
+void RecognitionWizard::dragEnterEvent(QDragEnterEvent* event) {
     if (event->mimeData()->hasUrls()) event->acceptProposedAction();
 }
 
-void TErkennungsartAuswahl::dropEvent(QDropEvent* event) {
+void RecognitionWizard::dropEvent(QDropEvent* event) {
     QStringList pdfFiles;
     for (const QUrl& url : event->mimeData()->urls())
         if (url.isLocalFile() && url.toLocalFile().toLower().endsWith(".pdf")) pdfFiles << url.toLocalFile();
@@ -474,11 +474,11 @@ void TErkennungsartAuswahl::dropEvent(QDropEvent* event) {
     attachments->setExpanded(true);
 }
 
-WizardSnapshot TErkennungsartAuswahl::startOfRun() {
+WizardSnapshot RecognitionWizard::startOfRun() {
     WizardSnapshot snapshot;
-    snapshot.colour = ColorCheckBox->isChecked();
-    snapshot.duplex = DuplexCheckBox->isChecked();
-    snapshot.c4 = C4CheckBox->isChecked();
+    snapshot.colour = colorCheckBox->isChecked();
+    snapshot.duplex = duplexCheckBox->isChecked();
+    snapshot.c4 = c4CheckBox->isChecked();
     snapshot.attachments = attachments->files();
     snapshot.costCentre = costCentreChoice();
     snapshot.paperName = QStringLiteral("Ohne");
@@ -486,24 +486,24 @@ WizardSnapshot TErkennungsartAuswahl::startOfRun() {
     return snapshot;
 }
 
-void TErkennungsartAuswahl::jobNameKnown(const QString& progressText) {
-    ProcessingTimer->start();
-    ProcessingGauge->setFormat(progressText);
+void RecognitionWizard::jobNameKnown(const QString& progressText) {
+    processingTimer->start();
+    processingGauge->setFormat(progressText);
 }
 
-void TErkennungsartAuswahl::pageProgress(const QString& progressText, int page, int pageCount) {
-    ProcessingGauge->setFormat(progressText);
-    ProcessingTimer->stop();
-    ProcessingGauge->setRange(0, pageCount);
-    ProcessingGauge->setValue(page);
+void RecognitionWizard::pageProgress(const QString& progressText, int page, int pageCount) {
+    processingGauge->setFormat(progressText);
+    processingTimer->stop();
+    processingGauge->setRange(0, pageCount);
+    processingGauge->setValue(page);
 }
 
-std::optional<QString> TErkennungsartAuswahl::askPassword(const QString& caption, const QString& prompt) {
+std::optional<QString> RecognitionWizard::askPassword(const QString& caption, const QString& prompt) {
     bool entered = false;
     const QString password = QInputDialog::getText(this, caption, prompt, QLineEdit::Password, QString(), &entered);
     return entered ? std::optional(password) : std::nullopt;
 }
 
-void TErkennungsartAuswahl::showNotice(const QString& text) {
+void RecognitionWizard::showNotice(const QString& text) {
     showUserNotice(text);
 }

@@ -21,15 +21,15 @@ class QPushButton;
 class QSpinBox;
 class QTimer;
 class ServiceSettingsValues;
-class TPdfPrintWarningForm;
-class TProcessingThread;
+class PdfPrintWarningForm;
+class ProcessingThread;
 
 // The recognition wizard: lists the pending intake jobs and lets the user choose
 // the default shipping options, the files appended to every letter and how the
 // pages are cut into letters. A mode button splits the selected jobs one after
 // the other, each by a run on its own thread that the wizard waits for while it
 // keeps handling window events, so the user can cancel.
-class TErkennungsartAuswahl : public QWidget, private ProcessingHost {
+class RecognitionWizard : public QWidget, private ProcessingHost {
     Q_OBJECT
 public:
     struct Installation {
@@ -38,8 +38,8 @@ public:
         QString addressPattern;
     };
 
-    TErkennungsartAuswahl(Installation installation, const ServiceSettingsValues& settings, QWidget* parent);
-    ~TErkennungsartAuswahl() override;
+    RecognitionWizard(Installation installation, const ServiceSettingsValues& settings, QWidget* parent);
+    ~RecognitionWizard() override;
 
     // The connection on which a cancelled batch deletes what its run stored.
     void setMainConnection(Database* connection) { mainConnection = connection; }
@@ -61,7 +61,7 @@ signals:
     void registerReloadRequested();
     // A letter other than the last one of a job was stored.
     void letterStoredDuringRun();
-    void errorReported(const TProcessingError& error);
+    void errorReported(const ProcessingError& error);
     void processingFinished();
 
 protected:
@@ -98,7 +98,7 @@ private:
     void pageProgress(const QString& progressText, int page, int pageCount) override;
     std::optional<QString> askPassword(const QString& caption, const QString& prompt) override;
     void letterStored() override { emit letterStoredDuringRun(); }
-    void reportError(const TProcessingError& error) override { emit errorReported(error); }
+    void reportError(const ProcessingError& error) override { emit errorReported(error); }
     void rollbackDone() override {}
     void showNotice(const QString& text) override;
 
@@ -106,31 +106,31 @@ private:
     const ServiceSettingsValues& settings;
     Database* mainConnection = nullptr;
     bool processing = false;
-    QPointer<TProcessingThread> currentRun;
+    QPointer<ProcessingThread> currentRun;
 
     QWidget* sections;
-    QGroupBox* FilesToProcessGroupBox;
-    QListWidget* FilesToProcessListBox;
+    QGroupBox* filesToProcessGroupBox;
+    QListWidget* filesToProcessListBox;
     QWidget* listButtons;
     QWidget* choiceRow;
-    QCheckBox* ColorCheckBox;
-    QCheckBox* DuplexCheckBox;
-    QCheckBox* C4CheckBox;
-    QCheckBox* CostCentreCheckBox;
-    QComboBox* KostenstellenComboBox;
-    QPushButton* AllInOneButton;
-    QPushButton* AutoButton;
-    QPushButton* PageCountButton;
-    QPushButton* SeparatorPageButton;
-    QSpinBox* ProcessingMode3PageCountSpinEdit;
+    QCheckBox* colorCheckBox;
+    QCheckBox* duplexCheckBox;
+    QCheckBox* c4CheckBox;
+    QCheckBox* costCentreCheckBox;
+    QComboBox* costCentreComboBox;
+    QPushButton* allInOneButton;
+    QPushButton* autoButton;
+    QPushButton* pageCountButton;
+    QPushButton* separatorPageButton;
+    QSpinBox* pagesPerLetterSpinEdit;
     AttachmentSection* attachments;
-    QGroupBox* HelpGroupBox;
-    QLabel* HelpLabel;
-    QGroupBox* ChancelProcessingGroupBox;
-    QPushButton* ChancelProcessingButton;
-    QWidget* ProcessStatusBar;
-    QProgressBar* ProcessingGauge;
-    QTimer* ProcessingTimer;
-    TPdfPrintWarningForm* pdfPrintWarning;
+    QGroupBox* helpGroupBox;
+    QLabel* helpLabel;
+    QGroupBox* cancelProcessingGroupBox;
+    QPushButton* cancelProcessingButton;
+    QWidget* processStatusBar;
+    QProgressBar* processingGauge;
+    QTimer* processingTimer;
+    PdfPrintWarningForm* pdfPrintWarning;
     QHash<QObject*, QString> helpTexts;
 };

@@ -15,29 +15,29 @@ RecipientPanel::RecipientPanel(QWidget* parent) : QFrame(parent) {
     setAutoFillBackground(true);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(2, 2, 2, 2);
-    RecipientImage = new QLabel(this);
-    RecipientImage->setObjectName("RecipientImage");
-    RecipientLoadingPanel = new QLabel(this);
-    RecipientLoadingPanel->setObjectName("RecipientLoadingPanel");
-    RecipientLoadingPanel->setAlignment(Qt::AlignCenter);
-    RecipientLoadingPanel->setMinimumSize(240, 100);
+    recipientImage = new QLabel(this);
+    recipientImage->setObjectName("RecipientImage");
+    recipientLoadingPanel = new QLabel(this);
+    recipientLoadingPanel->setObjectName("RecipientLoadingPanel");
+    recipientLoadingPanel->setAlignment(Qt::AlignCenter);
+    recipientLoadingPanel->setMinimumSize(240, 100);
     const QString loadingPicture = platform::programFolder() + "media/loading.gif";
     if (QFile::exists(loadingPicture)) {
-        auto* movie = new QMovie(loadingPicture, {}, RecipientLoadingPanel);
-        RecipientLoadingPanel->setMovie(movie);
+        auto* movie = new QMovie(loadingPicture, {}, recipientLoadingPanel);
+        recipientLoadingPanel->setMovie(movie);
         movie->start();
     } else {
-        RecipientLoadingPanel->setText(QStringLiteral("Vorschau wird geladen …"));
+        recipientLoadingPanel->setText(QStringLiteral("Vorschau wird geladen …"));
     }
-    column->addWidget(RecipientImage);
-    column->addWidget(RecipientLoadingPanel);
+    column->addWidget(recipientImage);
+    column->addWidget(recipientLoadingPanel);
     hide();
 }
 
 void RecipientPanel::showLoading(const QPoint& topLeft) {
-    RecipientImage->clear();
-    RecipientImage->hide();
-    RecipientLoadingPanel->show();
+    recipientImage->clear();
+    recipientImage->hide();
+    recipientLoadingPanel->show();
     adjustSize();
     // Kept inside the parent, so that the rows at the bottom get a whole preview too.
     const QSize room = parentWidget()->size() - size();
@@ -47,9 +47,9 @@ void RecipientPanel::showLoading(const QPoint& topLeft) {
 }
 
 void RecipientPanel::showPicture(const QImage& picture) {
-    RecipientLoadingPanel->hide();
-    RecipientImage->setPixmap(QPixmap::fromImage(picture));
-    RecipientImage->show();
+    recipientLoadingPanel->hide();
+    recipientImage->setPixmap(QPixmap::fromImage(picture));
+    recipientImage->show();
     adjustSize();
 }
 

@@ -23,6 +23,6 @@ protected:
     void enterEvent(QEnterEvent* event) override;
 
 private:
-    QLabel* RecipientImage;
-    QLabel* RecipientLoadingPanel;
+    QLabel* recipientImage;
+    QLabel* recipientLoadingPanel;
 };

@@ -28,58 +28,58 @@ RegisterSearchBar::RegisterSearchBar(QWidget* parent) : QWidget(parent) {
     row->setContentsMargins(0, 0, 0, 0);
 
     auto* textLabel = new QLabel("~client_label_text_contains", this);
-    FullTextSearchEdit = new QLineEdit(this);
-    FullTextSearchEdit->setObjectName("FullTextSearchEdit");
-    FullTextSearchEdit->setContextMenuPolicy(Qt::CustomContextMenu);
-    FromLabel = new QLabel("~client_label_created_from", this);
-    FromLabel->setObjectName("FromLabel");
-    FullTextSearchFromDateTimePicker = new QDateEdit(QDate(2000, 1, 1), this);
-    FullTextSearchFromDateTimePicker->setObjectName("FullTextSearchFromDateTimePicker");
-    FullTextSearchFromDateTimePicker->setCalendarPopup(true);
-    ToLabel = new QLabel("~client_label_created_until", this);
-    ToLabel->setObjectName("ToLabel");
-    FullTextSearchToDateTimePicker = new QDateEdit(QDate::currentDate(), this);
-    FullTextSearchToDateTimePicker->setObjectName("FullTextSearchToDateTimePicker");
-    FullTextSearchToDateTimePicker->setCalendarPopup(true);
-    bsPngImageView1 = new QToolButton(this);
-    bsPngImageView1->setObjectName("bsPngImageView1");
-    bsPngImageView1->setText("?");
-    bsPngImageView1->setAutoRaise(true);
+    fullTextSearchEdit = new QLineEdit(this);
+    fullTextSearchEdit->setObjectName("FullTextSearchEdit");
+    fullTextSearchEdit->setContextMenuPolicy(Qt::CustomContextMenu);
+    fromLabel = new QLabel("~client_label_created_from", this);
+    fromLabel->setObjectName("FromLabel");
+    fromDatePicker = new QDateEdit(QDate(2000, 1, 1), this);
+    fromDatePicker->setObjectName("FullTextSearchFromDateTimePicker");
+    fromDatePicker->setCalendarPopup(true);
+    toLabel = new QLabel("~client_label_created_until", this);
+    toLabel->setObjectName("ToLabel");
+    toDatePicker = new QDateEdit(QDate::currentDate(), this);
+    toDatePicker->setObjectName("FullTextSearchToDateTimePicker");
+    toDatePicker->setCalendarPopup(true);
+    searchHelpButton = new QToolButton(this);
+    searchHelpButton->setObjectName("bsPngImageView1");
+    searchHelpButton->setText("?");
+    searchHelpButton->setAutoRaise(true);
 
     row->addWidget(textLabel);
-    row->addWidget(FullTextSearchEdit, 1);
-    row->addWidget(FromLabel);
-    row->addWidget(FullTextSearchFromDateTimePicker);
-    row->addWidget(ToLabel);
-    row->addWidget(FullTextSearchToDateTimePicker);
-    row->addWidget(bsPngImageView1);
+    row->addWidget(fullTextSearchEdit, 1);
+    row->addWidget(fromLabel);
+    row->addWidget(fromDatePicker);
+    row->addWidget(toLabel);
+    row->addWidget(toDatePicker);
+    row->addWidget(searchHelpButton);
 
-    FullTextSearchEditPopupMenu = new QMenu(this);
-    FullTextSearchEditPopupMenu->setObjectName("FullTextSearchEditPopupMenu");
-    FullTextSearchEditPopupMenu->addAction(QStringLiteral("Text aus Zwischenablage einfügen"), FullTextSearchEdit,
+    searchEditMenu = new QMenu(this);
+    searchEditMenu->setObjectName("FullTextSearchEditPopupMenu");
+    searchEditMenu->addAction(QStringLiteral("Text aus Zwischenablage einfügen"), fullTextSearchEdit,
                                            &QLineEdit::paste);
-    FullTextSearchEditPopupMenu->addAction(QStringLiteral("Markierten Text in Zwischenablage kopieren"),
-                                           FullTextSearchEdit, &QLineEdit::copy);
-    FullTextSearchEditPopupMenu->addAction(QStringLiteral("Textfeld leeren"), FullTextSearchEdit, &QLineEdit::clear);
+    searchEditMenu->addAction(QStringLiteral("Markierten Text in Zwischenablage kopieren"),
+                                           fullTextSearchEdit, &QLineEdit::copy);
+    searchEditMenu->addAction(QStringLiteral("Textfeld leeren"), fullTextSearchEdit, &QLineEdit::clear);
 
-    connect(FullTextSearchEdit, &QLineEdit::textChanged, this, &RegisterSearchBar::searchChanged);
-    connect(FullTextSearchEdit, &QWidget::customContextMenuRequested, this, &RegisterSearchBar::showEditMenu);
-    connect(FullTextSearchFromDateTimePicker, &QDateEdit::dateChanged, this, &RegisterSearchBar::searchChanged);
-    connect(FullTextSearchToDateTimePicker, &QDateEdit::dateChanged, this, &RegisterSearchBar::searchChanged);
-    connect(bsPngImageView1, &QToolButton::clicked, this, [] { showUserNotice(searchHelpText()); });
+    connect(fullTextSearchEdit, &QLineEdit::textChanged, this, &RegisterSearchBar::searchChanged);
+    connect(fullTextSearchEdit, &QWidget::customContextMenuRequested, this, &RegisterSearchBar::showEditMenu);
+    connect(fromDatePicker, &QDateEdit::dateChanged, this, &RegisterSearchBar::searchChanged);
+    connect(toDatePicker, &QDateEdit::dateChanged, this, &RegisterSearchBar::searchChanged);
+    connect(searchHelpButton, &QToolButton::clicked, this, [] { showUserNotice(searchHelpText()); });
 }
 
 RegisterSearch RegisterSearchBar::search() const {
-    return {FullTextSearchFromDateTimePicker->date(), FullTextSearchToDateTimePicker->date(),
-            FullTextSearchEdit->text()};
+    return {fromDatePicker->date(), toDatePicker->date(),
+            fullTextSearchEdit->text()};
 }
 
 void RegisterSearchBar::setPage(RegisterPage page) {
     const bool sent = page == RegisterPage::Sent;
-    FromLabel->setText(Localisation::text(sent ? "client_label_transferred_from" : "client_label_created_from"));
-    ToLabel->setText(Localisation::text(sent ? "client_label_transferred_until" : "client_label_created_until"));
+    fromLabel->setText(Localisation::text(sent ? "client_label_transferred_from" : "client_label_created_from"));
+    toLabel->setText(Localisation::text(sent ? "client_label_transferred_until" : "client_label_created_until"));
 }
 
 void RegisterSearchBar::showEditMenu(const QPoint& position) {
-    FullTextSearchEditPopupMenu->exec(FullTextSearchEdit->mapToGlobal(position));
+    searchEditMenu->exec(fullTextSearchEdit->mapToGlobal(position));
 }

@@ -29,11 +29,11 @@ signals:
 private:
     void showEditMenu(const QPoint& position);
 
-    QLineEdit* FullTextSearchEdit;
-    QLabel* FromLabel;
-    QDateEdit* FullTextSearchFromDateTimePicker;
-    QLabel* ToLabel;
-    QDateEdit* FullTextSearchToDateTimePicker;
-    QToolButton* bsPngImageView1;
-    QMenu* FullTextSearchEditPopupMenu;
+    QLineEdit* fullTextSearchEdit;
+    QLabel* fromLabel;
+    QDateEdit* fromDatePicker;
+    QLabel* toLabel;
+    QDateEdit* toDatePicker;
+    QToolButton* searchHelpButton;
+    QMenu* searchEditMenu;
 };

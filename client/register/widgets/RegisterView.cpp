@@ -43,50 +43,50 @@ bool isOptionColumn(int column) {
 RegisterView::RegisterView(QWidget* parent)
     : QWidget(parent),
       registerModel(new RegisterModel(this)),
-      VST(new RegisterGrid(this)),
+      gridView(new RegisterGrid(this)),
       searchControls(new RegisterSearchBar(this)),
-      ClientRegisterSelectAllButton(new QPushButton("~client_register_select_all", this)),
-      ClientRegisterDeselectAllButton(new QPushButton("~client_register_deselect_all", this)),
+      selectAllButton(new QPushButton("~client_register_select_all", this)),
+      deselectAllButton(new QPushButton("~client_register_deselect_all", this)),
       registerMenu(new QMenu(this)),
       recipientPreview(new RecipientPanel(this)) {
-    ClientRegisterSelectAllButton->setObjectName("ClientRegisterSelectAllButton");
-    ClientRegisterDeselectAllButton->setObjectName("ClientRegisterDeselectAllButton");
+    selectAllButton->setObjectName("ClientRegisterSelectAllButton");
+    deselectAllButton->setObjectName("ClientRegisterDeselectAllButton");
     auto* controls = new QHBoxLayout;
-    controls->addWidget(ClientRegisterSelectAllButton);
-    controls->addWidget(ClientRegisterDeselectAllButton);
+    controls->addWidget(selectAllButton);
+    controls->addWidget(deselectAllButton);
     controls->addSpacing(24);
     controls->addWidget(searchControls, 1);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addLayout(controls);
-    column->addWidget(VST, 1);
+    column->addWidget(gridView, 1);
 
-    VST->setModel(registerModel);
+    gridView->setModel(registerModel);
     for (int c = 0; c < RegisterColumns::count; ++c)
         setColumnWidth(c, std::max(RegisterColumns::table[size_t(c)].designWidth, 0));
     showSortIndicator();
-    VST->setContextMenuPolicy(Qt::CustomContextMenu);
+    gridView->setContextMenuPolicy(Qt::CustomContextMenu);
     registerMenu->addAction("~client_register_select_all", this, [this] { markAll(true); });
     registerMenu->addAction("~client_register_deselect_all", this, [this] { markAll(false); });
     hoverWait.setSingleShot(true);
     hoverWait.setInterval(hoverWaitMs);
 
-    connect(ClientRegisterSelectAllButton, &QPushButton::clicked, this, [this] { markAll(true); });
-    connect(ClientRegisterDeselectAllButton, &QPushButton::clicked, this, [this] { markAll(false); });
+    connect(selectAllButton, &QPushButton::clicked, this, [this] { markAll(true); });
+    connect(deselectAllButton, &QPushButton::clicked, this, [this] { markAll(false); });
     connect(searchControls, &RegisterSearchBar::searchChanged, this, &RegisterView::loadRegister);
-    connect(VST, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& position) { registerMenu->exec(VST->viewport()->mapToGlobal(position)); });
-    connect(VST->header(), &QHeaderView::sectionClicked, this, [this](int column) {
+    connect(gridView, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& position) { registerMenu->exec(gridView->viewport()->mapToGlobal(position)); });
+    connect(gridView->header(), &QHeaderView::sectionClicked, this, [this](int column) {
         setSortState(sortState().afterHeaderClick(column));
         sortRegister();
     });
-    connect(VST, &QAbstractItemView::clicked, this, &RegisterView::cellClicked);
-    connect(VST, &QAbstractItemView::doubleClicked, this, &RegisterView::cellDoubleClicked);
-    connect(VST->selectionModel(), &QItemSelectionModel::currentChanged, this, &RegisterView::updateFocusedMailing);
-    connect(VST, &RegisterGrid::deleteKeyPressed, this, &RegisterView::deleteFocusedRequested);
-    connect(VST, &RegisterGrid::upOrDownKeyReleased, this, &RegisterView::previewRefreshRequested);
-    connect(VST, &RegisterGrid::pointerMoved, this, &RegisterView::pointerMoved);
-    connect(VST, &RegisterGrid::pointerLeft, this, &RegisterView::resetHoveredMailing);
+    connect(gridView, &QAbstractItemView::clicked, this, &RegisterView::cellClicked);
+    connect(gridView, &QAbstractItemView::doubleClicked, this, &RegisterView::cellDoubleClicked);
+    connect(gridView->selectionModel(), &QItemSelectionModel::currentChanged, this, &RegisterView::updateFocusedMailing);
+    connect(gridView, &RegisterGrid::deleteKeyPressed, this, &RegisterView::deleteFocusedRequested);
+    connect(gridView, &RegisterGrid::upOrDownKeyReleased, this, &RegisterView::previewRefreshRequested);
+    connect(gridView, &RegisterGrid::pointerMoved, this, &RegisterView::pointerMoved);
+    connect(gridView, &RegisterGrid::pointerLeft, this, &RegisterView::resetHoveredMailing);
     connect(recipientPreview, &RecipientPanel::pointerEntered, this, &RegisterView::resetHoveredMailing);
     connect(&hoverWait, &QTimer::timeout, this, &RegisterView::hoverWaitEnded);
 }
@@ -102,7 +102,7 @@ void RegisterView::setLargeFileNotice(std::function<void(const QString&)> show, 
     hideLargeFileNotice = std::move(hide);
 }
 
-void RegisterView::setCancellationCheck(std::function<bool(const TTreeData&)> check) {
+void RegisterView::setCancellationCheck(std::function<bool(const RegisterRow&)> check) {
     canBeCancelled = std::move(check);
 }
 
@@ -116,10 +116,10 @@ bool RegisterView::loadRegister() {
     const bool largeFile = QFileInfo(databaseFile).size() > largeDatabaseFile;
     if (largeFile && showLargeFileNotice)
         showLargeFileNotice(QStringLiteral("Bitte warten. Die Datenbankdatei wird eingelesen."));
-    const QModelIndex focused = VST->currentIndex();
+    const QModelIndex focused = gridView->currentIndex();
     const int previousRow = focused.isValid() ? focused.row() : -1;
     const qint32 previousId = focusedId;
-    const int scrollOffset = VST->verticalScrollBar()->value();
+    const int scrollOffset = gridView->verticalScrollBar()->value();
 
     bool loaded = true;
     try {
@@ -139,17 +139,17 @@ bool RegisterView::loadRegister() {
 void RegisterView::refocus(int previousRow, qint32 previousId, int scrollOffset) {
     const int row = registerModel->rowToRefocus(previousRow, previousId);
     if (row >= 0) {
-        VST->setScrollOffset(scrollOffset);
+        gridView->setScrollOffset(scrollOffset);
         const QModelIndex cell = registerModel->index(row, 0);
-        VST->setCurrentIndex(cell);
-        VST->scrollTo(cell);
+        gridView->setCurrentIndex(cell);
+        gridView->scrollTo(cell);
     }
     // A reset of the model leaves the current row without telling.
     updateFocusedMailing();
 }
 
 void RegisterView::updateFocusedMailing() {
-    const QModelIndex focused = VST->currentIndex();
+    const QModelIndex focused = gridView->currentIndex();
     focusedId = focused.isValid() ? registerModel->row(focused.row()).id : -1;
 }
 
@@ -168,15 +168,15 @@ void RegisterView::setSortState(RegisterSort sort) {
 
 void RegisterView::showSortIndicator() {
     const RegisterSort sort = registerModel->sortState();
-    VST->header()->setSortIndicator(sort.column, sort.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    gridView->header()->setSortIndicator(sort.column, sort.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 void RegisterView::switchPage(RegisterPage page) {
     // Once the tab bar has finished with the click, the keyboard goes to the grid.
-    QTimer::singleShot(0, VST, [this] { VST->setFocus(); });
+    QTimer::singleShot(0, gridView, [this] { gridView->setFocus(); });
     shownPage = page;
     searchControls->setPage(page);
-    VST->setCurrentIndex({});
+    gridView->setCurrentIndex({});
     focusedId = -1;
     emit pageSwitched(page);
     loadRegister();
@@ -196,7 +196,7 @@ void RegisterView::markAll(bool marked) {
 void RegisterView::cellClicked(const QModelIndex& cell) {
     if (!cell.isValid() || !database) return;
     const int column = cell.column();
-    const TTreeData row = registerModel->row(cell.row());
+    const RegisterRow row = registerModel->row(cell.row());
     const bool sentPage = shownPage == RegisterPage::Sent;
     if (sentPage && column == RegisterColumns::canceled && canBeCancelled && canBeCancelled(row)) {
         if (QMessageBox::question(this, QApplication::applicationName(),
@@ -264,21 +264,21 @@ void RegisterView::recomputeColumnWidths() {
     setColumnWidth(costCentre, costCentresDefined ? widenedWidth : 0);
     setColumnWidth(canceled, shownPage == RegisterPage::Sent ? widenedWidth : 0);
     int shownLines = 3;
-    for (int line = 4; line <= TTreeData::recipientLineCount; ++line)
+    for (int line = 4; line <= RegisterRow::recipientLineCount; ++line)
         if (registerModel->hasRecipientLine(line)) shownLines = line;
     const int scrollBarWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     const int width =
-        (window()->width() - VST->columnWidth(rowNumber) - scrollBarWidth - mainWindowMinimumWidth -
-         VST->columnWidth(costCentre) - VST->columnWidth(processDate) - VST->columnWidth(canceled) + 106) /
+        (window()->width() - gridView->columnWidth(rowNumber) - scrollBarWidth - mainWindowMinimumWidth -
+         gridView->columnWidth(costCentre) - gridView->columnWidth(processDate) - gridView->columnWidth(canceled) + 106) /
         shownLines;
     // A window near its minimum width leaves the recipient a narrow column rather than none.
-    const int lineWidth = std::max(width, VST->header()->minimumSectionSize());
-    for (int line = 1; line <= TTreeData::recipientLineCount; ++line)
+    const int lineWidth = std::max(width, gridView->header()->minimumSectionSize());
+    for (int line = 1; line <= RegisterRow::recipientLineCount; ++line)
         setColumnWidth(firstRecipientLine + line - 1, line <= shownLines ? lineWidth : 0);
 }
 
 void RegisterView::setColumnWidth(int column, int width) {
     // Hidden rather than zero wide: the header keeps a minimum width for its sections.
-    VST->setColumnHidden(column, width == 0);
-    if (width > 0) VST->setColumnWidth(column, width);
+    gridView->setColumnHidden(column, width == 0);
+    if (width > 0) gridView->setColumnWidth(column, width);
 }

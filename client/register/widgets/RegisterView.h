@@ -19,7 +19,7 @@ class RegisterModel;
 class RegisterSearchBar;
 class ServiceSettingsValues;
 
-// The register of the main window: the grid VST over the register model, the
+// The register of the main window: the grid over the register model, the
 // search controls, select all / deselect all and the recipient preview on
 // hover. One view serves both ribbon pages. The operations of the other
 // parts of the register are reached through the signals below.
@@ -34,7 +34,7 @@ public:
     // Shown while a load reads a database file above 100,000,000 bytes.
     void setLargeFileNotice(std::function<void(const QString&)> show, std::function<void()> hide);
     // Tells whether a sent mailing can still be cancelled; without it none can.
-    void setCancellationCheck(std::function<bool(const TTreeData&)> canBeCancelled);
+    void setCancellationCheck(std::function<bool(const RegisterRow&)> canBeCancelled);
     // The cost-centre column shows while cost centres are defined.
     void setCostCentresDefined(bool defined);
 
@@ -58,7 +58,7 @@ public:
     void recomputeColumnWidths();
 
     RegisterModel& model() { return *registerModel; }
-    RegisterGrid& grid() { return *VST; }
+    RegisterGrid& grid() { return *gridView; }
     RegisterSearchBar& searchBar() { return *searchControls; }
     RecipientPanel& recipientPanel() { return *recipientPreview; }
     // The grid's context menu; the option commands and collections add their entries.
@@ -71,9 +71,9 @@ signals:
     void totalsRequested();
     void collectionNoticeRequested();
     // A click on an option cell (columns 8 to 16) of the ready-to-send page.
-    void optionCellClicked(const TTreeData& row, int column);
+    void optionCellClicked(const RegisterRow& row, int column);
     // The user confirmed the cancellation of a sent mailing.
-    void cancellationRequested(const TTreeData& row);
+    void cancellationRequested(const RegisterRow& row);
     // A double click on the recipient: show the preview when it is not shown.
     void previewRequested();
     // An open preview shows the focused mailing again.
@@ -96,10 +96,10 @@ private:
     void showSortIndicator();
 
     RegisterModel* registerModel;
-    RegisterGrid* VST;
+    RegisterGrid* gridView;
     RegisterSearchBar* searchControls;
-    QPushButton* ClientRegisterSelectAllButton;
-    QPushButton* ClientRegisterDeselectAllButton;
+    QPushButton* selectAllButton;
+    QPushButton* deselectAllButton;
     QMenu* registerMenu;
     RecipientPanel* recipientPreview;
     QTimer hoverWait;
@@ -109,7 +109,7 @@ private:
     const ServiceSettingsValues* settings = nullptr;
     std::function<void(const QString&)> showLargeFileNotice;
     std::function<void()> hideLargeFileNotice;
-    std::function<bool(const TTreeData&)> canBeCancelled;
+    std::function<bool(const RegisterRow&)> canBeCancelled;
     bool costCentresDefined = false;
 
     RegisterPage shownPage = RegisterPage::ReadyToSend;

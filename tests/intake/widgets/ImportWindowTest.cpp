@@ -74,7 +74,7 @@ protected:
 
     bool enabled(const char* buttonName) { return control<QPushButton>(buttonName)->isEnabled(); }
 
-    TImportForm form{layout, nullptr};
+    ImportWindow form{layout, nullptr};
     QString brief, brief2, anlage;
 };
 
@@ -141,7 +141,7 @@ TEST_F(ImportWindowTest, RemovingSelectsTheEntryThatTookItsPlaceOrTheNewLastOne)
 }
 
 TEST_F(ImportWindowTest, ContinueCopiesTheChosenFilesIntoTheIntakeFolderAndHandsOver) {
-    QSignalSpy finished(&form, &TImportForm::importFinished);
+    QSignalSpy finished(&form, &ImportWindow::importFinished);
     waitUntilShown({"Brief.pdf", "BRIEF2.PDF"});
     form.addAll();
     ASSERT_TRUE(form.isVisible());
@@ -158,7 +158,7 @@ TEST_F(ImportWindowTest, ContinueCopiesTheChosenFilesIntoTheIntakeFolderAndHands
 }
 
 TEST_F(ImportWindowTest, ContinueSkipsAChosenFileThatVanished) {
-    QSignalSpy finished(&form, &TImportForm::importFinished);
+    QSignalSpy finished(&form, &ImportWindow::importFinished);
     waitUntilShown({"Brief.pdf", "BRIEF2.PDF"});
     form.addAll();
     QFile::remove(brief);
@@ -172,7 +172,7 @@ TEST_F(ImportWindowTest, ContinueSkipsAChosenFileThatVanished) {
 }
 
 TEST_F(ImportWindowTest, ContinueWithoutChosenFilesAsksForThem) {
-    QSignalSpy finished(&form, &TImportForm::importFinished);
+    QSignalSpy finished(&form, &ImportWindow::importFinished);
 
     form.continueImport();
 

@@ -101,9 +101,9 @@ TEST_F(IntakeRefreshTest, AHundredJobsWidenTheButtons) {
 
 TEST_F(IntakeRefreshTest, WizardAndButtonFollowThePendingJobs) {
     LowerLeftControls controls;
-    TErkennungsartAuswahl wizard({layout, "Velmora", QString()}, settings, nullptr);
-    QObject::connect(&wizard, &TErkennungsartAuswahl::shownForChoosing, [&] { controls.button.hide(); });
-    QObject::connect(&wizard, &TErkennungsartAuswahl::closedWithJobsPending,
+    RecognitionWizard wizard({layout, "Velmora", QString()}, settings, nullptr);
+    QObject::connect(&wizard, &RecognitionWizard::shownForChoosing, [&] { controls.button.hide(); });
+    QObject::connect(&wizard, &RecognitionWizard::closedWithJobsPending,
                      [&](int count) { controls.button.show(count); });
 
     // Nothing pending: nothing appears.

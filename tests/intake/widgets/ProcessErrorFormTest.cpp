@@ -26,7 +26,7 @@
 
 namespace {
 
-TProcessingError errorEntry(const QString& name, QSize pictureSize = QSize()) {
+ProcessingError errorEntry(const QString& name, QSize pictureSize = QSize()) {
     QImage picture;
     if (pictureSize.isValid()) {
         picture = QImage(pictureSize, QImage::Format_RGB32);
@@ -72,8 +72,8 @@ protected:
             [this](const QString& path) { opened << path; });
     }
 
-    TProcessErrorForm& form() {
-        if (!window) window = std::make_unique<TProcessErrorForm>(countryLists());
+    ProcessErrorForm& form() {
+        if (!window) window = std::make_unique<ProcessErrorForm>(countryLists());
         return *window;
     }
 
@@ -113,7 +113,7 @@ protected:
     QStringList notices;
     QStringList progressTexts;
     QStringList opened;
-    std::unique_ptr<TProcessErrorForm> window;
+    std::unique_ptr<ProcessErrorForm> window;
 };
 
 TEST_F(ProcessErrorFormTest, StartsHiddenWithTheTranslatedControls) {
@@ -185,7 +185,7 @@ TEST_F(ProcessErrorFormTest, ClearHidesAndTheNextErrorStartsAfresh) {
 }
 
 TEST_F(ProcessErrorFormTest, EntryWithoutJobLabelShowsNothing) {
-    TProcessingError missingJob = errorEntry("verschwunden.pdf", QSize(300, 120));
+    ProcessingError missingJob = errorEntry("verschwunden.pdf", QSize(300, 120));
     missingJob.jobLabel.clear();
 
     form().addEntry(missingJob);

@@ -63,7 +63,7 @@ protected:
     FolderLayout layout;
     ServiceSettingsValues settings;
     std::unique_ptr<Database> db;
-    std::unique_ptr<TErkennungsartAuswahl> wizard;
+    std::unique_ptr<RecognitionWizard> wizard;
     QStringList notices;
     QDateTime nextJobTime = QDateTime(QDate(2026, 3, 2), QTime(9, 0));
 
@@ -84,8 +84,8 @@ protected:
 
         db = std::make_unique<Database>(openCurrentDatabase(layout.mainDb(), layout.velmoraIni()));
 
-        wizard = std::make_unique<TErkennungsartAuswahl>(
-            TErkennungsartAuswahl::Installation{layout, provider.softwareName, provider.addressPattern}, settings,
+        wizard = std::make_unique<RecognitionWizard>(
+            RecognitionWizard::Installation{layout, provider.softwareName, provider.addressPattern}, settings,
             nullptr);
         wizard->setMainConnection(db.get());
     }
@@ -159,7 +159,7 @@ TEST_F(RecognitionWizardTest, WithoutSelectionOnlyTheFirstJobIsProcessed) {
     wizard->show();
     // An import during the run scans the intake: the batch keeps its entries
     // and lists the new job when it ends.
-    QObject::connect(wizard.get(), &TErkennungsartAuswahl::letterStoredDuringRun, [&] {
+    QObject::connect(wizard.get(), &RecognitionWizard::letterStoredDuringRun, [&] {
         addJob("Importiert.pdf", letters(1));
         wizard->findAllFiles();
     });
@@ -192,13 +192,13 @@ TEST_P(WizardCancelTest, KeepsTheFirstTwoJobsAndLeavesTheRest) {
     int reloads = 0;
     int finished = 0;
     int pendingWhenClosed = 0;
-    QObject::connect(wizard.get(), &TErkennungsartAuswahl::registerReloadRequested, [&] { ++reloads; });
-    QObject::connect(wizard.get(), &TErkennungsartAuswahl::processingFinished, [&] { ++finished; });
-    QObject::connect(wizard.get(), &TErkennungsartAuswahl::closedWithJobsPending,
+    QObject::connect(wizard.get(), &RecognitionWizard::registerReloadRequested, [&] { ++reloads; });
+    QObject::connect(wizard.get(), &RecognitionWizard::processingFinished, [&] { ++finished; });
+    QObject::connect(wizard.get(), &RecognitionWizard::closedWithJobsPending,
                      [&](int count) { pendingWhenClosed = count; });
     // A letter of the five-letter job has been stored: the user cancels. The
     // run may store another letter before it sees the request.
-    QObject::connect(wizard.get(), &TErkennungsartAuswahl::letterStoredDuringRun, [&] {
+    QObject::connect(wizard.get(), &RecognitionWizard::letterStoredDuringRun, [&] {
         if (!wizard->isProcessing()) return;
         EXPECT_EQ(wizard->windowTitle(), "Verarbeite");
         if (byClosingTheWizard)
@@ -221,7 +221,7 @@ TEST_P(WizardCancelTest, KeepsTheFirstTwoJobsAndLeavesTheRest) {
     // The jobs left are processed completely by the next batch.
     wizard->show();
     press("SelectAllButton");
-    QObject::disconnect(wizard.get(), &TErkennungsartAuswahl::letterStoredDuringRun, nullptr, nullptr);
+    QObject::disconnect(wizard.get(), &RecognitionWizard::letterStoredDuringRun, nullptr, nullptr);
     press("PageCountButton");
     EXPECT_EQ(mailingCount(), 2 + 5 + 1 + 1);
     EXPECT_FALSE(wizard->isVisible());
@@ -275,9 +275,9 @@ TEST_F(RecognitionWizardTest, FailingJobsAreReportedAndTheBatchGoesOn) {
     press("SelectAllButton");
     ASSERT_TRUE(QFile::remove(vanished));  // by another program, while listed
 
-    QList<TProcessingError> reported;
-    QObject::connect(wizard.get(), &TErkennungsartAuswahl::errorReported,
-                     [&](const TProcessingError& error) { reported << error; });
+    QList<ProcessingError> reported;
+    QObject::connect(wizard.get(), &RecognitionWizard::errorReported,
+                     [&](const ProcessingError& error) { reported << error; });
     // A damaged file is first taken for a protected one: the user cancels the prompt.
     int prompts = 0;
     QTimer answer;
@@ -342,7 +342,7 @@ TEST_F(RecognitionWizardTest, StoresTheSameMailingsAsTheCommandLine) {
     EXPECT_TRUE(fromWizard.first().contains(R"("costcentre":"Vertrieb Nord")"));
 
     // The option boxes come back as they stood at the processing start.
-    TErkennungsartAuswahl next({layout, "Velmora", QString()}, settings, nullptr);
+    RecognitionWizard next({layout, "Velmora", QString()}, settings, nullptr);
     next.presetOptions();
     EXPECT_FALSE(next.findChild<QCheckBox*>("ColorCheckBox")->isChecked());
     EXPECT_TRUE(next.findChild<QCheckBox*>("DuplexCheckBox")->isChecked());

@@ -92,14 +92,14 @@ TEST_F(RegisterViewTest, SelectAndDeselectAllChangeOnlyTheListedMailings) {
     EXPECT_EQ(selected(listed), 0);
     EXPECT_EQ(selected(alsoListed), 0);
     EXPECT_EQ(selected(outOfRange), 1);
-    EXPECT_EQ(view.model().row(0).selected, 0);
+    EXPECT_FALSE(view.model().row(0).selected);
 
     set(outOfRange, "Selected", 0);
     view.markAll(true);
     EXPECT_EQ(selected(listed), 1);
     EXPECT_EQ(selected(alsoListed), 1);
     EXPECT_EQ(selected(outOfRange), 0);
-    EXPECT_EQ(view.model().row(1).selected, 1);
+    EXPECT_TRUE(view.model().row(1).selected);
 }
 
 TEST_F(RegisterViewTest, ClickOnTheMarkColumnTogglesTheMarkOnBothPages) {
@@ -111,7 +111,7 @@ TEST_F(RegisterViewTest, ClickOnTheMarkColumnTogglesTheMarkOnBothPages) {
 
     clickCell(0, RegisterColumns::mark);
     EXPECT_EQ(selected(unsent), 0);
-    EXPECT_EQ(view.model().row(0).selected, 0);
+    EXPECT_FALSE(view.model().row(0).selected);
     clickCell(0, RegisterColumns::mark);
     EXPECT_EQ(selected(unsent), 1);
 
@@ -127,7 +127,7 @@ TEST_F(RegisterViewTest, ClicksOnOtherCellsGoToTheOptionCommandsOrAreRefusedOnTh
     sentLetter.sentTime = QDateTime::currentDateTime();
     add(sentLetter);
     QList<int> optionClicks;
-    QObject::connect(&view, &RegisterView::optionCellClicked, [&](const TTreeData& row, int column) {
+    QObject::connect(&view, &RegisterView::optionCellClicked, [&](const RegisterRow& row, int column) {
         EXPECT_EQ(row.id, id);
         optionClicks << column;
     });
