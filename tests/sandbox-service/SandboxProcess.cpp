@@ -1,0 +1,41 @@
+#include "SandboxProcess.h"
+
+#include "ProcessTestSupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+SandboxProcess::SandboxProcess(const QString& dataFolder, const QStringList& arguments)
+    : dataFolder(dataFolder), outputPath(QFileInfo(dataFolder).absolutePath() + "/output.txt") {
+    process.setStandardOutputFile(outputPath);
+    process.setStandardErrorFile(outputPath, QIODevice::Append);
+    process.start(VELMORA_SANDBOX_PROGRAM, QStringList{"--data", dataFolder, "--port", "0"} + arguments);
+    if (!process.waitForStarted()) return;
+    // The program prints its port and CA file, then "ready".
+    if (!waitFor([&] { return output().contains("\nready\n") || process.state() == QProcess::NotRunning; })) return;
+    for (const QString& line : output().split('\n')) {
+        if (line.startsWith("port: ")) port = line.mid(6).toInt();
+        if (line.startsWith("ca-certificate: ")) caPath = line.mid(16);
+    }
+}
+
+SandboxProcess::~SandboxProcess() {
+    stop();
+}
+
+QString SandboxProcess::output() const {
+    return QString::fromUtf8(readFile(outputPath));
+}
+
+QString SandboxProcess::url(const QString& path) const {
+    return QStringLiteral("https://127.0.0.1:%1%2").arg(port).arg(path);
+}
+
+bool SandboxProcess::stop() {
+    if (process.state() == QProcess::NotRunning) return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    process.terminate();
+    if (process.waitForFinished(20000)) return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    process.kill();
+    process.waitForFinished();
+    return false;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+// velmora-sandbox started as a process on a free loopback port with its data
+// folder given by the test; stopped with SIGTERM at the latest on destruction.
+class SandboxProcess {
+public:
+    // Starts the program with --data dataFolder --port 0 and the extra
+    // arguments, and waits until it tells its port. Its output goes to
+    // output.txt beside the data folder.
+    explicit SandboxProcess(const QString& dataFolder, const QStringList& arguments = {});
+    ~SandboxProcess();
+
+    bool isReady() const { return port > 0; }
+    // What the program wrote so far (for failure messages).
+    QString output() const;
+
+    QString url(const QString& path) const;
+    QString caCertificate() const { return caPath; }
+    QString database() const { return dataFolder + "/sandbox.db"; }
+
+    // Stops the program with SIGTERM; true when it ended by itself with exit code 0.
+    bool stop();
+
+private:
+    QString dataFolder;
+    QString outputPath;
+    QProcess process;
+    int port = 0;
+    QString caPath;
+};

@@ -1,0 +1,160 @@
+#include "SandboxServer.h"
+
+#include "ControlRequests.h"
+#include "TlsIdentity.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+constexpr const char* xmlType = "text/xml; charset=UTF-8";
+// Far above any letter; a larger request is refused before it is read.
+constexpr size_t maximumRequestBytes = 256 * 1024 * 1024;
+
+// The part as the backend reads it: text parts arrive quoted-printable.
+FormField finished(FormField part) {
+    if (!part.isFile()) part.value = decodeQuotedPrintable(part.value);
+    return part;
+}
+
+}  // namespace
+
+SandboxServer::SandboxServer(const std::string& dataFolder, SandboxStore& store, ServiceClock& clock,
+                             const TlsIdentity& tls)
+    : server(std::make_unique<httplib::SSLServer>([&tls](SSL_CTX& context) { return tls.configure(context); })),
+      destinations(dataFolder + "/destlist.csv"),
+      backend(store, clock, destinations),
+      updatesFolder(dataFolder + "/autoupdates") {
+    destinations.createWhenMissing();
+    std::filesystem::create_directories(updatesFolder);
+
+    server->set_payload_max_length(maximumRequestBytes);
+    server->Post("/client-software/backend",
+                 [this](const httplib::Request& request, httplib::Response& response,
+                        const httplib::ContentReader& reader) { answerBackend(request, response, reader); });
+    server->Get("/client-software/destlist.csv", [this](const httplib::Request&, httplib::Response& response) {
+        if (const std::optional<std::string> bytes = destinations.bytes())
+            response.set_content(*bytes, "text/csv; charset=UTF-8");
+        else
+            response.status = 404;
+    });
+    // A name of letters, digits, "_", "-" and ".", never starting with a dot: nothing outside the folder.
+    server->Get(R"(/client-software/autoupdates/([A-Za-z0-9_-][A-Za-z0-9_.-]*))",
+                [this](const httplib::Request& request, httplib::Response& response) {
+                    answerUpdateFile(request, response);
+                });
+    addControlRoutes(*server, store, clock);
+
+    server->set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr error) {
+        std::string message = "unknown failure";
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& exception) {
+            message = exception.what();
+        } catch (...) {
+        }
+        std::fprintf(stderr, "velmora-sandbox: %s\n", message.c_str());
+        response.status = 500;
+        response.set_content("Sandbox: " + message + "\n", "text/plain");
+    });
+    server->set_logger([](const httplib::Request& request, const httplib::Response& response) {
+        std::printf("%s %s %d\n", request.method.c_str(), request.path.c_str(), response.status);
+        std::fflush(stdout);
+    });
+}
+
+SandboxServer::~SandboxServer() = default;
+
+int SandboxServer::bind(int port) {
+    if (!server->is_valid()) return -1;
+    if (port == 0) return server->bind_to_any_port("127.0.0.1");
+    return server->bind_to_port("127.0.0.1", port) ? port : -1;
+}
+
+bool SandboxServer::run() {
+    return server->listen_after_bind();
+}
+
+void SandboxServer::stop() {
+    {
+        const std::lock_guard lock(stopMutex);
+        stopped = true;
+    }
+    stopping.notify_all();
+    server->stop();
+}
+
+void SandboxServer::answerBackend(const httplib::Request& request, httplib::Response& response,
+                                  const httplib::ContentReader& reader) {
+    if (!request.is_multipart_form_data()) {
+        response.status = 400;
+        response.set_content("Sandbox: a multipart form is expected\n", "text/plain");
+        return;
+    }
+    // The parts arrive one after another: a header, then the pieces of its content.
+    FormFields fields;
+    std::optional<FormField> part;
+    const bool complete = reader(
+        [&](const httplib::MultipartFormData& header) {
+            if (part) fields.add(finished(std::move(*part)));
+            part = FormField{header.name, {}, header.filename, header.content_type};
+            return true;
+        },
+        [&](const char* data, size_t length) {
+            part->value.append(data, length);
+            return true;
+        });
+    if (!complete) {
+        response.status = 400;
+        response.set_content("Sandbox: the multipart form is broken\n", "text/plain");
+        return;
+    }
+    if (part) fields.add(finished(std::move(*part)));
+    deliver(backend.answer(fields), response);
+}
+
+void SandboxServer::deliver(const BackendAnswer& answer, httplib::Response& response) {
+    switch (answer.delivery) {
+    case BackendAnswer::Delivery::Whole: response.set_content(answer.body, xmlType); break;
+    case BackendAnswer::Delivery::HttpError:
+        response.status = answer.httpStatus;
+        response.set_content(answer.body, "text/plain");
+        break;
+    case BackendAnswer::Delivery::Delayed:
+        waitUnlessStopped(answer.delaySeconds);
+        response.set_content(answer.body, xmlType);
+        break;
+    case BackendAnswer::Delivery::Dropped:
+        // The header announces the whole document; after half of it the
+        // provider fails, and the server closes the connection.
+        response.set_content_provider(answer.body.size(), xmlType,
+                                      [body = answer.body](size_t, size_t, httplib::DataSink& sink) {
+                                          sink.write(body.data(), body.size() / 2);
+                                          return false;
+                                      });
+        break;
+    }
+}
+
+void SandboxServer::waitUnlessStopped(int seconds) {
+    std::unique_lock lock(stopMutex);
+    stopping.wait_for(lock, std::chrono::seconds(seconds), [this] { return stopped; });
+}
+
+void SandboxServer::answerUpdateFile(const httplib::Request& request, httplib::Response& response) {
+    const std::filesystem::path path = std::filesystem::path(updatesFolder) / request.matches[1].str();
+    std::ifstream file(path, std::ios::binary);
+    if (!std::filesystem::is_regular_file(path) || !file) {
+        response.status = 404;
+        return;
+    }
+    std::ostringstream content;
+    content << file.rdbuf();
+    response.set_content(content.str(), "application/octet-stream");
+}

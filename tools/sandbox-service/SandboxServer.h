@@ -1,0 +1,56 @@
+#pragma once
+
+#include "Backend.h"
+#include "DestinationList.h"
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace httplib {
+class SSLServer;
+class ContentReader;
+struct Request;
+struct Response;
+}  // namespace httplib
+
+class SandboxStore;
+class ServiceClock;
+class TlsIdentity;
+
+// The sandbox's HTTPS server on 127.0.0.1 with the paths of the service:
+//   POST /client-software/backend            the endpoint of actions 0, 1 and 2
+//   GET  /client-software/destlist.csv       the country list (destlist.csv of the data folder)
+//   GET  /client-software/autoupdates/NAME   an update file from autoupdates/ of the data folder
+// and the control requests of ControlRequests.h below /sandbox/.
+class SandboxServer {
+public:
+    SandboxServer(const std::string& dataFolder, SandboxStore& store, ServiceClock& clock, const TlsIdentity& tls);
+    ~SandboxServer();
+
+    // Binds to the port on 127.0.0.1, a free one for 0. The port; -1 when it
+    // cannot listen there or the TLS setup failed.
+    int bind(int port);
+    // Answers requests until stop(); false when it could not run.
+    bool run();
+    // Ends run() and wakes the answers being delayed. Callable from any thread.
+    void stop();
+
+private:
+    void answerBackend(const httplib::Request& request, httplib::Response& response,
+                       const httplib::ContentReader& reader);
+    void deliver(const BackendAnswer& answer, httplib::Response& response);
+    // Waits the seconds, or less when the server stops.
+    void waitUnlessStopped(int seconds);
+    void answerUpdateFile(const httplib::Request& request, httplib::Response& response);
+
+    std::unique_ptr<httplib::SSLServer> server;
+    DestinationList destinations;
+    Backend backend;
+    std::string updatesFolder;
+
+    std::mutex stopMutex;
+    std::condition_variable stopping;
+    bool stopped = false;
+};

@@ -1,0 +1,65 @@
+// velmora-sandbox: the letter-mail service's test double on loopback.
+// Prints the port, the CA certificate to trust and the backend address, then
+// serves until SIGINT or SIGTERM.
+
+#include "SandboxOptions.h"
+#include "SandboxServer.h"
+#include "SandboxStore.h"
+#include "ServiceClock.h"
+#include "TlsIdentity.h"
+
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <thread>
+
+int main(int argc, char** argv) {
+    std::string error;
+    const std::optional<SandboxOptions> options =
+        parseSandboxOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!options) {
+        std::fprintf(stderr, "velmora-sandbox: %s\n%s", error.c_str(), sandboxUsage);
+        return 2;
+    }
+
+    // Every thread started from here on leaves the two signals to the waiter below.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    try {
+        const std::string data = std::filesystem::absolute(options->dataFolder).lexically_normal();
+        std::filesystem::create_directories(data);
+        SandboxStore store(data + "/sandbox.db");
+        for (const AccountOption& account : options->accounts) store.putAccount(account.name, account.password, account.fund);
+        const TlsIdentity tls(data + "/tls");
+        ServiceClock clock;
+        SandboxServer server(data, store, clock, tls);
+
+        const int port = server.bind(options->port);
+        if (port < 0) {
+            std::fprintf(stderr, "velmora-sandbox: cannot listen on 127.0.0.1 port %d\n", options->port);
+            return 1;
+        }
+        std::printf("port: %d\nca-certificate: %s\nbackend: https://127.0.0.1:%d/client-software/backend\n"
+                    "database: %s/sandbox.db\nready\n",
+                    port, tls.caCertificatePath().c_str(), port, data.c_str());
+        std::fflush(stdout);
+
+        std::thread signalWaiter([&] {
+            int signal = 0;
+            sigwait(&signals, &signal);
+            server.stop();
+        });
+        const bool ran = server.run();
+        if (!ran) pthread_kill(signalWaiter.native_handle(), SIGTERM);  // wakes the waiter, which has nothing left to stop
+        signalWaiter.join();
+        return ran ? 0 : 1;
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "velmora-sandbox: %s\n", failure.what());
+        return 1;
+    }
+}
