@@ -37,9 +37,7 @@ QString keyName(const QString& line) {
     return equals < 0 ? QString() : line.left(equals).trimmed();
 }
 
-bool sameName(const QString& a, const QString& b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
+bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // Line index range [first, end) of the first section with the name, first = header.
 struct SectionRange {
@@ -82,8 +80,7 @@ public:
         const QFileInfo info(file);
         const QByteArray lockPath = QFile::encodeName(info.absolutePath() + "/." + info.fileName() + ".lock");
         fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
-            throw WriteError("Cannot lock " + file.toStdString());
+        if (fd < 0 || ::flock(fd, LOCK_EX) != 0) throw WriteError("Cannot lock " + file.toStdString());
     }
     ~WriteLock() {
         if (fd >= 0) ::close(fd);  // closing releases the lock
@@ -160,8 +157,8 @@ bool readBool(const QString& file, const QString& section, const QString& key, b
 }
 
 void writeString(const QString& file, const QString& section, const QString& key, const QString& value) {
-    if (section.trimmed().isEmpty() || key.trimmed().isEmpty() || key.contains('=') ||
-        value.contains('\n') || value.contains('\r'))
+    if (section.trimmed().isEmpty() || key.trimmed().isEmpty() || key.contains('=') || value.contains('\n') ||
+        value.contains('\r'))
         throw WriteError("Invalid profile entry for " + file.toStdString());
     WriteLock lock(file);
     QStringList lines = readLines(file);

@@ -27,8 +27,7 @@ int readInt(const QString& file, const QString& section, const QString& key, int
 bool readBool(const QString& file, const QString& section, const QString& key, bool defaultValue);
 
 // Throw WriteError when the file cannot be written.
-void writeString(const QString& file, const QString& section, const QString& key,
-                 const QString& value);
+void writeString(const QString& file, const QString& section, const QString& key, const QString& value);
 void writeInt(const QString& file, const QString& section, const QString& key, int value);
 void writeBool(const QString& file, const QString& section, const QString& key, bool value);
 

@@ -37,8 +37,8 @@ ProviderConfig ProviderConfig::load(const QString& path) {
     config.certifiedMailInfoUrl = url("certifiedmailinfo");
     config.destListUrl = profile::readString(path, "url", "destlist",
                                              serviceUrl(config.webInterfaceUrl, "/client-software/destlist.csv"));
-    config.backendUrl = profile::readString(path, "url", "backend",
-                                            serviceUrl(config.webInterfaceUrl, "/client-software/backend"));
+    config.backendUrl =
+        profile::readString(path, "url", "backend", serviceUrl(config.webInterfaceUrl, "/client-software/backend"));
     return config;
 }
 
@@ -61,6 +61,4 @@ QStringList ProviderConfig::missingRequiredKeys() const {
     return missing;
 }
 
-QString providerConfigPath(const QString& programFolder) {
-    return programFolder + "res/global.ini";
-}
+QString providerConfigPath(const QString& programFolder) { return programFolder + "res/global.ini"; }

@@ -17,9 +17,7 @@ constexpr int burstMs = 80;
 constexpr quint32 nameChanges = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
 constexpr quint32 watchMask = nameChanges | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
-bool isInTree(const QString& path, const QString& top) {
-    return path == top || path.startsWith(top + '/');
-}
+bool isInTree(const QString& path, const QString& top) { return path == top || path.startsWith(top + '/'); }
 
 }  // namespace
 
@@ -29,9 +27,7 @@ FolderWatch::FolderWatch(QObject* parent) : QObject(parent) {
     connect(&burstTimer, &QTimer::timeout, this, &FolderWatch::changed);
 }
 
-FolderWatch::~FolderWatch() {
-    stop();
-}
+FolderWatch::~FolderWatch() { stop(); }
 
 void FolderWatch::setFolder(const QString& path, bool withSubfolders) {
     const bool wasActive = isActive();

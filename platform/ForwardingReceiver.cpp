@@ -32,13 +32,9 @@ void ForwardingReceiver::acceptConnections() {
 void ForwardingReceiver::readMessage(QLocalSocket* socket) {
     QString message;
     switch (takeForwardedMessage(*socket, message)) {
-    case FrameStatus::Incomplete:
-        return;
-    case FrameStatus::Invalid:
-        socket->abort();
-        return;
-    case FrameStatus::Complete:
-        break;
+        case FrameStatus::Incomplete: return;
+        case FrameStatus::Invalid: socket->abort(); return;
+        case FrameStatus::Complete: break;
     }
 
     // One message per connection: stop reading before the handlers run, since

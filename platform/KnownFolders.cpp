@@ -41,12 +41,8 @@ QString userName() {
     return QStringLiteral("Unknown");
 }
 
-QString tempFolder() {
-    return withoutTrailingSeparator(QDir::tempPath()) + '/';
-}
+QString tempFolder() { return withoutTrailingSeparator(QDir::tempPath()) + '/'; }
 
-QString programFolder() {
-    return withoutTrailingSeparator(QCoreApplication::applicationDirPath()) + '/';
-}
+QString programFolder() { return withoutTrailingSeparator(QCoreApplication::applicationDirPath()) + '/'; }
 
 }  // namespace platform

@@ -5,10 +5,10 @@
 #include <QUrl>
 #include <QtDebug>
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+#include <cerrno>
 
 namespace platform {
 namespace {
@@ -26,8 +26,7 @@ QString lockFilePath(const QString& name) {
 SingleInstanceGuard::SingleInstanceGuard(const QString& name) {
     const QString path = lockFilePath(name);
     // O_CLOEXEC: a program started by this one must not inherit (and keep) the lock.
-    if (!path.isEmpty())
-        lockFd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (!path.isEmpty()) lockFd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (lockFd < 0) {
         qWarning("Single-instance lock file for \"%ls\" cannot be created", qUtf16Printable(name));
         first = true;

@@ -32,9 +32,7 @@ std::size_t utf8Character(std::string_view text, char32_t& codePoint) {
     return codePoint < smallest[length] || codePoint > 0x10ffff || surrogate ? 0 : length;
 }
 
-bool isControl(char32_t c) {
-    return c < 0x20 || (c >= 0x7f && c <= 0x9f);
-}
+bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7f && c <= 0x9f); }
 
 }  // namespace
 

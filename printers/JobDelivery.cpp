@@ -10,9 +10,9 @@
 
 #include <cups/backend.h>
 
+#include <unistd.h>
 #include <cerrno>
 #include <ctime>
-#include <unistd.h>
 
 namespace {
 
@@ -46,8 +46,7 @@ std::size_t copyAll(int input, int output, const std::string& folderPath) {
 }  // namespace
 
 std::string deliverJob(const DeviceUri& uri, const PrintJob& job) {
-    if (::geteuid() != 0)
-        throw BackendError(CUPS_BACKEND_STOP, "The backend must run as root (mode 0700, owner root)");
+    if (::geteuid() != 0) throw BackendError(CUPS_BACKEND_STOP, "The backend must run as root (mode 0700, owner root)");
     const SpoolUser user = SpoolUser::lookUp(job.user);
     const SpoolFolder userFolder = openUserSpoolFolder(uri, user);
     user.become();

@@ -4,11 +4,11 @@
 
 #include <cups/backend.h>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <utility>
 
@@ -70,7 +70,8 @@ std::string PartFile::complete(const std::function<std::string(unsigned attempt)
         const std::string finalName = nameFor(attempt);
         const int error = renameNoReplace(folder, name, finalName);
         if (error == EEXIST) continue;
-        if (error != 0) throw BackendError::fromErrno("Cannot name the job file " + folderPath + '/' + finalName, error);
+        if (error != 0)
+            throw BackendError::fromErrno("Cannot name the job file " + folderPath + '/' + finalName, error);
         completed = true;
         return finalName;
     }

@@ -6,12 +6,12 @@
 
 #include <cups/backend.h>
 
-#include <algorithm>
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
 
 namespace {
 
@@ -41,7 +41,8 @@ SpoolFolder openOrCreate(int parent, const std::string& name, const std::string&
     if (fd < 0) {
         const int error = errno;
         if ((flags & O_NOFOLLOW) && isSymbolicLink(parent, name))
-            throw BackendError(CUPS_BACKEND_CANCEL, "The folder " + path + " is a symbolic link, which is not followed");
+            throw BackendError(CUPS_BACKEND_CANCEL,
+                               "The folder " + path + " is a symbolic link, which is not followed");
         throw BackendError::fromErrno("Cannot open the folder " + path, error);
     }
     SpoolFolder folder{UniqueFd(fd), path};

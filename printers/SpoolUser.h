@@ -1,7 +1,7 @@
 #pragma once
 
-#include <string>
 #include <sys/types.h>
+#include <string>
 
 // The account of the user who submitted a job: the owner of the job file.
 struct SpoolUser {

@@ -14,9 +14,7 @@ UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
     return *this;
 }
 
-int UniqueFd::release() {
-    return std::exchange(fd, -1);
-}
+int UniqueFd::release() { return std::exchange(fd, -1); }
 
 UniqueFd::~UniqueFd() {
     if (fd >= 0) ::close(fd);

@@ -11,13 +11,13 @@
 
 #include <cups/backend.h>
 
+#include <fcntl.h>
 #include <cerrno>
 #include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <string_view>
 
 namespace {

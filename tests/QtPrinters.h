@@ -6,10 +6,6 @@
 #include <ostream>
 
 // Readable failure messages for Qt strings in GoogleTest.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
-inline void PrintTo(const QStringList& list, std::ostream* os) {
-    *os << '[' << list.join(" | ").toStdString() << ']';
-}
+inline void PrintTo(const QStringList& list, std::ostream* os) { *os << '[' << list.join(" | ").toStdString() << ']'; }

@@ -24,9 +24,7 @@ QString withVisibleControlCharacters(const QString& message) {
 
 }  // namespace
 
-void writeTo(const QString& file) {
-    logFile = file;
-}
+void writeTo(const QString& file) { logFile = file; }
 
 void write(const QString& message) {
     if (logFile.isEmpty()) return;

@@ -5,20 +5,18 @@
 
 #include <QFile>
 
-#include <cerrno>
-#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <csignal>
 
 namespace {
 
 // A process that opens the file while the lease is held makes the kernel send
 // SIGIO, whose default action would end the helper. The lease is given up a
 // moment later anyway, so the signal is not needed.
-void ignoreLeaseBreakSignal() {
-    [[maybe_unused]] static const auto previous = std::signal(SIGIO, SIG_IGN);
-}
+void ignoreLeaseBreakSignal() { [[maybe_unused]] static const auto previous = std::signal(SIGIO, SIG_IGN); }
 
 // True when this process now holds the only open descriptor of the file.
 bool takeSoleAccess(int fd, const QString& path) {

@@ -18,8 +18,8 @@ bool openByOtherProcess(const QString& path) {
         const QString descriptors = QStringLiteral("/proc/") + process + QStringLiteral("/fd/");
         for (const QString& fd : QDir(descriptors).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
             struct stat target;
-            if (::stat(QFile::encodeName(descriptors + fd).constData(), &target) == 0 &&
-                target.st_dev == file.st_dev && target.st_ino == file.st_ino)
+            if (::stat(QFile::encodeName(descriptors + fd).constData(), &target) == 0 && target.st_dev == file.st_dev &&
+                target.st_ino == file.st_ino)
                 return true;
         }
     }

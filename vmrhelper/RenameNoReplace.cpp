@@ -2,10 +2,10 @@
 
 #include <QFile>
 
-#include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <cerrno>
+#include <cstdio>
 
 int renameNoReplace(const QString& from, const QString& to) {
     const QByteArray source = QFile::encodeName(from);

@@ -35,9 +35,7 @@ QList<JobRoute> jobRoutes(const FolderLayout& layout) {
             {layout.clientPdfFolder, QStringLiteral(".pdf"), layout.intakePdfFolder}};
 }
 
-QString quoted(const QString& text) {
-    return '"' + text + '"';
-}
+QString quoted(const QString& text) { return '"' + text + '"'; }
 
 struct SpoolEntries {
     QStringList newJobs;      // job names
@@ -86,7 +84,8 @@ void moveJobsOfRoute(const JobRoute& route, SpoolPassResult& result) {
         const QString source = quoted(claimedPath(route, jobName));
         const QString target = moveClaimedJob(route, jobName);
         if (target.isEmpty()) {
-            HelperLog::write(QStringLiteral("Moving ") + source + QStringLiteral(" failed; it waits for the next pass"));
+            HelperLog::write(QStringLiteral("Moving ") + source +
+                             QStringLiteral(" failed; it waits for the next pass"));
             continue;
         }
         HelperLog::write(QStringLiteral("Moved ") + source + QStringLiteral(" to ") + quoted(target));
@@ -96,9 +95,7 @@ void moveJobsOfRoute(const JobRoute& route, SpoolPassResult& result) {
 
 }  // namespace
 
-QString clientSpoolFolder(const FolderLayout& layout) {
-    return layout.spoolFolder + QStringLiteral("client/");
-}
+QString clientSpoolFolder(const FolderLayout& layout) { return layout.spoolFolder + QStringLiteral("client/"); }
 
 SpoolPassResult moveWaitingJobs(const FolderLayout& layout) {
     const SpoolFolderLock lock(clientSpoolFolder(layout));

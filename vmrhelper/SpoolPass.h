@@ -5,7 +5,7 @@
 struct FolderLayout;
 
 struct SpoolPassResult {
-    QStringList moved;          // the jobs' new paths in the intake folder
+    QStringList moved;               // the jobs' new paths in the intake folder
     bool stillBeingWritten = false;  // a job was skipped because another process still holds it
 };
 

@@ -1,14 +1,14 @@
 #include "client/app/ClientApplication.h"
 
-#include "client/base/Log.h"
 #include "client/app/MainWindow.h"
+#include "client/base/Log.h"
 #include "client/base/ProgramIdentity.h"
 #include "common/ProfileFile.h"
 #include "common/ProviderConfig.h"
 #include "platform/ForwardToRunningInstance.h"
+#include "platform/KnownFolders.h"
 #include "platform/MemoryTuning.h"
 #include "platform/SingleInstanceGuard.h"
-#include "platform/KnownFolders.h"
 
 #include <QApplication>
 

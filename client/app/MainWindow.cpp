@@ -1,18 +1,14 @@
 #include "client/app/MainWindow.h"
 
-#include "client/intake/DroppedFiles.h"
-#include "client/intake/widgets/IntakeRefresh.h"
 #include "client/base/Localisation.h"
 #include "client/base/Log.h"
-#include "client/intake/widgets/PendingJobsButton.h"
 #include "client/base/ProgramIdentity.h"
-#include "client/ui/ProgressDialog.h"
-#include "client/ui/TranslateWindow.h"
-#include "client/ui/UserNotice.h"
-#include "client/ui/WindowPlacement.h"
+#include "client/intake/DroppedFiles.h"
 #include "client/intake/HotFolder.h"
 #include "client/intake/widgets/HotFolderPage.h"
 #include "client/intake/widgets/ImportWindow.h"
+#include "client/intake/widgets/IntakeRefresh.h"
+#include "client/intake/widgets/PendingJobsButton.h"
 #include "client/intake/widgets/ProcessErrorForm.h"
 #include "client/intake/widgets/RecognitionWizard.h"
 #include "client/register/RegisterModel.h"
@@ -20,6 +16,10 @@
 #include "client/store/CostCentreCleanup.h"
 #include "client/store/Database.h"
 #include "client/store/SchemaMigration.h"
+#include "client/ui/ProgressDialog.h"
+#include "client/ui/TranslateWindow.h"
+#include "client/ui/UserNotice.h"
+#include "client/ui/WindowPlacement.h"
 #include "common/CostCentreList.h"
 #include "common/ProfileFile.h"
 #include "platform/DeleteAtNextStart.h"
@@ -54,7 +54,7 @@ namespace {
 // Items of the application menu, in menu order.
 const char* const appMenuItems[] = {
     "~client_header_language_select", "~client_menue_login", "~client_menue_archive", "~client_menue_hotfolder",
-    "~client_menue_stationery", "Kostenstelle(n)", "~client_menue_proxy", "~client_menue_info",
+    "~client_menue_stationery",       "Kostenstelle(n)",     "~client_menue_proxy",   "~client_menue_info",
     "~client_header_diagnostic"};
 constexpr int languageMenuItem = 0;
 constexpr int hotFolderMenuItem = 3;
@@ -125,9 +125,8 @@ void MainWindow::buildWidgets() {
     mainArea = new QStackedWidget(central);
     registerView = new RegisterView(mainArea);
     mainArea->addWidget(registerView);
-    connect(ribbon, &QTabBar::currentChanged, registerView, [this](int tab) {
-        registerView->switchPage(tab == 1 ? RegisterPage::Sent : RegisterPage::ReadyToSend);
-    });
+    connect(ribbon, &QTabBar::currentChanged, registerView,
+            [this](int tab) { registerView->switchPage(tab == 1 ? RegisterPage::Sent : RegisterPage::ReadyToSend); });
     connect(registerView, &RegisterView::sortStateChanged, this, [this](RegisterSort sort) {
         sortColumn = sort.column;
         sortDescending = sort.descending;
@@ -200,8 +199,8 @@ QWidget* MainWindow::buildLowerLeftControls(QWidget* parent) {
     showFilesToProcessButton->setObjectName("ShowFilesToProcessButton");
     showFilesToProcessButton->setGeometry(0, 60, 200, 26);
     showFilesToProcessButton->hide();
-    pendingJobsButton = std::make_unique<PendingJobsButton>(*showFilesToProcessButton, *fundLabel,
-                                                            *startUploadButton, *previewSkinButton);
+    pendingJobsButton = std::make_unique<PendingJobsButton>(*showFilesToProcessButton, *fundLabel, *startUploadButton,
+                                                            *previewSkinButton);
     return area;
 }
 
@@ -296,8 +295,7 @@ bool MainWindow::readProviderConfig() {
 
 bool MainWindow::createDataFolders() {
     const QString& appData = layout.appDataFolder;
-    if (!QDir().mkpath(appData))
-        return stop(Localisation::format("client_error_create_adir_parents", {appData}));
+    if (!QDir().mkpath(appData)) return stop(Localisation::format("client_error_create_adir_parents", {appData}));
     const QString probe = platform::createTempFile(appData, "DA");
     if (probe.isEmpty() || !QFile::remove(probe))
         return stop(Localisation::format("client_error_adir_writable", {appData}));
@@ -430,8 +428,9 @@ bool MainWindow::bringDatabaseUpToDate() {
         // Not a database, or held by another process: never touch it, end.
         mainConnection.reset();
         Log::error(QString::fromStdString(e.what()));
-        showUserNotice(QStringLiteral("Die Datenbankdatei konnte nicht geöffnet werden. Bitte prüfen Sie, ob sie "
-                                      "durch einen anderen Prozess blockiert wird."));
+        showUserNotice(
+            QStringLiteral("Die Datenbankdatei konnte nicht geöffnet werden. Bitte prüfen Sie, ob sie "
+                           "durch einen anderen Prozess blockiert wird."));
         QTimer::singleShot(0, qApp, [] { QApplication::exit(1); });
         return false;
     }
@@ -470,9 +469,7 @@ void MainWindow::handleForwardedCommand(const QString& command) {
     intakeRefreshWithBringToFront();
 }
 
-void MainWindow::intakeRefreshWithBringToFront() {
-    intakeRefresh(*wizard, *pendingJobsButton);
-}
+void MainWindow::intakeRefreshWithBringToFront() { intakeRefresh(*wizard, *pendingJobsButton); }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     closing = true;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/FolderLayout.h"
 #include "client/service/ServiceSettingsValues.h"
+#include "common/FolderLayout.h"
 #include "common/ProviderConfig.h"
 
 #include <QMainWindow>
@@ -25,7 +25,7 @@ namespace platform {
 class FolderWatch;
 class ForwardingReceiver;
 class SingleInstanceGuard;
-}
+}  // namespace platform
 
 // The client's main window: its creation steps, show, first activation and
 // close, the shutdown signal, forwarded starts and dropped PDF files.

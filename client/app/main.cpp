@@ -1,5 +1,3 @@
 #include "client/app/ClientApplication.h"
 
-int main(int argc, char* argv[]) {
-    return runClient(argc, argv);
-}
+int main(int argc, char* argv[]) { return runClient(argc, argv); }

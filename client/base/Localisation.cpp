@@ -15,9 +15,7 @@ QString missingText(const QString& key) { return u'!' + key; }
 
 // Position 1 to 4 of the placeholder "%n$s" or "%n$S" starting at i, else 0.
 int placeholderAt(const QString& text, qsizetype i) {
-    if (i + 3 >= text.size() || text[i] != u'%' || text[i + 2] != u'$' ||
-        text[i + 3].toLower() != u's')
-        return 0;
+    if (i + 3 >= text.size() || text[i] != u'%' || text[i + 2] != u'$' || text[i + 3].toLower() != u's') return 0;
     const int position = text[i + 1].digitValue();
     return position >= 1 && position <= 4 ? position : 0;
 }
@@ -60,19 +58,16 @@ QString format(const QString& key, const QStringList& args) {
             continue;
         }
         if (position > args.size())
-            throw MissingTextArgument(
-                QStringLiteral("Text %1 uses argument %2, but only %3 were given")
-                    .arg(key, QString::number(position), QString::number(args.size()))
-                    .toStdString());
+            throw MissingTextArgument(QStringLiteral("Text %1 uses argument %2, but only %3 were given")
+                                          .arg(key, QString::number(position), QString::number(args.size()))
+                                          .toStdString());
         result += args[position - 1];
         i += 3;
     }
     return result;
 }
 
-QString translateMarked(const QString& caption) {
-    return caption.startsWith(u'~') ? text(caption.mid(1)) : caption;
-}
+QString translateMarked(const QString& caption) { return caption.startsWith(u'~') ? text(caption.mid(1)) : caption; }
 
 QList<LanguageEntry> languages() {
     QList<LanguageEntry> entries;

@@ -5,9 +5,7 @@
 CliHost::CliHost(WizardSnapshot options, std::optional<QString> password)
     : options(std::move(options)), password(std::move(password)) {}
 
-std::optional<QString> CliHost::askPassword(const QString&, const QString&) {
-    return password;
-}
+std::optional<QString> CliHost::askPassword(const QString&, const QString&) { return password; }
 
 void CliHost::showNotice(const QString& text) {
     notice = text;

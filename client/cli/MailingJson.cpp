@@ -32,13 +32,13 @@ std::optional<QString> mailingJson(Database& database, qint64 id, const Register
                                   : QString();
     return QStringLiteral(R"({"id":%1, "pages":%2, "region":%3, "color":%4, "duplex":%5, "c4":%6, )"
                           R"("costcentre":%7, "processdate":%8, "recipient":%9)")
-                 .arg(id)
-                 .arg(listed ? qint64(listed->pageCount) : row.columnInt64(0))
-                 .arg(row.columnInt64(1))
-                 .arg(row.columnInt64(2))
-                 .arg(row.columnInt64(3))
-                 .arg(row.columnInt64(4))
-                 .arg(text(5), date(6), jsonString(row.columnText(7))) +
+               .arg(id)
+               .arg(listed ? qint64(listed->pageCount) : row.columnInt64(0))
+               .arg(row.columnInt64(1))
+               .arg(row.columnInt64(2))
+               .arg(row.columnInt64(3))
+               .arg(row.columnInt64(4))
+               .arg(text(5), date(6), jsonString(row.columnText(7))) +
            prices + '}';
 }
 

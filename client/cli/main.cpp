@@ -1,20 +1,20 @@
 // velmora-cli: the client's operations without a window, for automation,
 // benchmarks and checks. It works on the same installation, data folder and
 // main.db as the client and may run beside it.
-#include "client/cli/CliHost.h"
-#include "client/cli/MailingJson.h"
 #include "client/base/Localisation.h"
 #include "client/base/Log.h"
-#include "client/recognition/CountryList.h"
+#include "client/cli/CliHost.h"
+#include "client/cli/MailingJson.h"
 #include "client/intake/LetterSplitter.h"
+#include "client/recognition/CountryList.h"
 #include "client/service/ServiceSettingsValues.h"
 #include "client/store/Database.h"
 #include "client/store/SchemaMigration.h"
 #include "common/FolderLayout.h"
 #include "common/ProfileFile.h"
 #include "common/ProviderConfig.h"
-#include "platform/MemoryTuning.h"
 #include "platform/KnownFolders.h"
+#include "platform/MemoryTuning.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -95,7 +95,8 @@ int split(const QCommandLineParser& options, const QStringList& arguments, const
     snapshot.colour = flag("color", "colour", true);
     snapshot.duplex = flag("duplex", "duplex", false);
     snapshot.c4 = flag("c4", "c4", false);
-    for (const QString& attachment : options.values("attach")) snapshot.attachments << QFileInfo(attachment).absoluteFilePath();
+    for (const QString& attachment : options.values("attach"))
+        snapshot.attachments << QFileInfo(attachment).absoluteFilePath();
     const QString costCentre = options.value("cost-centre");
     if (costCentre.compare("Ohne", Qt::CaseInsensitive) != 0) snapshot.costCentre = costCentre;
     snapshot.paperName = QStringLiteral("Ohne");
@@ -104,7 +105,8 @@ int split(const QCommandLineParser& options, const QStringList& arguments, const
     processSettingsDocument(installation.folders.appDataFolder + "settings.xml", settings);
     snapshot.latestProcessingDate = settings.latestProcessingDate;
 
-    if (QString error; !EnsureCountryList(installation.folders.programFolder, installation.folders.appDataFolder, &error)) {
+    if (QString error;
+        !EnsureCountryList(installation.folders.programFolder, installation.folders.appDataFolder, &error)) {
         print(QStringLiteral(R"({"error":%1, "recipient":""})").arg(jsonString(error)));
         return exitReport;
     }
@@ -150,8 +152,8 @@ int main(int argc, char* argv[]) {
     parser.addHelpOption();
     parser.addPositionalArgument("command", "split or list");
     parser.addOptions({
-        {"mode", "Recognition mode: 0 all in one letter, 1 automatic, 2 separator pages, 3 fixed page count.",
-         "mode", "0"},
+        {"mode", "Recognition mode: 0 all in one letter, 1 automatic, 2 separator pages, 3 fixed page count.", "mode",
+         "0"},
         {"pages", "Pages per letter in mode 3.", "count", "1"},
         {"attach", "A PDF file appended to every letter (repeatable).", "pdf"},
         {"color", "Colour printing, 0 or 1.", "flag"},

@@ -13,9 +13,7 @@ namespace HotFolder {
 
 namespace {
 
-QString withTrailingSeparator(const QString& path) {
-    return path.endsWith(u'/') ? path : path + u'/';
-}
+QString withTrailingSeparator(const QString& path) { return path.endsWith(u'/') ? path : path + u'/'; }
 
 // Unlike QFileInfo::exists, this also sees a link that leads nowhere.
 bool somethingAt(const QString& path) {
@@ -36,12 +34,12 @@ QString configuredPath(const QString& velmoraIni) {
 
 QString resultTextKey(CreateResult result) {
     switch (result) {
-    case CreateResult::FillBothFields: return "client_error_fill_both_fields";
-    case CreateResult::Exists: return "client_error_hotfolder_exists";
-    case CreateResult::NoLinkSupport: return "client_error_hotfolder_ntfs";
-    case CreateResult::Created: return "client_text_hotfolder_created";
-    case CreateResult::NotCreated: return "client_error_hotfolder_restart";
-    case CreateResult::Failed: break;
+        case CreateResult::FillBothFields: return "client_error_fill_both_fields";
+        case CreateResult::Exists: return "client_error_hotfolder_exists";
+        case CreateResult::NoLinkSupport: return "client_error_hotfolder_ntfs";
+        case CreateResult::Created: return "client_text_hotfolder_created";
+        case CreateResult::NotCreated: return "client_error_hotfolder_restart";
+        case CreateResult::Failed: break;
     }
     return "client_error_hotfolder_unknown";
 }

@@ -8,12 +8,12 @@
 namespace HotFolder {
 
 enum class CreateResult {
-    FillBothFields,   // location or name empty
-    Exists,           // something is already there
-    NoLinkSupport,    // the location cannot hold a symbolic link
+    FillBothFields,  // location or name empty
+    Exists,          // something is already there
+    NoLinkSupport,   // the location cannot hold a symbolic link
     Created,
-    NotCreated,       // the link was not made or does not lead to a folder
-    Failed,           // the client PDF folder cannot be created
+    NotCreated,  // the link was not made or does not lead to a folder
+    Failed,      // the client PDF folder cannot be created
 };
 
 // The text key of the message that reports result.

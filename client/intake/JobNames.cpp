@@ -7,9 +7,7 @@ namespace {
 // Print jobs carry a 15-character prefix ahead of the document title.
 constexpr int printJobPrefixLength = 15;
 
-QString shortened(const QString& name, int limit) {
-    return name.size() <= limit ? name : name.left(limit - 3) + "...";
-}
+QString shortened(const QString& name, int limit) { return name.size() <= limit ? name : name.left(limit - 3) + "..."; }
 
 }  // namespace
 
@@ -28,10 +26,6 @@ JobNames JobNames::forJobFile(const QString& path) {
     return names;
 }
 
-QString JobNames::longForm() const {
-    return shortened(displayName, 53);
-}
+QString JobNames::longForm() const { return shortened(displayName, 53); }
 
-QString JobNames::shortForm() const {
-    return shortened(displayName, 33);
-}
+QString JobNames::shortForm() const { return shortened(displayName, 33); }

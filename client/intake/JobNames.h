@@ -4,8 +4,8 @@
 
 // How an intake job is named to the user.
 struct JobNames {
-    QString labelKey;      // text key of the kind of job
-    QString displayName;   // a print job loses its 15-character prefix and its extension
+    QString labelKey;     // text key of the kind of job
+    QString displayName;  // a print job loses its 15-character prefix and its extension
     bool isPostScript = false;
 
     static JobNames forJobFile(const QString& path);

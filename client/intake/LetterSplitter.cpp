@@ -1,14 +1,14 @@
 #include "client/intake/LetterSplitter.h"
 
-#include "client/pdf/PdfObject.h"
 #include "client/base/Localisation.h"
 #include "client/base/Log.h"
-#include "client/recognition/AddressAreaPicture.h"
 #include "client/intake/JobNames.h"
 #include "client/intake/PageNormalisation.h"
 #include "client/intake/PageReadAhead.h"
 #include "client/intake/PdfPassword.h"
 #include "client/intake/PostScriptConversion.h"
+#include "client/pdf/PdfObject.h"
+#include "client/recognition/AddressAreaPicture.h"
 #include "client/recognition/ReadAddressArea.h"
 #include "client/recognition/RegionDetection.h"
 #include "client/store/AddToDb.h"
@@ -32,9 +32,7 @@ bool isSeparatorPage(const QStringList& pageTextLines) {
 
 }  // namespace
 
-const QList<qint64>& insertedMailingIds() {
-    return storedIds;
-}
+const QList<qint64>& insertedMailingIds() { return storedIds; }
 
 // A problem the user can act on: it ends the run and goes into the error report.
 struct LetterSplitter::Report {
@@ -57,9 +55,7 @@ LetterSplitter::LetterSplitter(SplitJob job, SplitEnvironment environment, Proce
 
 LetterSplitter::~LetterSplitter() = default;
 
-void LetterSplitter::requestStop() {
-    stopRequested = true;
-}
+void LetterSplitter::requestStop() { stopRequested = true; }
 
 void LetterSplitter::checkStop() {
     if (stopRequested) throw Stopped{};
@@ -135,11 +131,13 @@ void LetterSplitter::openJob() {
 
 void LetterSplitter::checkFixedPageCount(int pageCount) {
     if (job.pagesPerLetter > pageCount)
-        report(QStringLiteral("Die von Ihnen gewählte Seitenanzahl pro Brief ist größer als die Gesamtanzahl der "
-                              "übergebenen Seiten"));
+        report(
+            QStringLiteral("Die von Ihnen gewählte Seitenanzahl pro Brief ist größer als die Gesamtanzahl der "
+                           "übergebenen Seiten"));
     if (job.pagesPerLetter <= 0 || pageCount % job.pagesPerLetter != 0)
-        report(QStringLiteral("Die Anzahl der übergebenen Seiten ist kein Vielfaches der gewählten Seitenanzahl pro "
-                              "Brief"));
+        report(
+            QStringLiteral("Die Anzahl der übergebenen Seiten ist kein Vielfaches der gewählten Seitenanzahl pro "
+                           "Brief"));
 }
 
 void LetterSplitter::splitPages(int pageCount) {
@@ -167,10 +165,10 @@ void LetterSplitter::splitPages(int pageCount) {
         const bool evaluate = job.mode == RecognitionMode::Automatic || startPending;
         const int region = evaluate ? regionOfAddress() : region::noAddress;
 
-        if (region == region::noAddress && p == 1) report(Localisation::text("client_error_valid_address_letter"), true);
+        if (region == region::noAddress && p == 1)
+            report(Localisation::text("client_error_valid_address_letter"), true);
         if (region == region::noAddress && startPending) {
-            if (job.mode == RecognitionMode::SeparatorPages)
-                report(Localisation::text("client_error_seperator"), true);
+            if (job.mode == RecognitionMode::SeparatorPages) report(Localisation::text("client_error_seperator"), true);
             report(QStringLiteral("Auf Seite %1 wurde keine gültige Adresse gefunden").arg(p), true);
         }
         if (region == region::noAddress) {

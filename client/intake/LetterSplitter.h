@@ -1,7 +1,7 @@
 #pragma once
 
-#include "client/recognition/AddressPattern.h"
 #include "client/intake/ProcessingHost.h"
+#include "client/recognition/AddressPattern.h"
 #include "client/store/MailingTypes.h"
 
 #include <QList>
@@ -15,10 +15,10 @@ class PdfObject;
 
 // Recognition modes: how the pages of a job are cut into letters.
 enum class RecognitionMode {
-    AllInOne = 0,       // every page in one letter
-    Automatic = 1,      // a new letter wherever an address stands in the window area
-    SeparatorPages = 2, // pages reading "#BRIEFENDE#" end a letter and are left out
-    FixedPageCount = 3, // a fixed number of pages per letter
+    AllInOne = 0,        // every page in one letter
+    Automatic = 1,       // a new letter wherever an address stands in the window area
+    SeparatorPages = 2,  // pages reading "#BRIEFENDE#" end a letter and are left out
+    FixedPageCount = 3,  // a fixed number of pages per letter
 };
 
 // What one splitting run works on.
@@ -27,7 +27,7 @@ struct SplitJob {
     RecognitionMode mode = RecognitionMode::AllInOne;
     int pagesPerLetter = 1;
     UnmodifiedPlaceholders placeholders;  // stored with the first letter
-    QString tempFolder;                        // receives the PDF of a PostScript job
+    QString tempFolder;                   // receives the PDF of a PostScript job
 };
 
 // The installation values a run needs besides the job.

@@ -1,7 +1,7 @@
 #include "client/intake/PageReadAhead.h"
 
-#include "client/pdf/PdfObject.h"
 #include "client/intake/PageNormalisation.h"
+#include "client/pdf/PdfObject.h"
 #include "client/recognition/ReadAddressArea.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include "client/intake/PdfPassword.h"
 
-#include "client/pdf/PdfObject.h"
 #include "client/base/Localisation.h"
 #include "client/intake/PageNormalisation.h"
 #include "client/intake/ProcessingHost.h"
+#include "client/pdf/PdfObject.h"
 
 #include <QFileInfo>
 
@@ -21,8 +21,8 @@ bool open(const QString& path, PdfObject& pdf, bool& protectedFile, ProcessingHo
     if (!known.isEmpty() && pdf.loadFromFile(path, known)) return true;
 
     setRememberedPdfPassword(QString());
-    const QString prompt = Localisation::text("client_text_enter_password") + "\n\n\"" +
-                           QFileInfo(path).fileName() + "\"\n";
+    const QString prompt =
+        Localisation::text("client_text_enter_password") + "\n\n\"" + QFileInfo(path).fileName() + "\"\n";
     const std::optional<QString> entered = host.askPassword(Localisation::text("client_error_pdf_protection"), prompt);
     if (!entered) return false;
     setRememberedPdfPassword(*entered);

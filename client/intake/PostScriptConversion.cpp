@@ -1,7 +1,7 @@
 #include "client/intake/PostScriptConversion.h"
 
-#include "platform/RunAndWait.h"
 #include "platform/KnownFolders.h"
+#include "platform/RunAndWait.h"
 
 #include <QFileInfo>
 

@@ -7,7 +7,9 @@ class ProcessingThread::BlockingHost : public ProcessingHost {
 public:
     explicit BlockingHost(ProcessingHost& target) : target(target) {}
 
-    WizardSnapshot startOfRun() override { return onMainThread([&] { return target.startOfRun(); }); }
+    WizardSnapshot startOfRun() override {
+        return onMainThread([&] { return target.startOfRun(); });
+    }
     void jobNameKnown(const QString& text) override {
         onMainThread([&] { target.jobNameKnown(text); });
     }
@@ -38,7 +40,8 @@ private:
             QMetaObject::invokeMethod(qApp, call, Qt::BlockingQueuedConnection);
         } else {
             std::optional<Result> result;
-            QMetaObject::invokeMethod(qApp, [&] { result = call(); }, Qt::BlockingQueuedConnection);
+            QMetaObject::invokeMethod(
+                qApp, [&] { result = call(); }, Qt::BlockingQueuedConnection);
             return std::move(*result);
         }
     }
@@ -47,17 +50,12 @@ private:
 };
 
 ProcessingThread::ProcessingThread(SplitJob job, SplitEnvironment environment, ProcessingHost& mainThreadHost)
-    : host(std::make_unique<BlockingHost>(mainThreadHost)),
-      splitter(std::move(job), std::move(environment), *host) {
+    : host(std::make_unique<BlockingHost>(mainThreadHost)), splitter(std::move(job), std::move(environment), *host) {
     connect(this, &QThread::finished, this, &QObject::deleteLater);
 }
 
 ProcessingThread::~ProcessingThread() = default;
 
-void ProcessingThread::requestStop() {
-    splitter.requestStop();
-}
+void ProcessingThread::requestStop() { splitter.requestStop(); }
 
-void ProcessingThread::run() {
-    success = splitter.run();
-}
+void ProcessingThread::run() { success = splitter.run(); }

@@ -95,8 +95,7 @@ public:
     bool drawCapturedPage(int capture, double left, double top, double width, double height);
     // The same for the box whose bottom-left corner is at (left, bottom), turned
     // counter-clockwise by angle degrees about that corner.
-    bool drawCapturedPageRotated(int capture, double left, double bottom, double width, double height,
-                                 double angle);
+    bool drawCapturedPageRotated(int capture, double left, double bottom, double width, double height, double angle);
 
     // --- content streams and optional content -------------------------------
     // Appends an empty content stream to the selected page, drawn after all

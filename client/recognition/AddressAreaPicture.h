@@ -6,7 +6,7 @@ class PdfObject;
 
 // Which part of the page the picture of the address area shows.
 namespace addressAreaKind {
-constexpr int window = 0;                // the envelope window
+constexpr int window = 0;  // the envelope window
 constexpr int windowWithSurroundings = 1;
 // Any other kind shows the page as its crop box stands.
 }  // namespace addressAreaKind

@@ -38,12 +38,9 @@ bool inAddressArea(const TextBlock& block, double width, double rightLimit) {
     const bool allCornersBetweenTopAndBottom =
         std::all_of(std::begin(block.corners), std::end(block.corners),
                     [](const QPointF& corner) { return areaTop < corner.y() && corner.y() < areaBottom; });
-    return x2 > minimumRightEdge
-        && (end < rightLimit || (end > rightLimit && x1 < overlongLineStartLimit))
-        && allCornersBetweenTopAndBottom
-        && areaLeft < x1 && x1 < rightLimit && areaLeft < x4 && x4 < rightLimit
-        && x2 > areaLeft && x3 > areaLeft
-        && x1 + width < sanityBound && x4 + width < sanityBound;
+    return x2 > minimumRightEdge && (end < rightLimit || (end > rightLimit && x1 < overlongLineStartLimit)) &&
+           allCornersBetweenTopAndBottom && areaLeft < x1 && x1 < rightLimit && areaLeft < x4 && x4 < rightLimit &&
+           x2 > areaLeft && x3 > areaLeft && x1 + width < sanityBound && x4 + width < sanityBound;
 }
 
 bool reachesRightLimit(const TextBlock& block, double width, double rightLimit) {
@@ -55,8 +52,7 @@ bool reachesRightLimit(const TextBlock& block, double width, double rightLimit) 
 void removeOverlongLines(QStringList& addressLines, QList<qsizetype> overlong) {
     if (overlong.isEmpty()) return;
     if (overlong.last() == addressLines.size() - 1) overlong.removeLast();
-    for (auto position = overlong.crbegin(); position != overlong.crend(); ++position)
-        addressLines.removeAt(*position);
+    for (auto position = overlong.crbegin(); position != overlong.crend(); ++position) addressLines.removeAt(*position);
 }
 
 }  // namespace
@@ -65,9 +61,8 @@ PageLines ReadAddressLines(QList<TextBlock> blocks, TextWidthFunction textWidth)
     for (TextBlock& block : blocks) block.text.replace(noBreakSpace, u' ');
     blocks.removeIf([](const TextBlock& block) { return isBlank(block.text); });
     // Stable, so blocks on the same height keep the order the page draws them in.
-    std::stable_sort(blocks.begin(), blocks.end(), [](const TextBlock& a, const TextBlock& b) {
-        return a.corners[0].y() < b.corners[0].y();
-    });
+    std::stable_sort(blocks.begin(), blocks.end(),
+                     [](const TextBlock& a, const TextBlock& b) { return a.corners[0].y() < b.corners[0].y(); });
 
     PageLines lines;
     QList<qsizetype> overlong;

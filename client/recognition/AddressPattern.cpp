@@ -7,14 +7,8 @@ AddressPattern::AddressPattern(const QString& pattern)
     caseInsensitive.optimize();
 }
 
-bool AddressPattern::isValid() const {
-    return caseSensitive.isValid();
-}
+bool AddressPattern::isValid() const { return caseSensitive.isValid(); }
 
-bool AddressPattern::matches(const QString& line) const {
-    return caseSensitive.match(line).hasMatch();
-}
+bool AddressPattern::matches(const QString& line) const { return caseSensitive.match(line).hasMatch(); }
 
-bool AddressPattern::matchesIgnoringCase(const QString& line) const {
-    return caseInsensitive.match(line).hasMatch();
-}
+bool AddressPattern::matchesIgnoringCase(const QString& line) const { return caseInsensitive.match(line).hasMatch(); }

@@ -43,10 +43,10 @@ QString registeredMailText(int certifiedMail) {
 
 QString paymentFormText(int paymentForm) {
     switch (paymentForm) {
-    case 0: return Localisation::text("client_menue_rl_without");
-    case 1: return QStringLiteral("Inland");
-    case 2: return QStringLiteral("SEPA");
-    default: return {};
+        case 0: return Localisation::text("client_menue_rl_without");
+        case 1: return QStringLiteral("Inland");
+        case 2: return QStringLiteral("SEPA");
+        default: return {};
     }
 }
 
@@ -113,51 +113,51 @@ QVariant RegisterModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     const RegisterRow& row = this->row(index.row());
     switch (role) {
-    case Qt::DisplayRole: return displayText(row, index.row(), index.column());
-    case Qt::DecorationRole: return decoration(row, index.column());
-    case Qt::TextAlignmentRole:
-        return QVariant::fromValue(RegisterColumns::table[size_t(index.column())].centred
-                                       ? Qt::Alignment(Qt::AlignCenter)
-                                       : Qt::AlignLeft | Qt::AlignVCenter);
-    default: return {};
+        case Qt::DisplayRole: return displayText(row, index.row(), index.column());
+        case Qt::DecorationRole: return decoration(row, index.column());
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(RegisterColumns::table[size_t(index.column())].centred
+                                           ? Qt::Alignment(Qt::AlignCenter)
+                                           : Qt::AlignLeft | Qt::AlignVCenter);
+        default: return {};
     }
 }
 
 QString RegisterModel::displayText(const RegisterRow& row, int position, int column) const {
     switch (column) {
-    case 1: return QString::number(position + 1);
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-    case 7: return row.recipientLine(column - 1).toString();
-    case 8: return row.isCollection && row.atLeastOneHasPaper ? QStringLiteral("Diverse") : row.paperName;
-    case 9: return row.costCentre;
-    case 10: return isInland(row.region) ? QStringLiteral("Deutschland") : QStringLiteral("Ausland");
-    case 11: return row.processDateTime == 0 ? QStringLiteral("schnellstmöglich") : shortDate(row.processDateTime);
-    case 12: return registeredMailText(row.certifiedMail);
-    case 13: return paymentFormText(row.paymentForm);
-    case 17: return QString::number(row.pageCount);
-    case 18: return money(row.production);
-    case 19: return money(row.postage);
-    case 20: return money(row.total);
-    case 21: return shortDateAndLongTime(shownPage == RegisterPage::Sent ? row.sentDateTime : row.addDateTime);
-    case 22:
-        return row.canceledDateTime == 0 ? QStringLiteral("nicht gelöscht")
-                                         : shortDateAndLongTime(row.canceledDateTime);
-    default: return {};
+        case 1: return QString::number(position + 1);
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+        case 6:
+        case 7: return row.recipientLine(column - 1).toString();
+        case 8: return row.isCollection && row.atLeastOneHasPaper ? QStringLiteral("Diverse") : row.paperName;
+        case 9: return row.costCentre;
+        case 10: return isInland(row.region) ? QStringLiteral("Deutschland") : QStringLiteral("Ausland");
+        case 11: return row.processDateTime == 0 ? QStringLiteral("schnellstmöglich") : shortDate(row.processDateTime);
+        case 12: return registeredMailText(row.certifiedMail);
+        case 13: return paymentFormText(row.paymentForm);
+        case 17: return QString::number(row.pageCount);
+        case 18: return money(row.production);
+        case 19: return money(row.postage);
+        case 20: return money(row.total);
+        case 21: return shortDateAndLongTime(shownPage == RegisterPage::Sent ? row.sentDateTime : row.addDateTime);
+        case 22:
+            return row.canceledDateTime == 0 ? QStringLiteral("nicht gelöscht")
+                                             : shortDateAndLongTime(row.canceledDateTime);
+        default: return {};
     }
 }
 
 QVariant RegisterModel::decoration(const RegisterRow& row, int column) const {
     switch (column) {
-    case 0: return mark(row.selected);
-    case 10: return registerImage(isInland(row.region) ? RegisterImage::Inland : RegisterImage::Abroad);
-    case 14: return mark(row.color);
-    case 15: return mark(row.duplex);
-    case 16: return mark(row.c4);
-    default: return {};
+        case 0: return mark(row.selected);
+        case 10: return registerImage(isInland(row.region) ? RegisterImage::Inland : RegisterImage::Abroad);
+        case 14: return mark(row.color);
+        case 15: return mark(row.duplex);
+        case 16: return mark(row.c4);
+        default: return {};
     }
 }
 

@@ -2,8 +2,8 @@
 
 #include "client/register/RegisterLoad.h"
 #include "client/register/RegisterPage.h"
-#include "client/register/RegisterSort.h"
 #include "client/register/RegisterRow.h"
+#include "client/register/RegisterSort.h"
 
 #include <QAbstractTableModel>
 

@@ -17,37 +17,37 @@ using NumberKey = double (*)(const RegisterRow& row);
 
 std::optional<TextKey> textKey(int column) {
     switch (column) {
-    case 2: return TextKey{[](const RegisterRow& row) { return QStringView(row.recipientText); }, true};
-    case 3: return TextKey{[](const RegisterRow& row) { return row.recipientLine(2); }, true};
-    case 4: return TextKey{[](const RegisterRow& row) { return row.recipientLine(3); }, false};
-    case 5: return TextKey{[](const RegisterRow& row) { return row.recipientLine(4); }, false};
-    case 6: return TextKey{[](const RegisterRow& row) { return row.recipientLine(5); }, false};
-    case 7: return TextKey{[](const RegisterRow& row) { return row.recipientLine(6); }, false};
-    case 8: return TextKey{[](const RegisterRow& row) { return QStringView(row.paperName); }, true};
-    case 9: return TextKey{[](const RegisterRow& row) { return QStringView(row.costCentre); }, true};
-    default: return std::nullopt;
+        case 2: return TextKey{[](const RegisterRow& row) { return QStringView(row.recipientText); }, true};
+        case 3: return TextKey{[](const RegisterRow& row) { return row.recipientLine(2); }, true};
+        case 4: return TextKey{[](const RegisterRow& row) { return row.recipientLine(3); }, false};
+        case 5: return TextKey{[](const RegisterRow& row) { return row.recipientLine(4); }, false};
+        case 6: return TextKey{[](const RegisterRow& row) { return row.recipientLine(5); }, false};
+        case 7: return TextKey{[](const RegisterRow& row) { return row.recipientLine(6); }, false};
+        case 8: return TextKey{[](const RegisterRow& row) { return QStringView(row.paperName); }, true};
+        case 9: return TextKey{[](const RegisterRow& row) { return QStringView(row.costCentre); }, true};
+        default: return std::nullopt;
     }
 }
 
 NumberKey numberKey(int column, RegisterPage page) {
     switch (column) {
-    case 0: return [](const RegisterRow& row) { return double(row.selected); };
-    case 10: return [](const RegisterRow& row) { return double(row.region); };
-    case 11: return [](const RegisterRow& row) { return double(row.processDateTime); };
-    case 12: return [](const RegisterRow& row) { return double(row.certifiedMail); };
-    case 13: return [](const RegisterRow& row) { return double(row.paymentForm); };
-    case 14: return [](const RegisterRow& row) { return double(row.color); };
-    case 15: return [](const RegisterRow& row) { return double(row.duplex); };
-    case 16: return [](const RegisterRow& row) { return double(row.c4); };
-    case 17: return [](const RegisterRow& row) { return double(row.pageCount); };
-    case 18: return [](const RegisterRow& row) { return row.production; };
-    case 19: return [](const RegisterRow& row) { return row.postage; };
-    case 20: return [](const RegisterRow& row) { return row.total; };
-    case 21:
-        if (page == RegisterPage::Sent) return [](const RegisterRow& row) { return double(row.sentDateTime); };
-        return [](const RegisterRow& row) { return double(row.addDateTime); };
-    case 22: return [](const RegisterRow& row) { return double(row.canceledDateTime); };
-    default: return nullptr;
+        case 0: return [](const RegisterRow& row) { return double(row.selected); };
+        case 10: return [](const RegisterRow& row) { return double(row.region); };
+        case 11: return [](const RegisterRow& row) { return double(row.processDateTime); };
+        case 12: return [](const RegisterRow& row) { return double(row.certifiedMail); };
+        case 13: return [](const RegisterRow& row) { return double(row.paymentForm); };
+        case 14: return [](const RegisterRow& row) { return double(row.color); };
+        case 15: return [](const RegisterRow& row) { return double(row.duplex); };
+        case 16: return [](const RegisterRow& row) { return double(row.c4); };
+        case 17: return [](const RegisterRow& row) { return double(row.pageCount); };
+        case 18: return [](const RegisterRow& row) { return row.production; };
+        case 19: return [](const RegisterRow& row) { return row.postage; };
+        case 20: return [](const RegisterRow& row) { return row.total; };
+        case 21:
+            if (page == RegisterPage::Sent) return [](const RegisterRow& row) { return double(row.sentDateTime); };
+            return [](const RegisterRow& row) { return double(row.addDateTime); };
+        case 22: return [](const RegisterRow& row) { return double(row.canceledDateTime); };
+        default: return nullptr;
     }
 }
 

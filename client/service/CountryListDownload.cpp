@@ -6,9 +6,8 @@
 
 #include <QFileInfo>
 
-CountryListDownload::CountryListDownload(HttpClient& http, const ProviderConfig& provider,
-                                         const FolderLayout& folders, TransferDisplay transferDisplay,
-                                         OpenFile openFile)
+CountryListDownload::CountryListDownload(HttpClient& http, const ProviderConfig& provider, const FolderLayout& folders,
+                                         TransferDisplay transferDisplay, OpenFile openFile)
     : http(http),
       pdfUrl(provider.validCountriesListPdfUrl),
       xlsUrl(provider.validCountriesListXlsUrl),
@@ -17,21 +16,13 @@ CountryListDownload::CountryListDownload(HttpClient& http, const ProviderConfig&
       transferDisplay(std::move(transferDisplay)),
       openFile(std::move(openFile)) {}
 
-QString CountryListDownload::excelFileName() {
-    return Localisation::text("client_text_excel_name");
-}
+QString CountryListDownload::excelFileName() { return Localisation::text("client_text_excel_name"); }
 
-bool CountryListDownload::openPdf() {
-    return openTemporary(pdfUrl, QStringLiteral("Auslandszonen.pdf"));
-}
+bool CountryListDownload::openPdf() { return openTemporary(pdfUrl, QStringLiteral("Auslandszonen.pdf")); }
 
-bool CountryListDownload::openExcel() {
-    return openTemporary(xlsUrl, excelFileName());
-}
+bool CountryListDownload::openExcel() { return openTemporary(xlsUrl, excelFileName()); }
 
-bool CountryListDownload::saveExcelAndOpen(const QString& targetPath) {
-    return fetchAndOpen(xlsUrl, targetPath);
-}
+bool CountryListDownload::saveExcelAndOpen(const QString& targetPath) { return fetchAndOpen(xlsUrl, targetPath); }
 
 bool CountryListDownload::openTemporary(const QString& url, const QString& fileName) {
     const QString target = tempFolder + fileName;

@@ -47,24 +47,19 @@ int reportProgress(void* transferData, curl_off_t expected, curl_off_t done, cur
 
 HttpErrorKind errorKind(CURLcode code) {
     switch (code) {
-    case CURLE_UNSUPPORTED_PROTOCOL:
-    case CURLE_URL_MALFORMAT:
-        return HttpErrorKind::BadUrl;
-    case CURLE_HTTP_RETURNED_ERROR:
-        return HttpErrorKind::HttpStatus;
-    case CURLE_ABORTED_BY_CALLBACK:
-        return HttpErrorKind::Aborted;
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_SSL_CACERT_BADFILE:
-    case CURLE_SSL_CERTPROBLEM:
-    case CURLE_SSL_CIPHER:
-    case CURLE_SSL_ISSUER_ERROR:
-    case CURLE_SSL_CRL_BADFILE:
-    case CURLE_SSL_INVALIDCERTSTATUS:
-        return HttpErrorKind::Tls;
-    default:
-        return HttpErrorKind::Network;
+        case CURLE_UNSUPPORTED_PROTOCOL:
+        case CURLE_URL_MALFORMAT: return HttpErrorKind::BadUrl;
+        case CURLE_HTTP_RETURNED_ERROR: return HttpErrorKind::HttpStatus;
+        case CURLE_ABORTED_BY_CALLBACK: return HttpErrorKind::Aborted;
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CIPHER:
+        case CURLE_SSL_ISSUER_ERROR:
+        case CURLE_SSL_CRL_BADFILE:
+        case CURLE_SSL_INVALIDCERTSTATUS: return HttpErrorKind::Tls;
+        default: return HttpErrorKind::Network;
     }
 }
 
@@ -82,9 +77,7 @@ HttpClient::~HttpClient() {
     curl_easy_cleanup(handle);
 }
 
-void HttpClient::setCaBundle(const QString& path) {
-    caBundle = path;
-}
+void HttpClient::setCaBundle(const QString& path) { caBundle = path; }
 
 HttpResult HttpClient::download(const QString& url, const QString& targetPath, const Progress& progress) {
     const QFileInfo target(targetPath);

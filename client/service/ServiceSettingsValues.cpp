@@ -10,12 +10,12 @@ constexpr qint64 maximumDocumentSize = 4 * 1024 * 1024;
 
 // The elements of the document in the order they are applied: root children
 // first, then the children of pricelist. "vat" is kept twice.
-const char* const rootElements[] = {"status", "clientinfo", "clientwarn", "minclientversion",
+const char* const rootElements[] = {"status",           "clientinfo",     "clientwarn",   "minclientversion",
                                     "actclientversion", "maxprocessdate", "destlisthash", "fund"};
-const char* const priceElements[] = {"postage1", "postage2", "postage3", "postage4", "postage5", "wpostage1",
-                                     "wpostage2", "wpostage3", "wpostage4", "fpage", "pagebw", "page4c", "pagefi",
-                                     "pagefic", "c4envelope", "certifiedmail1", "certifiedmail2", "wcertifiedmail2",
-                                     "paymentform", "eco"};
+const char* const priceElements[] = {"postage1",       "postage2",       "postage3",        "postage4",    "postage5",
+                                     "wpostage1",      "wpostage2",      "wpostage3",       "wpostage4",   "fpage",
+                                     "pagebw",         "page4c",         "pagefi",          "pagefic",     "c4envelope",
+                                     "certifiedmail1", "certifiedmail2", "wcertifiedmail2", "paymentform", "eco"};
 
 struct DocumentTexts {
     QHash<QString, QString> root;

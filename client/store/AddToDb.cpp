@@ -51,8 +51,9 @@ void insertPlaceholders(Database& database, qint64 id, const UnmodifiedPlacehold
         database.addIntegerParameter(":Position", placeholder.position);
         database.addIntegerParameter(":Type", placeholder.type);
         database.addIntegerParameter(":Mode", placeholder.mode);
-        database.execute(QStringLiteral("INSERT INTO Placeholder(Mailing, Position, Type, Mode) "
-                                        "VALUES (:Mailing, :Position, :Type, :Mode)"));
+        database.execute(
+            QStringLiteral("INSERT INTO Placeholder(Mailing, Position, Type, Mode) "
+                           "VALUES (:Mailing, :Position, :Type, :Mode)"));
         if (database.changes() != 1)
             Log::error(QStringLiteral("Ein Placeholder zur Sendung %1 konnte nicht in die Datenbank "
                                       "eingefügt werden")
@@ -79,8 +80,7 @@ qint64 insertMailing(Database& database, const NewMailing& mailing, const QDate&
     const QDateTime addTime = mailing.addTime.isValid() ? mailing.addTime : QDateTime::currentDateTime();
     database.addTextParameter(":AddDateTime", Log::formatDateTime(addTime));
     // Left unbound, SentDateTime stays NULL.
-    if (mailing.sentTime.isValid())
-        database.addTextParameter(":SentDateTime", Log::formatDateTime(mailing.sentTime));
+    if (mailing.sentTime.isValid()) database.addTextParameter(":SentDateTime", Log::formatDateTime(mailing.sentTime));
     database.addDoubleParameter(":Production", mailing.prices.production);
     database.addDoubleParameter(":ProductionVAT", mailing.prices.productionVat);
     database.addDoubleParameter(":Postage", mailing.prices.postage);
@@ -88,13 +88,13 @@ qint64 insertMailing(Database& database, const NewMailing& mailing, const QDate&
     database.addTextParameter(":PaperName", mailing.paperName);
     const QString earliest = processDate(mailing.text, latestProcessDate, today);
     if (!earliest.isEmpty()) database.addTextParameter(":ProcessDateTime", earliest);
-    database.execute(QStringLiteral(
-        "INSERT INTO Mailings(PageCount, CostCentre, Region, Color, Duplex, C4, CertifiedMail, "
-        "PaymentForm, Selected, AddDateTime, SentDateTime, Production, ProductionVAT, Postage, "
-        "PostageVAT, Paper, ProcessDateTime) VALUES (:PageCount, :CostCentre, :Region, :Color, "
-        ":Duplex, :C4, :CertifiedMail, :PaymentForm, 1, :AddDateTime, :SentDateTime, :Production, "
-        ":ProductionVAT, :Postage, :PostageVAT, (SELECT MAX(Id) FROM Paper WHERE name = :PaperName), "
-        ":ProcessDateTime)"));
+    database.execute(
+        QStringLiteral("INSERT INTO Mailings(PageCount, CostCentre, Region, Color, Duplex, C4, CertifiedMail, "
+                       "PaymentForm, Selected, AddDateTime, SentDateTime, Production, ProductionVAT, Postage, "
+                       "PostageVAT, Paper, ProcessDateTime) VALUES (:PageCount, :CostCentre, :Region, :Color, "
+                       ":Duplex, :C4, :CertifiedMail, :PaymentForm, 1, :AddDateTime, :SentDateTime, :Production, "
+                       ":ProductionVAT, :Postage, :PostageVAT, (SELECT MAX(Id) FROM Paper WHERE name = :PaperName), "
+                       ":ProcessDateTime)"));
     if (database.changes() != 1) return -1;
 
     const qint64 id = database.lastInsertId();
@@ -103,8 +103,9 @@ qint64 insertMailing(Database& database, const NewMailing& mailing, const QDate&
     database.addTextParameter(":Recipient", trimmed(mailing.recipient));
     database.addTextParameter(":Text", trimmed(mailing.text));
     database.addBlobParameter(":Data", mailing.pdf);
-    database.execute(QStringLiteral("INSERT INTO Content(Mailing, Recipient, Text, Data) "
-                                    "VALUES (:Mailing, :Recipient, :Text, :Data)"));
+    database.execute(
+        QStringLiteral("INSERT INTO Content(Mailing, Recipient, Text, Data) "
+                       "VALUES (:Mailing, :Recipient, :Text, :Data)"));
     insertPlaceholders(database, id, mailing.placeholders);
     return id;
 }
@@ -137,7 +138,8 @@ qint64 AddToDb(Database& database, const NewMailing& mailing, const QDate& lates
     }
     // Shown after the savepoint is released, so that no lock is held while the user reads it.
     if (id == -1)
-        showNotice(QStringLiteral("Die Sendung konnte nicht in die Datenbank eingetragen werden. "
-                                  "Bitte wenden Sie sich an den Support."));
+        showNotice(
+            QStringLiteral("Die Sendung konnte nicht in die Datenbank eingetragen werden. "
+                           "Bitte wenden Sie sich an den Support."));
     return id;
 }

@@ -41,5 +41,4 @@ struct NewMailing {
 // log and never thrown. showNotice is called on the caller's thread: a worker
 // passes a function that hands the text to the main thread.
 qint64 AddToDb(Database& database, const NewMailing& mailing, const QDate& latestProcessDate,
-               const std::function<void(const QString&)>& showNotice,
-               const QDate& today = QDate::currentDate());
+               const std::function<void(const QString&)>& showNotice, const QDate& today = QDate::currentDate());

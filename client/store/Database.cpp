@@ -13,21 +13,17 @@ namespace {
 
 }  // namespace
 
-void Database::Closer::operator()(sqlite3* connection) const noexcept {
-    sqlite3_close_v2(connection);
-}
+void Database::Closer::operator()(sqlite3* connection) const noexcept { sqlite3_close_v2(connection); }
 
 Database::Database(const QString& path) {
     sqlite3* opened = nullptr;
-    const int result = sqlite3_open_v2(path.toUtf8().constData(), &opened,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int result =
+        sqlite3_open_v2(path.toUtf8().constData(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     // Also a failed open may hand out a connection, which must be released.
     connection.reset(opened);
     if (result != SQLITE_OK) {
-        const QString message =
-            QString::fromUtf8(opened ? sqlite3_errmsg(opened) : sqlite3_errstr(result));
-        throw DatabaseError(
-            QStringLiteral("Failed to open database \"%1\" : %2").arg(path, message).toStdString());
+        const QString message = QString::fromUtf8(opened ? sqlite3_errmsg(opened) : sqlite3_errstr(result));
+        throw DatabaseError(QStringLiteral("Failed to open database \"%1\" : %2").arg(path, message).toStdString());
     }
     setBusyTimeout(standardBusyTimeoutMs);
     execute(QStringLiteral("PRAGMA foreign_keys = ON"));
@@ -37,21 +33,15 @@ void Database::addIntegerParameter(const QString& name, qint64 value) { queue(na
 
 void Database::addDoubleParameter(const QString& name, double value) { queue(name, value); }
 
-void Database::addTextParameter(const QString& name, const QString& value) {
-    queue(name, Utf8Text{value.toUtf8()});
-}
+void Database::addTextParameter(const QString& name, const QString& value) { queue(name, Utf8Text{value.toUtf8()}); }
 
-void Database::addBlobParameter(const QString& name, const QByteArray& value) {
-    queue(name, value);
-}
+void Database::addBlobParameter(const QString& name, const QByteArray& value) { queue(name, value); }
 
 void Database::addNullParameter(const QString& name) { queue(name, std::monostate()); }
 
 void Database::clearParameters() { parameters.clear(); }
 
-void Database::queue(const QString& name, Value value) {
-    parameters.push_back({name.toUtf8(), std::move(value)});
-}
+void Database::queue(const QString& name, Value value) { parameters.push_back({name.toUtf8(), std::move(value)}); }
 
 void Database::execute(const QString& sql) { stepToDone(prepareWithParameters(sql)); }
 
@@ -93,11 +83,10 @@ sqlite3* Database::handle() const {
 StatementHandle Database::prepare(const QString& sql) const {
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt* prepared = nullptr;
-    if (sqlite3_prepare_v2(handle(), text.constData(), int(text.size()), &prepared, nullptr) !=
-        SQLITE_OK)
+    if (sqlite3_prepare_v2(handle(), text.constData(), int(text.size()), &prepared, nullptr) != SQLITE_OK)
         fail("Could not prepare SQL statement", handle());
-    if (!prepared) throw DatabaseError("Could not prepare SQL statement: no statement in \"" +
-                                       text.toStdString() + '"');
+    if (!prepared)
+        throw DatabaseError("Could not prepare SQL statement: no statement in \"" + text.toStdString() + '"');
     return StatementHandle(prepared);
 }
 
@@ -120,12 +109,11 @@ StatementHandle Database::prepareWithParameters(const QString& sql) {
                 else if constexpr (std::is_same_v<Kind, double>)
                     return sqlite3_bind_double(s, index, value);
                 else if constexpr (std::is_same_v<Kind, Utf8Text>)
-                    return sqlite3_bind_text64(s, index, value.bytes.constData(),
-                                               sqlite3_uint64(value.bytes.size()), SQLITE_TRANSIENT,
-                                               SQLITE_UTF8);
+                    return sqlite3_bind_text64(s, index, value.bytes.constData(), sqlite3_uint64(value.bytes.size()),
+                                               SQLITE_TRANSIENT, SQLITE_UTF8);
                 else
-                    return sqlite3_bind_blob64(s, index, value.constData(),
-                                               sqlite3_uint64(value.size()), SQLITE_TRANSIENT);
+                    return sqlite3_bind_blob64(s, index, value.constData(), sqlite3_uint64(value.size()),
+                                               SQLITE_TRANSIENT);
             },
             parameter.value);
         if (result != SQLITE_OK) fail("Error executing SQL", handle());
@@ -135,7 +123,6 @@ StatementHandle Database::prepareWithParameters(const QString& sql) {
 
 void Database::stepToDone(const StatementHandle& statement) const {
     const int result = sqlite3_step(statement.get());
-    if (result == SQLITE_ROW)
-        throw DatabaseError("Error executing SQL statement: the statement returns rows");
+    if (result == SQLITE_ROW) throw DatabaseError("Error executing SQL statement: the statement returns rows");
     if (result != SQLITE_DONE) fail("Error executing SQL statement", handle());
 }

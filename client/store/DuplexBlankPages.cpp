@@ -5,12 +5,12 @@
 UnmodifiedPlaceholders readActivePlaceholders(Database& database, qint64 mailingId) {
     database.addIntegerParameter(":Mailing", mailingId);
     UnmodifiedPlaceholders placeholders;
-    for (QueryResult row = database.query(QStringLiteral(
-             "Select Type, Position, Mode FROM Placeholder WHERE Mailing = :Mailing "
-             "AND Type IN (1, 2) AND Mode = 1 ORDER BY Position ASC"));
+    for (QueryResult row =
+             database.query(QStringLiteral("Select Type, Position, Mode FROM Placeholder WHERE Mailing = :Mailing "
+                                           "AND Type IN (1, 2) AND Mode = 1 ORDER BY Position ASC"));
          !row.eof(); row.next())
         placeholders << UnmodifiedPlaceholder{int(row.columnInt64(0)), int(row.columnInt64(2)),
-                                               int(row.columnInt64(1))};
+                                              int(row.columnInt64(1))};
     return placeholders;
 }
 
@@ -41,9 +41,10 @@ void planBlankPages(QList<AdaptedPlaceholder>& planned, const DuplexMember& memb
                    .arg(member.pageCount));
     const int next = offset + added + member.pageCount + 1;
     if (next % 2 != 0) {
-        Log::debug(QStringLiteral("Da der nächste Bestandteil an einer Position mit einer ungeraden "
-                                  "Seitenzahl eingefügt werden wird, wird keine Porto-sparen-Leerseite "
-                                  "benötigt"));
+        Log::debug(
+            QStringLiteral("Da der nächste Bestandteil an einer Position mit einer ungeraden "
+                           "Seitenzahl eingefügt werden wird, wird keine Porto-sparen-Leerseite "
+                           "benötigt"));
         return;
     }
     planned << AdaptedPlaceholder{0, next};

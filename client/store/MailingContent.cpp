@@ -46,19 +46,20 @@ bool appendMember(PdfObject& pdf, int letterDocument, const QByteArray& letter) 
 }  // namespace
 
 MailingContent fetchMailingContent(Database& database, qint64 id,
-                             const std::function<void(const QString&)>& showNotice) {
-    Log::debug(QStringLiteral("Die zentrale Funktion zum Abrufen der Inhaltsdaten einer Sendung oder "
-                              "Collection wurde aufgerufen"));
+                                   const std::function<void(const QString&)>& showNotice) {
+    Log::debug(
+        QStringLiteral("Die zentrale Funktion zum Abrufen der Inhaltsdaten einer Sendung oder "
+                       "Collection wurde aufgerufen"));
     MailingContent mailing{{}, std::make_unique<PdfObject>()};
     MailingSettings& settings = mailing.settings;
     PdfObject& pdf = *mailing.pdf;
 
     database.addIntegerParameter(":Id", id);
-    QueryResult row = database.query(QStringLiteral(
-        "Select Content.Data, Region, Color, Duplex, C4, CertifiedMail, PaymentForm, Collection, "
-        "CollectionIndex, Paper, SentDateTime, PageCount, Mailings.Id FROM Mailings"
-        " JOIN Content ON Content.Mailing = Mailings.Id WHERE Mailings.Id = :Id"
-        " OR Mailings.Collection = :Id ORDER BY Mailings.CollectionIndex ASC"));
+    QueryResult row = database.query(
+        QStringLiteral("Select Content.Data, Region, Color, Duplex, C4, CertifiedMail, PaymentForm, Collection, "
+                       "CollectionIndex, Paper, SentDateTime, PageCount, Mailings.Id FROM Mailings"
+                       " JOIN Content ON Content.Mailing = Mailings.Id WHERE Mailings.Id = :Id"
+                       " OR Mailings.Collection = :Id ORDER BY Mailings.CollectionIndex ASC"));
     Log::debug(QStringLiteral("Die SQL-Abfrage wurde durchgeführt"));
 
     int letterDocument = 0;
@@ -77,11 +78,11 @@ MailingContent fetchMailingContent(Database& database, qint64 id,
         if (const int paper = intColumn(row, paperColumn); paper != 0)
             settings.paperInfos << PaperInfo{paper, start, pageCount};
         if (settings.options.duplex == 1) {
-            Log::debug(QStringLiteral("Duplex ist für diese Sendung bzw. Sammlung aktiv. Durchlaufe daher "
-                                      "die entsprechenden Routinen."));
+            Log::debug(
+                QStringLiteral("Duplex ist für diese Sendung bzw. Sammlung aktiv. Durchlaufe daher "
+                               "die entsprechenden Routinen."));
             const qint64 member = row.columnInt64(idColumn);
-            planBlankPages(settings.placeholders, {member, start, pageCount},
-                           readActivePlaceholders(database, member));
+            planBlankPages(settings.placeholders, {member, start, pageCount}, readActivePlaceholders(database, member));
         }
         start += pageCount;
     }

@@ -25,4 +25,4 @@ struct MailingContent {
 // a worker passes a function that hands the text to the main thread.
 // Database errors are thrown.
 MailingContent fetchMailingContent(Database& database, qint64 id,
-                             const std::function<void(const QString&)>& showNotice);
+                                   const std::function<void(const QString&)>& showNotice);

@@ -4,26 +4,19 @@
 
 #include <sqlite3.h>
 
-void StatementFinalizer::operator()(sqlite3_stmt* statement) const noexcept {
-    sqlite3_finalize(statement);
-}
+void StatementFinalizer::operator()(sqlite3_stmt* statement) const noexcept { sqlite3_finalize(statement); }
 
-QueryResult::QueryResult(StatementHandle prepared) : statement(std::move(prepared)) {
-    next();
-}
+QueryResult::QueryResult(StatementHandle prepared) : statement(std::move(prepared)) { next(); }
 
 void QueryResult::next() {
     const int result = sqlite3_step(statement.get());
     if (result == SQLITE_ROW) return;
     atEnd = true;
     if (result != SQLITE_DONE)
-        throw DatabaseError(std::string("Error executing SQL: ") +
-                            sqlite3_errmsg(sqlite3_db_handle(statement.get())));
+        throw DatabaseError(std::string("Error executing SQL: ") + sqlite3_errmsg(sqlite3_db_handle(statement.get())));
 }
 
-qint64 QueryResult::columnInt64(int column) const {
-    return sqlite3_column_int64(statement.get(), column);
-}
+qint64 QueryResult::columnInt64(int column) const { return sqlite3_column_int64(statement.get(), column); }
 
 QString QueryResult::columnText(int column) const {
     if (isNull(column)) return QString();
@@ -36,6 +29,4 @@ QByteArray QueryResult::columnBlob(int column) const {
     return QByteArray(data, sqlite3_column_bytes(statement.get(), column));
 }
 
-bool QueryResult::isNull(int column) const {
-    return sqlite3_column_type(statement.get(), column) == SQLITE_NULL;
-}
+bool QueryResult::isNull(int column) const { return sqlite3_column_type(statement.get(), column) == SQLITE_NULL; }

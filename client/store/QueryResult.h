@@ -9,7 +9,8 @@ class Database;
 
 // Forward cursor over the rows of one query. It owns the prepared statement and
 // stands on the first row (or at the end) as soon as it exists. Columns count
-// from 0 and may be read only while not at the end. A step that fails throws DatabaseError ("Error executing SQL: ...").
+// from 0 and may be read only while not at the end. A step that fails throws DatabaseError ("Error executing SQL:
+// ...").
 class QueryResult {
 public:
     // True once the cursor has moved past the last row (at once for no rows).

@@ -20,9 +20,7 @@ const QString version2Columns = QStringLiteral(
 // also hides it and gives the main window back.
 class ShownProgress {
 public:
-    ShownProgress(MigrationProgress& progress, const QString& text) : progress(progress) {
-        progress.begin(text);
-    }
+    ShownProgress(MigrationProgress& progress, const QString& text) : progress(progress) { progress.begin(text); }
     ~ShownProgress() { progress.end(); }
     ShownProgress(const ShownProgress&) = delete;
     ShownProgress& operator=(const ShownProgress&) = delete;
@@ -67,24 +65,23 @@ void migrateToVersion3(Database& database, qint64 version, MigrationProgress& pr
     createVersion3Tables(database);
 
     Log::debug("Kopiere die Inhalte der umbenannten alten Tabelle in die neue Mailings-Tabelle");
-    database.execute(QStringLiteral("INSERT INTO Mailings (%1) SELECT %1 FROM %2")
-                         .arg(version2Columns, oldTable));
+    database.execute(QStringLiteral("INSERT INTO Mailings (%1) SELECT %1 FROM %2").arg(version2Columns, oldTable));
     progress.setValue(60);
 
     Log::debug(R"(Importiere die Briefinhalte aus der Spalte "Data" in die Tabelle "Content")");
     progress.setText(QStringLiteral("Importiere alte Sendungen"));
     progress.setValue(80);
-    database.execute(
-        "INSERT INTO Content (Mailing, Recipient, Text, Data) Select Id, Recipient, Text, Data FROM " +
-        oldTable);
+    database.execute("INSERT INTO Content (Mailing, Recipient, Text, Data) Select Id, Recipient, Text, Data FROM " +
+                     oldTable);
 
     Log::debug(QStringLiteral(R"(Lösche die umbenannte alte Mailings-Tabelle "%1")").arg(oldTable));
     database.execute("DROP TABLE " + oldTable);
 
     Log::debug("Erhöhe die Datenbankformatversionsnummer in der Meta-Tabelle");
     database.execute("UPDATE Meta SET DatabaseVersion = 3");
-    Log::debug("Die Datenbankmigration ist abgeschlossen. Führe einen Commit der "
-               "Datenbanktransaktion aus.");
+    Log::debug(
+        "Die Datenbankmigration ist abgeschlossen. Führe einen Commit der "
+        "Datenbanktransaktion aus.");
 }
 
 // Version 4 put a column before the register's column 13, so a register sorted by
@@ -120,12 +117,10 @@ void migrateToVersion5(Database& database, qint64 version) {
 }
 
 // Every step tests the version read at the start, so one run can go from 2 to 5.
-std::optional<int> runMigrationSteps(Database& database, const QString& iniPath,
-                                     MigrationProgress& progress) {
-    const bool hasMailings = database.queryValue(
-        R"(SELECT 1 FROM sqlite_master WHERE type = "table" AND name = "Mailings")") == 1;
-    if (database.queryValue(
-            R"(SELECT 1 FROM sqlite_master WHERE type = "table" AND name = "Meta")") != 1)
+std::optional<int> runMigrationSteps(Database& database, const QString& iniPath, MigrationProgress& progress) {
+    const bool hasMailings =
+        database.queryValue(R"(SELECT 1 FROM sqlite_master WHERE type = "table" AND name = "Mailings")") == 1;
+    if (database.queryValue(R"(SELECT 1 FROM sqlite_master WHERE type = "table" AND name = "Meta")") != 1)
         createMeta(database, hasMailings);
     const qint64 version = database.queryValue("SELECT DatabaseVersion FROM Meta");
 
@@ -157,8 +152,7 @@ void rollBackMigration(Database& database) noexcept {
 
 void prepareDatabaseFile(Database& database) {
     database.setBusyTimeout(probeBusyTimeoutMs);
-    const auto restoreTimeout =
-        qScopeGuard([&] { database.setBusyTimeout(Database::standardBusyTimeoutMs); });
+    const auto restoreTimeout = qScopeGuard([&] { database.setBusyTimeout(Database::standardBusyTimeoutMs); });
     try {
         database.execute("PRAGMA auto_vacuum(2)");
         // The pragma alone may not touch the file; reading the schema always does.
@@ -168,8 +162,7 @@ void prepareDatabaseFile(Database& database) {
     }
 }
 
-std::optional<int> migrateSchema(Database& database, const QString& iniPath,
-                                 MigrationProgress& progress) {
+std::optional<int> migrateSchema(Database& database, const QString& iniPath, MigrationProgress& progress) {
     Log::debug("Starte Transaktion vor Migration der Datenbank");
     database.begin();
     try {

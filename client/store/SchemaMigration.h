@@ -28,5 +28,4 @@ void prepareDatabaseFile(Database& database);
 // 14; the new column is returned so the caller makes it the current one.
 // On any error the transaction is rolled back, leaving the file as it was, and
 // the error is rethrown.
-std::optional<int> migrateSchema(Database& database, const QString& iniPath,
-                                 MigrationProgress& progress);
+std::optional<int> migrateSchema(Database& database, const QString& iniPath, MigrationProgress& progress);

@@ -9,8 +9,8 @@ void recordTransfer(Database& database, qint64 id, const MailingPrices& prices) 
     database.addDoubleParameter(":ProductionVAT", prices.productionVat);
     database.addDoubleParameter(":Postage", prices.postage);
     database.addDoubleParameter(":PostageVAT", prices.postageVat);
-    database.execute(QStringLiteral(
-        R"(UPDATE "Mailings" SET "SentDateTime" = STRFTIME("%Y-%m-%d %H:%M:%f", "NOW", "localtime"))"
-        R"(, "Production" = :Production, "ProductionVAT" = :ProductionVAT, Postage = :Postage, )"
-        R"(PostageVAT = :PostageVAT WHERE  "Id" = :Id)"));
+    database.execute(
+        QStringLiteral(R"(UPDATE "Mailings" SET "SentDateTime" = STRFTIME("%Y-%m-%d %H:%M:%f", "NOW", "localtime"))"
+                       R"(, "Production" = :Production, "ProductionVAT" = :ProductionVAT, Postage = :Postage, )"
+                       R"(PostageVAT = :PostageVAT WHERE  "Id" = :Id)"));
 }

@@ -24,23 +24,15 @@ void ProgressDialog::showProgress(int maximum, const QString& text) {
     show();
 }
 
-void ProgressDialog::setProgress(int value) {
-    gauge->setValue(value);
-}
+void ProgressDialog::setProgress(int value) { gauge->setValue(value); }
 
 void ProgressDialog::setProgressText(const QString& text) {
     gauge->setFormat(text);
     gauge->setTextVisible(!text.isEmpty());
 }
 
-void ProgressDialog::hideProgress() {
-    hide();
-}
+void ProgressDialog::hideProgress() { hide(); }
 
-int ProgressDialog::value() const {
-    return gauge->value();
-}
+int ProgressDialog::value() const { return gauge->value(); }
 
-QString ProgressDialog::progressText() const {
-    return gauge->format();
-}
+QString ProgressDialog::progressText() const { return gauge->format(); }

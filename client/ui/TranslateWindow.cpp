@@ -28,8 +28,7 @@ void translateObject(QObject* object) {
     } else if (auto* tabs = qobject_cast<QTabBar*>(object)) {
         // A QTabWidget keeps its tab texts in its QTabBar child, which the walk reaches as well.
         for (int tab = 0; tab < tabs->count(); ++tab)
-            translateCaption(tabs->tabText(tab),
-                             [tabs, tab](const QString& text) { tabs->setTabText(tab, text); });
+            translateCaption(tabs->tabText(tab), [tabs, tab](const QString& text) { tabs->setTabText(tab, text); });
     } else if (auto* action = qobject_cast<QAction*>(object)) {
         // A QMenu's title is the text of its menu action, a child of the menu.
         translateCaption(action->text(), [action](const QString& text) { action->setText(text); });
@@ -39,7 +38,6 @@ void translateObject(QObject* object) {
 }  // namespace
 
 void translateWindow(QWidget* window) {
-    translateCaption(window->windowTitle(),
-                     [window](const QString& text) { window->setWindowTitle(text); });
+    translateCaption(window->windowTitle(), [window](const QString& text) { window->setWindowTitle(text); });
     for (QObject* child : window->findChildren<QObject*>()) translateObject(child);
 }

@@ -14,9 +14,7 @@ std::function<void(const QString&)>& noticeSink() {
 
 }  // namespace
 
-void setUserNoticeSink(std::function<void(const QString&)> sink) {
-    noticeSink() = std::move(sink);
-}
+void setUserNoticeSink(std::function<void(const QString&)> sink) { noticeSink() = std::move(sink); }
 
 void showUserNotice(const QString& message) {
     Log::debug("Dem Anwender wird folgende Hinweismeldung angezeigt: \"" + message + '"');
@@ -32,5 +30,6 @@ void showUserNotice(const QString& message) {
 }
 
 void showProcessingErrorNotice() {
-    showUserNotice(QStringLiteral("Bei der Verarbeitung ist ein Fehler aufgetreten. Bitte kontaktieren Sie den Support."));
+    showUserNotice(
+        QStringLiteral("Bei der Verarbeitung ist ein Fehler aufgetreten. Bitte kontaktieren Sie den Support."));
 }

@@ -3,8 +3,8 @@
 #include "client/store/Database.h"
 #include "common/FolderLayout.h"
 
-#include "QtPrinters.h"
 #include "ProcessTestSupport.h"
+#include "QtPrinters.h"
 #include "TestFolders.h"
 
 #include <QDir>
@@ -12,7 +12,6 @@
 #include <QProcess>
 
 #include <gtest/gtest.h>
-
 
 namespace {
 

@@ -61,10 +61,8 @@ TEST_F(LocalisationTest, LooksUpTheFirstRowOfAKeyInTheCurrentLanguage) {
     ASSERT_TRUE(loadTable(sampleTable.toUtf8()));
     const LookupCase cases[] = {
         {"de", "greeting", "Hallo"},  // the first of two rows wins
-        {"en", "greeting", "Hello"},
-        {"de", "empty", ""},
-        {"de", "short_row", ""},
-        {"de", "quoted", "Zeile 1\nZeile 2, mit \"Zitat\""},
+        {"en", "greeting", "Hello"},     {"de", "empty", ""},
+        {"de", "short_row", ""},         {"de", "quoted", "Zeile 1\nZeile 2, mit \"Zitat\""},
         {"fr", "greeting", "!greeting"},  // no column for the language
         {"de", "unknown", "!unknown"},
     };
@@ -98,8 +96,7 @@ TEST_F(LocalisationTest, FormatFillsPositionalPlaceholders) {
         {"greeting", {}, "Hallo"},
         {"unknown", {"x"}, "!unknown"},
     };
-    for (const FormatCase& c : cases)
-        EXPECT_EQ(Localisation::format(c.key, c.args), c.expected) << c.key;
+    for (const FormatCase& c : cases) EXPECT_EQ(Localisation::format(c.key, c.args), c.expected) << c.key;
 }
 
 TEST_F(LocalisationTest, FormatRejectsAPlaceholderWithoutArgument) {
@@ -118,8 +115,8 @@ TEST_F(LocalisationTest, ListsOneLanguagePerColumn) {
 }
 
 QByteArray encode(const QString& text, QStringConverter::Encoding encoding, bool byteOrderMark) {
-    QStringEncoder encoder(encoding, byteOrderMark ? QStringConverter::Flag::WriteBom
-                                                   : QStringConverter::Flag::Default);
+    QStringEncoder encoder(encoding,
+                           byteOrderMark ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
     return encoder(text);
 }
 
@@ -133,7 +130,10 @@ TEST_F(LocalisationTest, ReadsEveryAcceptedEncoding) {
         {"UTF-8 with BOM", encode(table, QStringConverter::Utf8, true)},
         {"UTF-16LE with BOM", encode(table, QStringConverter::Utf16LE, true)},
         {"UTF-16BE with BOM", encode(table, QStringConverter::Utf16BE, true)},
-        {"Windows-1252", "parameter,de\r\nclient_text_update,Gr\xF6\xDF" "e \x84" "5 \x80\x93\r\n"},
+        {"Windows-1252",
+         "parameter,de\r\nclient_text_update,Gr\xF6\xDF"
+         "e \x84"
+         "5 \x80\x93\r\n"},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(loadTable(c.bytes)) << c.name;
@@ -153,15 +153,15 @@ TEST_F(LocalisationTest, UnreadableTableGivesMarkedKeysAndLogs) {
         {"text after closing quote", "parameter,de\r\nclient_text_update,\"Up\"date\r\n"},
     };
     for (const auto& c : cases) {
-        const bool loaded = c.bytes ? loadTable(*c.bytes)
-                                    : Localisation::load(folders.path("nowhere/lang.csv"));
+        const bool loaded = c.bytes ? loadTable(*c.bytes) : Localisation::load(folders.path("nowhere/lang.csv"));
         EXPECT_FALSE(loaded) << c.name;
         EXPECT_EQ(Localisation::text("client_text_update"), "!client_text_update") << c.name;
         EXPECT_EQ(Localisation::format("client_text_update", {}), "!client_text_update") << c.name;
         EXPECT_TRUE(Localisation::languages().isEmpty()) << c.name;
     }
-    EXPECT_TRUE(errorLog().contains("Beim Abrufen des Sprachbausteins \"client_text_update\" in der "
-                                    "Sprache \"de\" ist ein Fehler aufgetreten"));
+    EXPECT_TRUE(
+        errorLog().contains("Beim Abrufen des Sprachbausteins \"client_text_update\" in der "
+                            "Sprache \"de\" ist ein Fehler aufgetreten"));
 }
 
 TEST_F(LocalisationTest, ConcurrentLookupsSeeTheSameTexts) {

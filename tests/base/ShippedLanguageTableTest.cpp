@@ -49,8 +49,7 @@ TEST(ShippedLanguageTableTest, HasAGermanTextForEveryUsedKey) {
         EXPECT_NO_THROW(Localisation::format(used.key, arguments)) << qPrintable(used.key);
         if (used.argumentCount > 0) {
             arguments.removeLast();
-            EXPECT_THROW(Localisation::format(used.key, arguments), MissingTextArgument)
-                << qPrintable(used.key);
+            EXPECT_THROW(Localisation::format(used.key, arguments), MissingTextArgument) << qPrintable(used.key);
         }
     }
 }

@@ -42,7 +42,7 @@ protected:
 
 TEST_F(CliProcessTest, SplitsAPrintJobAndListsTheRegisterWithPrices) {
     const CliRun split = cli({"split", sampleJob("000000000000001Serienbrief Dezember.ps"), "--mode", "1",
-                           "--cost-centre", "Vertrieb", "--c4", "1"});
+                              "--cost-centre", "Vertrieb", "--c4", "1"});
     ASSERT_EQ(split.exitCode, 0);
     ASSERT_EQ(split.objects.size(), 6);
     const int regions[] = {0, 2, 2, 0, 2, 2};  // Germany, Austria, abroad in turn
@@ -57,9 +57,10 @@ TEST_F(CliProcessTest, SplitsAPrintJobAndListsTheRegisterWithPrices) {
 
     QFile settings(appData + "settings.xml");
     ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-    settings.write("<settings><pricelist><fpage>50</fpage><pagebw>10</pagebw><page4c>20</page4c>"
-                   "<pagefic>3</pagefic><c4envelope>40</c4envelope><postage3>160</postage3>"
-                   "<wpostage3>370</wpostage3></pricelist></settings>");
+    settings.write(
+        "<settings><pricelist><fpage>50</fpage><pagebw>10</pagebw><page4c>20</page4c>"
+        "<pagefic>3</pagefic><c4envelope>40</c4envelope><postage3>160</postage3>"
+        "<wpostage3>370</wpostage3></pricelist></settings>");
     settings.close();
     const CliRun list = cli({"list"});
     ASSERT_EQ(list.exitCode, 0);
@@ -73,8 +74,8 @@ TEST_F(CliProcessTest, SplitsAPrintJobAndListsTheRegisterWithPrices) {
 }
 
 TEST_F(CliProcessTest, AReportEndsTheRunAndStoresNothing) {
-    const CliRun split = cli({"split", sampleJob("000000000000002Mahnungen mit Trennseiten.ps"), "--mode", "3",
-                           "--pages", "4"});
+    const CliRun split =
+        cli({"split", sampleJob("000000000000002Mahnungen mit Trennseiten.ps"), "--mode", "3", "--pages", "4"});
     EXPECT_EQ(split.exitCode, 2);
     ASSERT_EQ(split.objects.size(), 1);
     EXPECT_EQ(split.objects[0]["error"].toString(),
@@ -83,9 +84,9 @@ TEST_F(CliProcessTest, AReportEndsTheRunAndStoresNothing) {
 }
 
 TEST_F(CliProcessTest, BadArguments) {
-    for (const QStringList& args : {QStringList{}, QStringList{"split"}, QStringList{"split", "x.pdf", "--mode", "4"},
-                                    QStringList{"split", "x.pdf", "--mode", "3", "--pages", "0"},
-                                    QStringList{"frobnicate"}})
+    for (const QStringList& args :
+         {QStringList{}, QStringList{"split"}, QStringList{"split", "x.pdf", "--mode", "4"},
+          QStringList{"split", "x.pdf", "--mode", "3", "--pages", "0"}, QStringList{"frobnicate"}})
         EXPECT_EQ(cli(args).exitCode, 1) << args.join(' ').toStdString();
 }
 

@@ -10,7 +10,8 @@ TEST(PasswordEncoding, EncodedLengthFollowsSixBitGroups) {
 }
 
 TEST(PasswordEncoding, RoundTripsLatin1AndNeverStoresThePlainText) {
-    for (const QString& plain : {QString("geheim"), QString("P@ss w0rd!"), QString::fromUtf8("Müß€"), QString(QChar(0xFF))}) {
+    for (const QString& plain :
+         {QString("geheim"), QString("P@ss w0rd!"), QString::fromUtf8("Müß€"), QString(QChar(0xFF))}) {
         if (!password::isEncodable(plain)) continue;
         const QString stored = password::encode(plain);
         EXPECT_NE(stored, plain);

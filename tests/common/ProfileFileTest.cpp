@@ -38,18 +38,18 @@ struct ReadCase {
 TEST_F(ProfileFileTest, ReadsWithProfileSemantics) {
     const ReadCase cases[] = {
         {"[settings]\nlang=en\n", "settings", "lang", "en"},
-        {"[Settings]\r\nLANG=en\r\n", "SETTINGS", "Lang", "en"},           // names ignore case
-        {"[settings]\nlang = en  \n", "settings", "lang", "en"},           // blanks around trimmed
-        {"[settings]\nlang=\"en\"\n", "settings", "lang", "en"},           // one pair of quotes stripped
-        {"[settings]\nlang=\"\"en\"\"\n", "settings", "lang", "\"en\""},   // only one pair
-        {"[settings]\nlang=\"en\n", "settings", "lang", "\"en"},           // unbalanced stays
-        {"[settings]\nlang=a=b\n", "settings", "lang", "a=b"},             // first '=' separates
-        {"[settings]\nlang=\n", "settings", "lang", ""},                   // present but empty
-        {"[settings]\nlang=en\nlang=fr\n", "settings", "lang", "en"},      // first key wins
-        {"[other]\nlang=en\n", "settings", "lang", nullptr},               // wrong section
-        {"lang=en\n[settings]\n", "settings", "lang", nullptr},            // key before any section
-        {"[settings]\n[x]\nlang=en\n", "settings", "lang", nullptr},       // key of the next section
-        {"\xEF\xBB\xBF[settings]\nlang=de\n", "settings", "lang", "de"},   // UTF-8 byte-order mark
+        {"[Settings]\r\nLANG=en\r\n", "SETTINGS", "Lang", "en"},                // names ignore case
+        {"[settings]\nlang = en  \n", "settings", "lang", "en"},                // blanks around trimmed
+        {"[settings]\nlang=\"en\"\n", "settings", "lang", "en"},                // one pair of quotes stripped
+        {"[settings]\nlang=\"\"en\"\"\n", "settings", "lang", "\"en\""},        // only one pair
+        {"[settings]\nlang=\"en\n", "settings", "lang", "\"en"},                // unbalanced stays
+        {"[settings]\nlang=a=b\n", "settings", "lang", "a=b"},                  // first '=' separates
+        {"[settings]\nlang=\n", "settings", "lang", ""},                        // present but empty
+        {"[settings]\nlang=en\nlang=fr\n", "settings", "lang", "en"},           // first key wins
+        {"[other]\nlang=en\n", "settings", "lang", nullptr},                    // wrong section
+        {"lang=en\n[settings]\n", "settings", "lang", nullptr},                 // key before any section
+        {"[settings]\n[x]\nlang=en\n", "settings", "lang", nullptr},            // key of the next section
+        {"\xEF\xBB\xBF[settings]\nlang=de\n", "settings", "lang", "de"},        // UTF-8 byte-order mark
         {"[settings]\nname=M\xFCller\n", "settings", "name", "M\xC3\xBCller"},  // Windows-1252
     };
     for (const ReadCase& c : cases) {
@@ -79,11 +79,12 @@ TEST_F(ProfileFileTest, IntegersAndBooleans) {
 
 TEST_F(ProfileFileTest, WritesIntoExistingLayout) {
     writeRaw("; note\n[settings]\nLang=de\n\n[position]\nmainformtop=4\n");
-    profile::writeString(ini, "SETTINGS", "lang", "en");         // replaced in place, spelling kept
-    profile::writeInt(ini, "settings", "sortcolumn", 3);          // appended to its section
-    profile::writeBool(ini, "archiv", "print", true);             // new section at the end
-    EXPECT_EQ(readRaw(), "; note\n[settings]\nLang=en\nsortcolumn=3\n\n[position]\nmainformtop=4\n"
-                         "[archiv]\nprint=1\n");
+    profile::writeString(ini, "SETTINGS", "lang", "en");  // replaced in place, spelling kept
+    profile::writeInt(ini, "settings", "sortcolumn", 3);  // appended to its section
+    profile::writeBool(ini, "archiv", "print", true);     // new section at the end
+    EXPECT_EQ(readRaw(),
+              "; note\n[settings]\nLang=en\nsortcolumn=3\n\n[position]\nmainformtop=4\n"
+              "[archiv]\nprint=1\n");
     EXPECT_EQ(profile::readString(ini, "settings", "lang"), "en");
     EXPECT_EQ(profile::readInt(ini, "position", "mainformtop", 0), 4);
 }

@@ -31,10 +31,9 @@ TEST(DroppedFiles, CopiesPdfFilesOnlyAndReplacesOlderOnes) {
     QDir().mkpath(intake);
     write(intake + "a.pdf", "%PDF-old a");
 
-    const int copied = copyDroppedPdfFiles(
-        {folders.path("desk/a.pdf"), folders.path("desk/missing.pdf"), folders.path("desk/B.PDF"),
-         folders.path("desk/c.docx")},
-        intake);
+    const int copied = copyDroppedPdfFiles({folders.path("desk/a.pdf"), folders.path("desk/missing.pdf"),
+                                            folders.path("desk/B.PDF"), folders.path("desk/c.docx")},
+                                           intake);
 
     EXPECT_EQ(copied, 2);
     EXPECT_EQ(read(intake + "a.pdf"), "%PDF-new a");

@@ -1,15 +1,15 @@
-#include "client/pdf/PdfObject.h"
 #include "client/base/Localisation.h"
 #include "client/base/Log.h"
 #include "client/intake/LetterSplitter.h"
 #include "client/intake/PdfPassword.h"
 #include "client/intake/ProcessingThread.h"
+#include "client/pdf/PdfObject.h"
 #include "client/store/Database.h"
 
 #include "QtPrinters.h"
+#include "TestFolders.h"
 #include "store/CurrentDatabase.h"
 #include "support/SimplePdfWriter.h"
-#include "TestFolders.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -205,7 +205,10 @@ TEST_F(LetterSplitterTest, FixedPageCount) {
     const Case cases[] = {
         {6, 3, {3, 3}, {}},
         {7, 3, {}, "Die Anzahl der übergebenen Seiten ist kein Vielfaches der gewählten Seitenanzahl pro Brief"},
-        {2, 3, {}, "Die von Ihnen gewählte Seitenanzahl pro Brief ist größer als die Gesamtanzahl der übergebenen Seiten"},
+        {2,
+         3,
+         {},
+         "Die von Ihnen gewählte Seitenanzahl pro Brief ist größer als die Gesamtanzahl der übergebenen Seiten"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pages);
@@ -242,8 +245,8 @@ TEST_F(LetterSplitterTest, FailureOnTheThirdLetterRollsBackTheJob) {
 }
 
 TEST_F(LetterSplitterTest, OnePageJobIsOneLetterInEveryMode) {
-    for (const RecognitionMode mode : {RecognitionMode::Automatic, RecognitionMode::SeparatorPages,
-                                       RecognitionMode::FixedPageCount}) {
+    for (const RecognitionMode mode :
+         {RecognitionMode::Automatic, RecognitionMode::SeparatorPages, RecognitionMode::FixedPageCount}) {
         SimplePdfWriter pdf;
         addLetterPage(pdf, wien);
         ASSERT_TRUE(split(writeJob(pdf), mode, 1)) << int(mode);
@@ -306,8 +309,8 @@ TEST_F(LetterSplitterTest, JobsThatCannotBecomeLetters) {
 
 TEST_F(LetterSplitterTest, PostScriptJobThroughGhostscript) {
     const QString job = folders.path("000000000000001Serienbrief Dezember.ps");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_SOURCE_DIR "/tools/sample-jobs/000000000000001Serienbrief Dezember.ps"),
-                            job));
+    ASSERT_TRUE(QFile::copy(
+        QStringLiteral(VELMORA_SOURCE_DIR "/tools/sample-jobs/000000000000001Serienbrief Dezember.ps"), job));
     ASSERT_TRUE(split(job, RecognitionMode::Automatic)) << (host.report ? host.report->message.toStdString() : "");
     EXPECT_EQ(storedPageCounts(), QList<int>({2, 2, 2, 2, 2, 2}));
     EXPECT_FALSE(QFile::exists(job));
@@ -333,7 +336,10 @@ TEST_F(LetterSplitterTest, EnvelopeAndDuplexForcedByPageCount) {
         bool duplexDefault;
         int duplex, c4;
     };
-    const Case cases[] = {{8, false, 0, 0}, {9, false, 0, 1}, {16, true, 1, 0}, {17, true, 1, 1},
+    const Case cases[] = {{8, false, 0, 0},
+                          {9, false, 0, 1},
+                          {16, true, 1, 0},
+                          {17, true, 1, 1},
                           {6001, false, 1, 0}};  // over 190 sheets: no C4 envelope
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pages);
@@ -409,8 +415,8 @@ TEST_F(LetterSplitterTest, ProtectedJobsShareTheRememberedPassword) {
 
     host.password.reset();  // a wrong remembered password and a cancelled prompt
     setRememberedPdfPassword("falsch");
-    ASSERT_EQ(QProcess::execute("qpdf", {"--encrypt", "anders", "owner", "256", "--", plain, folders.path("third.pdf")}),
-              0);
+    ASSERT_EQ(
+        QProcess::execute("qpdf", {"--encrypt", "anders", "owner", "256", "--", plain, folders.path("third.pdf")}), 0);
     EXPECT_FALSE(split(folders.path("third.pdf"), RecognitionMode::AllInOne));
     EXPECT_EQ(host.report->message, Localisation::text("client_error_password"));
     EXPECT_EQ(storedPageCounts(), QList<int>({1, 1}));
@@ -465,9 +471,9 @@ TEST_F(LetterSplitterTest, WorkerThreadCallsTheHostOnTheMainThread) {
         }
     } mainThreadHost;
     mainThreadHost.options = host.options;
-    auto* thread = new ProcessingThread({writeJob(pdf), RecognitionMode::Automatic, 1, {}, folders.path() + '/'},
-                                         {dbPath, "Velmora", R"(^(D\s?\-\s?)?\d{4,5}\s+.+$)", shippedCountries()},
-                                         mainThreadHost);
+    auto* thread =
+        new ProcessingThread({writeJob(pdf), RecognitionMode::Automatic, 1, {}, folders.path() + '/'},
+                             {dbPath, "Velmora", R"(^(D\s?\-\s?)?\d{4,5}\s+.+$)", shippedCountries()}, mainThreadHost);
     bool succeeded = false;
     QObject::connect(thread, &QThread::finished, &app, [&] {
         succeeded = thread->succeeded();

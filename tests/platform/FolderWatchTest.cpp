@@ -34,7 +34,8 @@ void writeFile(const QString& path, const QByteArray& content = "x") {
 // Waits until no more signals come, then forgets them, so that a late signal of
 // one step cannot pass for the signal of the next.
 void settle(QSignalSpy& spy) {
-    while (spy.wait(quietMs)) {}
+    while (spy.wait(quietMs)) {
+    }
     spy.clear();
 }
 
@@ -51,50 +52,72 @@ struct WatchCase {
 };
 
 // Names the case in test output instead of dumping its bytes.
-void PrintTo(const WatchCase& watchCase, std::ostream* out) {
-    *out << watchCase.name;
-}
+void PrintTo(const WatchCase& watchCase, std::ostream* out) { *out << watchCase.name; }
 
 void nothing(Folders&) {}
 
 const WatchCase watchCases[] = {
-    {"CreateFile", false, nothing,
-     {{[](Folders& f) { writeFile(f.watched.filePath("new.txt")); }, true}}},
-    {"RenameFile", false, [](Folders& f) { writeFile(f.watched.filePath("a.txt")); },
+    {"CreateFile", false, nothing, {{[](Folders& f) { writeFile(f.watched.filePath("new.txt")); }, true}}},
+    {"RenameFile",
+     false,
+     [](Folders& f) { writeFile(f.watched.filePath("a.txt")); },
      {{[](Folders& f) { f.watched.rename("a.txt", "b.txt"); }, true}}},
-    {"DeleteFile", false, [](Folders& f) { writeFile(f.watched.filePath("a.txt")); },
+    {"DeleteFile",
+     false,
+     [](Folders& f) { writeFile(f.watched.filePath("a.txt")); },
      {{[](Folders& f) { f.watched.remove("a.txt"); }, true}}},
-    {"MoveFileIn", false, [](Folders& f) { writeFile(f.outside.filePath("in.txt")); },
+    {"MoveFileIn",
+     false,
+     [](Folders& f) { writeFile(f.outside.filePath("in.txt")); },
      {{[](Folders& f) { QFile::rename(f.outside.filePath("in.txt"), f.watched.filePath("in.txt")); }, true}}},
-    {"MoveFileOut", false, [](Folders& f) { writeFile(f.watched.filePath("out.txt")); },
+    {"MoveFileOut",
+     false,
+     [](Folders& f) { writeFile(f.watched.filePath("out.txt")); },
      {{[](Folders& f) { QFile::rename(f.watched.filePath("out.txt"), f.outside.filePath("out.txt")); }, true}}},
-    {"ContentWriteIsIgnored", true, [](Folders& f) { writeFile(f.watched.filePath("a.txt")); },
+    {"ContentWriteIsIgnored",
+     true,
+     [](Folders& f) { writeFile(f.watched.filePath("a.txt")); },
      {{[](Folders& f) { writeFile(f.watched.filePath("a.txt"), "more content"); }, false}}},
-    {"AttributeChangeIsIgnored", true, [](Folders& f) { writeFile(f.watched.filePath("a.txt")); },
+    {"AttributeChangeIsIgnored",
+     true,
+     [](Folders& f) { writeFile(f.watched.filePath("a.txt")); },
      {{[](Folders& f) { QFile::setPermissions(f.watched.filePath("a.txt"), QFile::ReadOwner); }, false}}},
-    {"WithoutSubfoldersOnlyTheFolderItselfCounts", false, [](Folders& f) { f.watched.mkdir("sub"); },
+    {"WithoutSubfoldersOnlyTheFolderItselfCounts",
+     false,
+     [](Folders& f) { f.watched.mkdir("sub"); },
      {{[](Folders& f) { writeFile(f.watched.filePath("sub/f.txt")); }, false},
       {[](Folders& f) { f.watched.mkdir("new-sub"); }, true}}},
-    {"ExistingSubfolder", true, [](Folders& f) { f.watched.mkpath("sub/deeper"); },
+    {"ExistingSubfolder",
+     true,
+     [](Folders& f) { f.watched.mkpath("sub/deeper"); },
      {{[](Folders& f) { writeFile(f.watched.filePath("sub/deeper/f.txt")); }, true}}},
-    {"SubfolderCreatedWhileWatching", true, nothing,
+    {"SubfolderCreatedWhileWatching",
+     true,
+     nothing,
      {{[](Folders& f) { f.watched.mkdir("late"); }, true},
       {[](Folders& f) { writeFile(f.watched.filePath("late/f.txt")); }, true}}},
-    {"NestedSubfoldersCreatedAtOnce", true, nothing,
+    {"NestedSubfoldersCreatedAtOnce",
+     true,
+     nothing,
      {{[](Folders& f) { f.watched.mkpath("a/b/c"); }, true},
       {[](Folders& f) { writeFile(f.watched.filePath("a/b/c/f.txt")); }, true}}},
-    {"RenamedSubfolderIsFollowedUnderItsNewName", true, [](Folders& f) { f.watched.mkdir("sub"); },
+    {"RenamedSubfolderIsFollowedUnderItsNewName",
+     true,
+     [](Folders& f) { f.watched.mkdir("sub"); },
      {{[](Folders& f) { f.watched.rename("sub", "moved"); }, true},
       {[](Folders& f) { f.watched.mkdir("moved/inner"); }, true},
       {[](Folders& f) { writeFile(f.watched.filePath("moved/inner/f.txt")); }, true}}},
-    {"SubfolderMovedIn", true, [](Folders& f) { f.outside.mkpath("tree/deep"); },
+    {"SubfolderMovedIn",
+     true,
+     [](Folders& f) { f.outside.mkpath("tree/deep"); },
      {{[](Folders& f) { QDir().rename(f.outside.filePath("tree"), f.watched.filePath("tree")); }, true},
       {[](Folders& f) { writeFile(f.watched.filePath("tree/deep/f.txt")); }, true}}},
-    {"SubfolderMovedOutIsNoLongerWatched", true, [](Folders& f) { f.watched.mkdir("sub"); },
+    {"SubfolderMovedOutIsNoLongerWatched",
+     true,
+     [](Folders& f) { f.watched.mkdir("sub"); },
      {{[](Folders& f) { QDir().rename(f.watched.filePath("sub"), f.outside.filePath("sub")); }, true},
       {[](Folders& f) { writeFile(f.outside.filePath("sub/f.txt")); }, false}}},
-    {"WatchedFolderDeleted", false, nothing,
-     {{[](Folders& f) { QDir().rmdir(f.watched.path()); }, true}}},
+    {"WatchedFolderDeleted", false, nothing, {{[](Folders& f) { QDir().rmdir(f.watched.path()); }, true}}},
 };
 
 class FolderWatchTest : public ::testing::Test {
@@ -141,7 +164,8 @@ TEST_F(FolderWatchTest, BurstIsReportedAsFewSignals) {
     for (int index = 0; index < 20; ++index) writeFile(dirs.watched.filePath(QString("job%1.ps").arg(index)));
 
     ASSERT_TRUE(changed.wait(reportWithinMs));
-    while (changed.wait(quietMs)) {}
+    while (changed.wait(quietMs)) {
+    }
     EXPECT_LE(changed.count(), 3);
 }
 

@@ -34,8 +34,9 @@ protected:
                          [this](const QString& message) { received << message; });
     }
 
-    bool forwardWhileServing(const QString& toCaption, const QString& message,
-                             const std::function<bool()>& checkAfterReturn = [] { return true; }) {
+    bool forwardWhileServing(
+        const QString& toCaption, const QString& message,
+        const std::function<bool()>& checkAfterReturn = [] { return true; }) {
         auto sending = std::async(std::launch::async, [&] {
             return platform::forwardToRunningInstance(toCaption, message, 30000) && checkAfterReturn();
         });

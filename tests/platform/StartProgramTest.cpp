@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <signal.h>
+#include <memory>
 
 using platform::startProgram;
 
@@ -30,8 +30,8 @@ TEST_F(StartProgramTest, RefusesWhatIsNoExecutableFile) {
 
     const QString cases[] = {
         folders.path("missing"),
-        plain.fileName(),                       // not executable
-        folders.path(),                         // a folder
+        plain.fileName(),                         // not executable
+        folders.path(),                           // a folder
         QDir::current().relativeFilePath(probe),  // executable, but not an absolute path
     };
     for (const QString& path : cases) EXPECT_FALSE(startProgram(path, {})) << qPrintable(path);

@@ -28,12 +28,13 @@ QByteArray textLine(int x, int y, int size, const QString& text) {
 }  // namespace
 
 bool writeLetterPostScript(const QString& path, const QList<QStringList>& recipients) {
-    QByteArray job = "%!PS-Adobe-3.0\n"
-                     "/Helvetica-L1 /Helvetica findfont dup length dict begin\n"
-                     "  { 1 index /FID ne { def } { pop pop } ifelse } forall\n"
-                     "  /Encoding ISOLatin1Encoding def currentdict end definefont pop\n"
-                     "/t { /Helvetica-L1 findfont exch scalefont setfont moveto show } def\n"
-                     "<< /PageSize [595 842] >> setpagedevice\n";
+    QByteArray job =
+        "%!PS-Adobe-3.0\n"
+        "/Helvetica-L1 /Helvetica findfont dup length dict begin\n"
+        "  { 1 index /FID ne { def } { pop pop } ifelse } forall\n"
+        "  /Encoding ISOLatin1Encoding def currentdict end definefont pop\n"
+        "/t { /Helvetica-L1 findfont exch scalefont setfont moveto show } def\n"
+        "<< /PageSize [595 842] >> setpagedevice\n";
     int page = 0;
     for (const QStringList& recipient : recipients) {
         ++page;

@@ -16,11 +16,11 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <memory>
 #include <pwd.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -63,17 +63,16 @@ protected:
         if (!account) GTEST_SKIP() << "The test submits jobs as user nobody, and there is no such account.";
         nobody = account->pw_uid;
         // cupsd, running as lp, must reach its folder inside.
-        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeGroup |
-                                              QFile::ExeOther);
+        QFile::setPermissions(
+            dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
         QDir(dir.path()).mkpath("cups");
         cups = std::make_unique<PrivateCupsServer>(dir.filePath("cups"));
         if (const QString why = cups->start(); !why.isEmpty())
             GTEST_SKIP() << "No private CUPS server could be started: " << qPrintable(why);
 
-        const PrivateCupsServer::Run install =
-            cups->run(VELMORA_SOURCE_DIR "/scripts/install-printers",
-                      {"--program-folder", VELMORA_PROGRAM_DIR, "--spool-root", spoolRoot, "--backend-folder",
-                       cups->backendFolder()});
+        const PrivateCupsServer::Run install = cups->run(VELMORA_SOURCE_DIR "/scripts/install-printers",
+                                                         {"--program-folder", VELMORA_PROGRAM_DIR, "--spool-root",
+                                                          spoolRoot, "--backend-folder", cups->backendFolder()});
         ASSERT_EQ(install.exitCode, 0) << qPrintable(install.output);
         installedBackend = cups->backendFolder() + "/velmora";
 
@@ -187,9 +186,8 @@ TEST_F(PrintersTest, AnyTitleGivesAFileDirectlyInTheSpoolFolder) {
             const PrivateCupsServer::JobEnd end = cups->waitForJobEnd(job);
             ASSERT_EQ(end.backendStatus, 0) << qPrintable(end.log);
         } else {
-            const BackendRun run =
-                runBackend(installedBackend, deviceUri("client", spoolRoot), {"900", "nobody", c.title, "1", ""},
-                           letterPostScript);
+            const BackendRun run = runBackend(installedBackend, deviceUri("client", spoolRoot),
+                                              {"900", "nobody", c.title, "1", ""}, letterPostScript);
             ASSERT_EQ(run.exitCode, 0) << run.errors.constData();
         }
         const QStringList files = filesBelow(spoolRoot);

@@ -81,23 +81,23 @@ QString PrivateCupsServer::start() {
                                                               "AccessLog %1/log/access_log\n"
                                                               "PageLog %1/log/page_log\n")
                                                    .arg(folder));
-    writeText(dir.filePath("cupsd.conf"), QStringLiteral("Listen 127.0.0.1:%1\n"
-                                                         "Listen %2/run/cups.sock\n"
-                                                         "LogLevel info\n"
-                                                         "WebInterface No\n"
-                                                         "Browsing No\n"
-                                                         "<Location />\n  Order allow,deny\n  Allow 127.0.0.1\n</Location>\n"
-                                                         "<Location /admin>\n  Order allow,deny\n  Allow 127.0.0.1\n"
-                                                         "</Location>\n")
-                                              .arg(freeLoopbackPort())
-                                              .arg(folder));
+    writeText(dir.filePath("cupsd.conf"),
+              QStringLiteral("Listen 127.0.0.1:%1\n"
+                             "Listen %2/run/cups.sock\n"
+                             "LogLevel info\n"
+                             "WebInterface No\n"
+                             "Browsing No\n"
+                             "<Location />\n  Order allow,deny\n  Allow 127.0.0.1\n</Location>\n"
+                             "<Location /admin>\n  Order allow,deny\n  Allow 127.0.0.1\n"
+                             "</Location>\n")
+                  .arg(freeLoopbackPort())
+                  .arg(folder));
 
     cupsd.setProcessChannelMode(QProcess::MergedChannels);
     cupsd.start(cupsdProgram, {"-f", "-c", dir.filePath("cupsd.conf"), "-s", dir.filePath("cups-files.conf")});
     if (!cupsd.waitForStarted()) return QStringLiteral("cupsd did not start: ") + cupsd.errorString();
-    const bool answers = waitFor([this] {
-        return cupsd.state() == QProcess::NotRunning || run("/usr/bin/lpstat", {"-r"}).exitCode == 0;
-    });
+    const bool answers = waitFor(
+        [this] { return cupsd.state() == QProcess::NotRunning || run("/usr/bin/lpstat", {"-r"}).exitCode == 0; });
     if (cupsd.state() == QProcess::NotRunning || !answers)
         return QStringLiteral("cupsd did not come up: ") + QString::fromLocal8Bit(cupsd.readAll()) + errorLog();
     return {};
@@ -132,18 +132,18 @@ PrivateCupsServer::JobEnd PrivateCupsServer::waitForJobEnd(int jobId) const {
     const QRegularExpression end(QRegularExpression::escape(job) +
                                  "(Job completed\\.|Backend returned status (\\d+)|Job stopped)");
     JobEnd result;
-    waitFor([&] {
-        const QRegularExpressionMatch match = end.match(errorLog());
-        if (!match.hasMatch()) return false;
-        if (match.captured(1) == "Job completed.") result.backendStatus = 0;
-        if (!match.captured(2).isEmpty()) result.backendStatus = match.captured(2).toInt();
-        return true;
-    }, 60000);
+    waitFor(
+        [&] {
+            const QRegularExpressionMatch match = end.match(errorLog());
+            if (!match.hasMatch()) return false;
+            if (match.captured(1) == "Job completed.") result.backendStatus = 0;
+            if (!match.captured(2).isEmpty()) result.backendStatus = match.captured(2).toInt();
+            return true;
+        },
+        60000);
     for (const QString& line : errorLog().split('\n'))
         if (line.contains(job)) result.log += line + '\n';
     return result;
 }
 
-QString PrivateCupsServer::errorLog() const {
-    return QString::fromUtf8(readFile(folder + "/log/error_log"));
-}
+QString PrivateCupsServer::errorLog() const { return QString::fromUtf8(readFile(folder + "/log/error_log")); }

@@ -7,9 +7,7 @@
 namespace {
 
 // 1 mm per character at 10 pt, so that widths in the cases can be read off.
-double characterWidth(const QString& text, double fontSize) {
-    return text.size() * fontSize / 10;
-}
+double characterWidth(const QString& text, double fontSize) { return text.size() * fontSize / 10; }
 
 // An upright block; its box may differ from the measured text width, as in real pages.
 TextBlock box(const QString& text, double left, double top, double right, double bottom, double fontSize = 10) {
@@ -21,13 +19,9 @@ TextBlock line(const QString& text, double left, double top, double fontSize = 1
     return box(text, left, top, left + characterWidth(text, fontSize), top + 4, fontSize);
 }
 
-QString chars(int count) {
-    return QString(count, u'x');
-}
+QString chars(int count) { return QString(count, u'x'); }
 
-PageLines read(const QList<TextBlock>& blocks) {
-    return ReadAddressLines(blocks, characterWidth);
-}
+PageLines read(const QList<TextBlock>& blocks) { return ReadAddressLines(blocks, characterWidth); }
 
 TEST(AddressLinesTest, LetterPage) {
     const PageLines lines = read({
@@ -50,10 +44,8 @@ TEST(AddressLinesTest, LetterPage) {
 
 TEST(AddressLinesTest, ReadingOrderFollowsTheTopEdge) {
     const PageLines lines = read({
-        line("  Frau ", 25, 58),
-        line(" Erika Muster", 40, 58),  // same height: keeps the drawing order
-        box("Weg 1", 25, 56, 40, 57),
-        box("Firma", 25, 50, 60, 60, 20),  // tall: its top comes first, its bottom last
+        line("  Frau ", 25, 58), line(" Erika Muster", 40, 58),          // same height: keeps the drawing order
+        box("Weg 1", 25, 56, 40, 57), box("Firma", 25, 50, 60, 60, 20),  // tall: its top comes first, its bottom last
     });
     EXPECT_EQ(lines.addressLines, (QStringList{"Firma", "Weg 1", "Frau", "Erika Muster"}));
 }
@@ -132,9 +124,9 @@ TEST(AddressLinesTest, OverlongLinesAreRemovedUnlessTheyCloseTheAddress) {
         {"wide first line", {wide("A", 50), narrow("B", 55)}, {"A", "B"}},
         {"wide second line", {wide("A", 50), wide("B", 55), narrow("C", 60)}, {"A", "C"}},
         {"wide last line", {wide("A", 50), narrow("B", 55), wide("C", 60)}, {"A", "B", "C"}},
-        {"two wide lines in the middle", {narrow("A", 50), wide("B", 55), wide("C", 60), narrow("D", 65)},
-         {"A", "D"}},
-        {"two wide lines, the last closing", {narrow("A", 50), wide("B", 55), narrow("C", 60), wide("D", 65)},
+        {"two wide lines in the middle", {narrow("A", 50), wide("B", 55), wide("C", 60), narrow("D", 65)}, {"A", "D"}},
+        {"two wide lines, the last closing",
+         {narrow("A", 50), wide("B", 55), narrow("C", 60), wide("D", 65)},
          {"A", "C", "D"}},
         {"first line beyond 102", {box("A", 33, 50, 103, 54), narrow("B", 55)}, {"B"}},
     };

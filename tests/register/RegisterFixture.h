@@ -6,8 +6,8 @@
 #include "client/store/AddToDb.h"
 
 #include "QtPrinters.h"
-#include "store/MailingStoreFixture.h"
 #include "WidgetTestApplication.h"
+#include "store/MailingStoreFixture.h"
 
 #include <QApplication>
 

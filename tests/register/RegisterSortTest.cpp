@@ -1,5 +1,5 @@
-#include "client/register/widgets/RegisterGrid.h"
 #include "client/register/RegisterModel.h"
+#include "client/register/widgets/RegisterGrid.h"
 #include "client/register/widgets/RegisterView.h"
 
 #include "RegisterFixture.h"

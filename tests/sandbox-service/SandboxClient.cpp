@@ -31,9 +31,7 @@ HttpAnswer perform(CURL* curl, const QString& url, const QString& caFile, long t
 
 using CurlHandle = std::unique_ptr<CURL, void (*)(CURL*)>;
 
-CurlHandle newHandle() {
-    return CurlHandle(curl_easy_init(), curl_easy_cleanup);
-}
+CurlHandle newHandle() { return CurlHandle(curl_easy_init(), curl_easy_cleanup); }
 
 }  // namespace
 

@@ -19,20 +19,17 @@ SandboxProcess::SandboxProcess(const QString& dataFolder, const QStringList& arg
     }
 }
 
-SandboxProcess::~SandboxProcess() {
-    stop();
-}
+SandboxProcess::~SandboxProcess() { stop(); }
 
-QString SandboxProcess::output() const {
-    return QString::fromUtf8(readFile(outputPath));
-}
+QString SandboxProcess::output() const { return QString::fromUtf8(readFile(outputPath)); }
 
 QString SandboxProcess::url(const QString& path) const {
     return QStringLiteral("https://127.0.0.1:%1%2").arg(port).arg(path);
 }
 
 bool SandboxProcess::stop() {
-    if (process.state() == QProcess::NotRunning) return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    if (process.state() == QProcess::NotRunning)
+        return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     process.terminate();
     if (process.waitForFinished(20000)) return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     process.kill();

@@ -21,13 +21,14 @@ namespace {
 const QString backendPath = "/client-software/backend";
 
 std::string md5Upper(const std::string& bytes) {
-    return QCryptographicHash::hash(QByteArray::fromStdString(bytes), QCryptographicHash::Md5).toHex().toUpper().toStdString();
+    return QCryptographicHash::hash(QByteArray::fromStdString(bytes), QCryptographicHash::Md5)
+        .toHex()
+        .toUpper()
+        .toStdString();
 }
 
 // An order id as the client makes one: 32 upper-case hex digits.
-std::string orderId(int number) {
-    return md5Upper("velmorademo" + std::to_string(number));
-}
+std::string orderId(int number) { return md5Upper("velmorademo" + std::to_string(number)); }
 
 std::string pdfWithPages(int pages) {
     SimplePdfWriter pdf;
@@ -39,8 +40,8 @@ std::string pdfWithPages(int pages) {
 }
 
 std::vector<FormPart> envelope(int action, const std::string& account, const std::string& password) {
-    return {{"action", std::to_string(action)}, {"providerid", "velmora"},   {"os", "windows"},
-            {"clientversion", "30008"},         {"username", account},        {"password", password}};
+    return {{"action", std::to_string(action)}, {"providerid", "velmora"}, {"os", "windows"},
+            {"clientversion", "30008"},         {"username", account},     {"password", password}};
 }
 
 // An upload of a letter; by default two pages, black and white, one-sided,
@@ -58,16 +59,19 @@ std::vector<FormPart> uploadRequest(const std::string& account, const std::strin
     std::vector<FormPart> parts = envelope(1, account, password);
     parts.insert(parts.begin() + 1, {"uniqueid", letter.uniqueId});
     const std::vector<FormPart> mailing = {
-        {"costcentre", "Vertrieb"},   {"data", letter.pdf, md5Upper(letter.pdf)}, {"md5hash", letter.md5},
-        {"recipient", letter.recipient}, {"pages", letter.pages},              {"region", "0"},
-        {"color", letter.color},      {"duplex", "0"},                           {"c4envelope", "0"},
-        {"certifiedmail", "0"},       {"paymentform", "0"},
+        {"costcentre", "Vertrieb"}, {"data", letter.pdf, md5Upper(letter.pdf)},
+        {"md5hash", letter.md5},    {"recipient", letter.recipient},
+        {"pages", letter.pages},    {"region", "0"},
+        {"color", letter.color},    {"duplex", "0"},
+        {"c4envelope", "0"},        {"certifiedmail", "0"},
+        {"paymentform", "0"},
     };
     parts.insert(parts.end(), mailing.begin(), mailing.end());
     return parts;
 }
 
-std::vector<FormPart> cancelRequest(const std::string& account, const std::string& password, const std::string& uniqueId) {
+std::vector<FormPart> cancelRequest(const std::string& account, const std::string& password,
+                                    const std::string& uniqueId) {
     std::vector<FormPart> parts = envelope(2, account, password);
     parts.push_back({"uniqueid", uniqueId});
     return parts;
@@ -83,7 +87,8 @@ QString queryText(const QString& database, const char* sql, const std::vector<st
         sqlite3_stmt* statement = nullptr;
         if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK) {
             for (size_t i = 0; i < parameters.size(); ++i)
-                sqlite3_bind_text(statement, int(i + 1), parameters[i].data(), int(parameters[i].size()), SQLITE_TRANSIENT);
+                sqlite3_bind_text(statement, int(i + 1), parameters[i].data(), int(parameters[i].size()),
+                                  SQLITE_TRANSIENT);
             if (sqlite3_step(statement) == SQLITE_ROW)
                 text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_blob(statement, 0)),
                                          sqlite3_column_bytes(statement, 0));
@@ -210,9 +215,10 @@ TEST_F(SandboxServiceTest, UploadIsKeptAsOrderAndCharged) {
     EXPECT_EQ(query("SELECT hex(Data) = hex(?1) FROM Orders", {letter.pdf}), "1") << "the PDF as uploaded";
 
     // The request log keeps the fields in the order they came, without the password's value.
-    EXPECT_EQ(query("SELECT group_concat(Name, ',') FROM (SELECT Name FROM RequestFields ORDER BY RequestId, Position)"),
-              "action,uniqueid,providerid,os,clientversion,username,password,costcentre,data,md5hash,recipient,pages,"
-              "region,color,duplex,c4envelope,certifiedmail,paymentform");
+    EXPECT_EQ(
+        query("SELECT group_concat(Name, ',') FROM (SELECT Name FROM RequestFields ORDER BY RequestId, Position)"),
+        "action,uniqueid,providerid,os,clientversion,username,password,costcentre,data,md5hash,recipient,pages,"
+        "region,color,duplex,c4envelope,certifiedmail,paymentform");
     EXPECT_EQ(query("SELECT COUNT(*) FROM RequestFields WHERE Name = 'password' AND Value IS NULL"), "1");
 }
 
@@ -232,7 +238,12 @@ TEST_F(SandboxServiceTest, UploadRefusalsKeepNothingAndChargeNothing) {
         {"digest of other bytes", "demo", "geheim", with([](Letter& l) { l.md5 = md5Upper("anders"); }), "2", true},
         {"more pages than the PDF", "demo", "geheim", with([](Letter& l) { l.pages = "3"; }), "2", true},
         {"fewer pages than the PDF", "demo", "geheim", with([](Letter& l) { l.pages = "1"; }), "2", true},
-        {"no PDF", "demo", "geheim", with([](Letter& l) { l.pdf = "kein PDF"; l.md5 = md5Upper(l.pdf); l.pages = "1"; }), "2", true},
+        {"no PDF", "demo", "geheim", with([](Letter& l) {
+             l.pdf = "kein PDF";
+             l.md5 = md5Upper(l.pdf);
+             l.pages = "1";
+         }),
+         "2", true},
         {"order id of 31 digits", "demo", "geheim", with([](Letter& l) { l.uniqueId.pop_back(); }), "2", true},
         {"colour value 2", "demo", "geheim", with([](Letter& l) { l.color = "2"; }), "2", true},
         {"balance too small", "poor", "arm", Letter(), "2", true},
@@ -331,11 +342,21 @@ TEST_F(SandboxServiceTest, FaultsByAccountNameAndByControlRequest) {
         {"malformed by control", "demo", {{"kind", "malformed"}}, 0, {200, false, {}, false}},
         {"received 0", "fault-received-0", {}, 1, {200, true, {{"received", "0"}}, false}},
         {"received empty", "fault-received-", {}, 1, {200, true, {{"received", ""}}, false}},
-        {"received 7 by control", "demo", {{"kind", "received"}, {"value", "7"}}, 1, {200, true, {{"received", "7"}}, false}},
-        {"clientinfo", "fault-clientinfo-Neue Preise", {}, 1,
+        {"received 7 by control",
+         "demo",
+         {{"kind", "received"}, {"value", "7"}},
+         1,
+         {200, true, {{"received", "7"}}, false}},
+        {"clientinfo",
+         "fault-clientinfo-Neue Preise",
+         {},
+         1,
          {200, true, {{"received", "1"}, {"clientinfo", "Neue Preise"}}, true}},
         {"clientwarn", "fault-clientwarn-Wartung", {}, 1, {200, true, {{"clientwarn", "Wartung"}}, false}},
-        {"clientinfo on settings by control", "demo", {{"kind", "clientinfo"}}, 0,
+        {"clientinfo on settings by control",
+         "demo",
+         {{"kind", "clientinfo"}},
+         0,
          {200, true, {{"status", "1"}, {"clientinfo", "Hinweis des Sandbox-Dienstes"}}, false}},
         {"status 0 on settings", "fault-status-0", {}, 0, {200, true, {{"status", "0"}}, false}},
     };

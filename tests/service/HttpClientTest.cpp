@@ -13,9 +13,7 @@
 #include <ostream>
 
 // Failure messages name the kind by number instead of dumping its bytes.
-void PrintTo(HttpErrorKind kind, std::ostream* out) {
-    *out << "HttpErrorKind " << int(kind);
-}
+void PrintTo(HttpErrorKind kind, std::ostream* out) { *out << "HttpErrorKind " << int(kind); }
 
 namespace {
 
@@ -38,9 +36,7 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 }
 
 // Every file of the folder, hidden ones included: a failed transfer must leave none behind.
-QStringList filesIn(const QString& folder) {
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden);
-}
+QStringList filesIn(const QString& folder) { return QDir(folder).entryList(QDir::Files | QDir::Hidden); }
 
 class HttpClientTest : public ::testing::Test {
 protected:
@@ -48,15 +44,13 @@ protected:
         server.routes().Get("/list.pdf", [](const httplib::Request&, httplib::Response& response) {
             response.set_content(countryList().toStdString(), "application/pdf");
         });
-        server.routes().Get("/moved", [](const httplib::Request&, httplib::Response& response) {
-            response.set_redirect("/list.pdf");
-        });
+        server.routes().Get(
+            "/moved", [](const httplib::Request&, httplib::Response& response) { response.set_redirect("/list.pdf"); });
         server.routes().Get("/moved-to-ftp", [this](const httplib::Request&, httplib::Response& response) {
             response.set_redirect(server.url("/list.pdf").replace("http:", "ftp:").toStdString());
         });
-        server.routes().Get("/broken", [](const httplib::Request&, httplib::Response& response) {
-            response.status = 500;
-        });
+        server.routes().Get("/broken",
+                            [](const httplib::Request&, httplib::Response& response) { response.status = 500; });
         // Only a request sent through a proxy names the whole address.
         server.routes().Get("http://countries.velmora.invalid/list.pdf",
                             [](const httplib::Request&, httplib::Response& response) {
@@ -185,7 +179,7 @@ private:
     }
 
     void make(const QStringList& arguments) {
-        const QStringList common{"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+        const QStringList common{"req",    "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
                                  "-nodes", "-days", "2"};
         QProcess openssl;
         openssl.start("openssl", common + arguments);

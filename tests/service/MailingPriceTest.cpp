@@ -74,9 +74,10 @@ protected:
 };
 
 TEST_F(SettingsDocumentTest, ValuesAndPriceList) {
-    write("<?xml version=\"1.0\"?><settings><status>1</status><fund>12345.5</fund>"
-          "<maxprocessdate>2027-03-01</maxprocessdate><pricelist><vat>19</vat><fpage>48.5</fpage>"
-          "<postage1>85</postage1><pagebw>x</pagebw></pricelist></settings>");
+    write(
+        "<?xml version=\"1.0\"?><settings><status>1</status><fund>12345.5</fund>"
+        "<maxprocessdate>2027-03-01</maxprocessdate><pricelist><vat>19</vat><fpage>48.5</fpage>"
+        "<postage1>85</postage1><pagebw>x</pagebw></pricelist></settings>");
     ServiceSettingsValues values;
     ASSERT_TRUE(processSettingsDocument(path, values, today));
     EXPECT_EQ(values.text("status"), "1");
@@ -114,8 +115,7 @@ TEST_F(SettingsDocumentTest, UnreadableDocumentKeepsEarlierValues) {
 
 TEST_F(SettingsDocumentTest, LatestProcessingDate) {
     const std::pair<const char*, QDate> cases[] = {
-        {"2027-02-02", QDate(2027, 2, 2)},
-        {"2026-12-14", QDate(2026, 12, 14)},
+        {"2027-02-02", QDate(2027, 2, 2)},   {"2026-12-14", QDate(2026, 12, 14)},
         {"2026-12-13", QDate(2027, 12, 14)},  // in the past
         {"14.12.2027", QDate(2027, 12, 14)},  // not the form
         {"", QDate(2027, 12, 14)},

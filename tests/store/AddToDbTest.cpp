@@ -23,9 +23,7 @@ protected:
         return mailing;
     }
 
-    qint64 add(const NewMailing& mailing) {
-        return AddToDb(db, mailing, latestProcessDate, showNotice, today);
-    }
+    qint64 add(const NewMailing& mailing) { return AddToDb(db, mailing, latestProcessDate, showNotice, today); }
 
     qint64 count(const QString& table) { return db.queryValue("SELECT count(*) FROM " + table); }
 };
@@ -34,13 +32,13 @@ TEST_F(AddToDbTest, StoresTheLetterAsAMarkedMailingWithItsContent) {
     const qint64 id = add(letter());
 
     ASSERT_GT(id, 0);
-    EXPECT_EQ(storedColumns(id, {"PageCount", "CostCentre", "Region", "Color", "Duplex", "C4",
-                                 "CertifiedMail", "PaymentForm", "Selected", "AddDateTime",
-                                 "SentDateTime", "Production", "ProductionVAT", "Postage",
-                                 "PostageVAT", "Paper", "ProcessDateTime", "Collection",
-                                 "CollectionIndex", "CanceledDateTime"}),
-              (QStringList{"2", "NULL", "1", "1", "0", "0", "2", "1", "1", "'2024-03-05 14:07:09.123'",
-                           "NULL", "89.5", "19", "85", "0", "NULL", "NULL", "NULL", "NULL", "NULL"}));
+    EXPECT_EQ(
+        storedColumns(id, {"PageCount",    "CostCentre",      "Region",        "Color",           "Duplex",
+                           "C4",           "CertifiedMail",   "PaymentForm",   "Selected",        "AddDateTime",
+                           "SentDateTime", "Production",      "ProductionVAT", "Postage",         "PostageVAT",
+                           "Paper",        "ProcessDateTime", "Collection",    "CollectionIndex", "CanceledDateTime"}),
+        (QStringList{"2",    "NULL", "1",  "1",  "0", "0",    "2",    "1",    "1",    "'2024-03-05 14:07:09.123'",
+                     "NULL", "89.5", "19", "85", "0", "NULL", "NULL", "NULL", "NULL", "NULL"}));
     db.addIntegerParameter(":Id", id);
     const QueryResult content = db.query("SELECT Recipient, Text, Data FROM Content WHERE Mailing = :Id");
     ASSERT_FALSE(content.eof());
@@ -118,10 +116,11 @@ TEST_F(AddToDbTest, TimesAreStoredAsLocalText) {
         QDateTime sentTime;
         QStringList stored;  // AddDateTime, SentDateTime
     } cases[] = {
-        {"not sent", QDateTime(today, QTime(14, 7, 9, 123)), QDateTime(),
-         {"'2024-03-05 14:07:09.123'", "NULL"}},
-        {"midnight leaves out the time", QDateTime(today, QTime(0, 0)),
-         QDateTime(today.addDays(1), QTime(9, 0)), {"'2024-03-05'", "'2024-03-06 09:00:00.000'"}},
+        {"not sent", QDateTime(today, QTime(14, 7, 9, 123)), QDateTime(), {"'2024-03-05 14:07:09.123'", "NULL"}},
+        {"midnight leaves out the time",
+         QDateTime(today, QTime(0, 0)),
+         QDateTime(today.addDays(1), QTime(9, 0)),
+         {"'2024-03-05'", "'2024-03-06 09:00:00.000'"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.times);
@@ -175,25 +174,31 @@ TEST_F(AddToDbTest, PlaceholdersAreStoredInListOrder) {
     const qint64 id = add(mailing);
 
     QStringList rows;
-    for (QueryResult row = db.query("SELECT Mailing, Position, Type, Mode FROM Placeholder ORDER BY Id");
-         !row.eof(); row.next())
-        rows << QString("%1 %2 %3 %4").arg(row.columnInt64(0)).arg(row.columnInt64(1))
-                    .arg(row.columnInt64(2)).arg(row.columnInt64(3));
+    for (QueryResult row = db.query("SELECT Mailing, Position, Type, Mode FROM Placeholder ORDER BY Id"); !row.eof();
+         row.next())
+        rows << QString("%1 %2 %3 %4")
+                    .arg(row.columnInt64(0))
+                    .arg(row.columnInt64(1))
+                    .arg(row.columnInt64(2))
+                    .arg(row.columnInt64(3));
     EXPECT_EQ(rows, (QStringList{QString("%1 4 2 1").arg(id), QString("%1 2 1 0").arg(id)}));
     EXPECT_EQ(logs.debugMessages().mid(1),
               (QStringList{
                   "Prüfe ob Placeholder in die Datenbanktabelle eingefügt werden sollen",
                   "Es sollen 2 Placeholder gespeichert werden",
                   QString("Füge einen Placeholder-Eintrag (Typ: 2; Mode: 1, Position: 4) zur Sendung "
-                          "%1 in die Datenbank ein").arg(id),
+                          "%1 in die Datenbank ein")
+                      .arg(id),
                   QString("Füge einen Placeholder-Eintrag (Typ: 1; Mode: 0, Position: 2) zur Sendung "
-                          "%1 in die Datenbank ein").arg(id),
+                          "%1 in die Datenbank ein")
+                      .arg(id),
               }));
 }
 
 TEST_F(AddToDbTest, APlaceholderThatIsNotStoredIsOnlyLogged) {
-    db.execute("CREATE TRIGGER SkipType9 BEFORE INSERT ON Placeholder WHEN NEW.Type = 9 "
-               "BEGIN SELECT RAISE(IGNORE); END");
+    db.execute(
+        "CREATE TRIGGER SkipType9 BEFORE INSERT ON Placeholder WHEN NEW.Type = 9 "
+        "BEGIN SELECT RAISE(IGNORE); END");
     NewMailing mailing = letter();
     mailing.placeholders = {{9, 1, 2}, {1, 1, 3}};
 
@@ -203,14 +208,15 @@ TEST_F(AddToDbTest, APlaceholderThatIsNotStoredIsOnlyLogged) {
     EXPECT_EQ(count("Mailings"), 1);
     EXPECT_EQ(db.queryValue("SELECT Type FROM Placeholder"), 1);
     EXPECT_EQ(count("Placeholder"), 1);
-    EXPECT_EQ(logs.errorMessages(),
-              QStringList{QString("Ein Placeholder zur Sendung %1 konnte nicht in die Datenbank "
-                                  "eingefügt werden").arg(id)});
+    EXPECT_EQ(logs.errorMessages(), QStringList{QString("Ein Placeholder zur Sendung %1 konnte nicht in die Datenbank "
+                                                        "eingefügt werden")
+                                                    .arg(id)});
 }
 
 TEST_F(AddToDbTest, AnErrorLeavesNothingBehindAndTheNextLetterIsStored) {
-    db.execute("CREATE TRIGGER LockedContent BEFORE INSERT ON Content "
-               "BEGIN SELECT RAISE(ABORT, 'Content gesperrt'); END");
+    db.execute(
+        "CREATE TRIGGER LockedContent BEFORE INSERT ON Content "
+        "BEGIN SELECT RAISE(ABORT, 'Content gesperrt'); END");
     NewMailing mailing = letter();
     mailing.placeholders = {{1, 1, 2}};
 

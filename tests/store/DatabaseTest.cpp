@@ -23,8 +23,7 @@ protected:
     // tells the stored kind apart: 5, 5.0, '5', X'35', NULL.
     QStringList storedValues() {
         QStringList values;
-        for (QueryResult row = db.query("SELECT quote(v) FROM T ORDER BY rowid"); !row.eof();
-             row.next())
+        for (QueryResult row = db.query("SELECT quote(v) FROM T ORDER BY rowid"); !row.eof(); row.next())
             values << row.columnText(0);
         return values;
     }
@@ -50,8 +49,7 @@ TEST_F(DatabaseTest, OpenFailureNamesThePathAndSqlitesMessage) {
         Database other(missing);
         FAIL() << "opened a file in a missing folder";
     } catch (const DatabaseError& error) {
-        EXPECT_EQ(QString(error.what()),
-                  "Failed to open database \"" + missing + "\" : unable to open database file");
+        EXPECT_EQ(QString(error.what()), "Failed to open database \"" + missing + "\" : unable to open database file");
     }
 }
 
@@ -61,17 +59,18 @@ TEST_F(DatabaseTest, EachParameterKindIsStoredAsThatKind) {
         std::function<void(Database&)> add;
         QString stored;
     } cases[] = {
-        {"64-bit integer", [](Database& d) { d.addIntegerParameter(":v", 1099511627776); },
-         "1099511627776"},
+        {"64-bit integer", [](Database& d) { d.addIntegerParameter(":v", 1099511627776); }, "1099511627776"},
         {"double", [](Database& d) { d.addDoubleParameter(":v", 2.5); }, "2.5"},
-        {"text as UTF-8", [](Database& d) { d.addTextParameter(":v", "Grüße, 'Ö'"); },
-         "'Grüße, ''Ö'''"},
-        {"null text is the empty text", [](Database& d) { d.addTextParameter(":v", QString()); },
-         "''"},
-        {"blob with zero bytes", [](Database& d) { d.addBlobParameter(":v", QByteArray("\0\xFF" "A", 3)); },
+        {"text as UTF-8", [](Database& d) { d.addTextParameter(":v", "Grüße, 'Ö'"); }, "'Grüße, ''Ö'''"},
+        {"null text is the empty text", [](Database& d) { d.addTextParameter(":v", QString()); }, "''"},
+        {"blob with zero bytes",
+         [](Database& d) {
+             d.addBlobParameter(":v", QByteArray("\0\xFF"
+                                                 "A",
+                                                 3));
+         },
          "X'00FF41'"},
-        {"empty blob is not NULL", [](Database& d) { d.addBlobParameter(":v", QByteArray()); },
-         "X''"},
+        {"empty blob is not NULL", [](Database& d) { d.addBlobParameter(":v", QByteArray()); }, "X''"},
         {"NULL", [](Database& d) { d.addNullParameter(":v"); }, "NULL"},
     };
     for (const auto& c : cases) {

@@ -47,8 +47,9 @@ class DuplexBlankPagesStoreTest : public MailingStoreTest {};
 
 TEST_F(DuplexBlankPagesStoreTest, OnlyActiveBlankPagesOfTheMailingCountByPosition) {
     db.execute("INSERT INTO Mailings (Id, AddDateTime) VALUES (1, '2024-03-05'), (2, '2024-03-05')");
-    db.execute("INSERT INTO Placeholder (Mailing, Position, Type, Mode) VALUES "
-               "(1, 5, 1, 1), (1, 2, 2, 1), (1, 3, 1, 0), (1, 4, 0, 1), (1, 6, 3, 1), (2, 1, 1, 1)");
+    db.execute(
+        "INSERT INTO Placeholder (Mailing, Position, Type, Mode) VALUES "
+        "(1, 5, 1, 1), (1, 2, 2, 1), (1, 3, 1, 0), (1, 4, 0, 1), (1, 6, 3, 1), (2, 1, 1, 1)");
 
     EXPECT_EQ(readActivePlaceholders(db, 1), (UnmodifiedPlaceholders{{2, 1, 2}, {1, 1, 5}}));
 }

@@ -46,10 +46,11 @@ protected:
         addOptional(":CollectionIndex", mailing.collectionIndex);
         addOptional(":Paper", mailing.paper);
         mailing.sent ? db.addTextParameter(":Sent", "2024-03-06 09:00:00.000") : db.addNullParameter(":Sent");
-        db.execute("INSERT INTO Mailings (Id, PageCount, Region, Color, Duplex, C4, CertifiedMail, "
-                   "PaymentForm, Collection, CollectionIndex, Paper, AddDateTime, SentDateTime) VALUES "
-                   "(:Id, :PageCount, :Region, :Color, :Duplex, :C4, :CertifiedMail, :PaymentForm, "
-                   ":Collection, :CollectionIndex, :Paper, '2024-03-05 14:07:09.123', :Sent)");
+        db.execute(
+            "INSERT INTO Mailings (Id, PageCount, Region, Color, Duplex, C4, CertifiedMail, "
+            "PaymentForm, Collection, CollectionIndex, Paper, AddDateTime, SentDateTime) VALUES "
+            "(:Id, :PageCount, :Region, :Color, :Duplex, :C4, :CertifiedMail, :PaymentForm, "
+            ":Collection, :CollectionIndex, :Paper, '2024-03-05 14:07:09.123', :Sent)");
         db.addIntegerParameter(":Id", mailing.id);
         db.addBlobParameter(":Data", mailing.data);
         db.execute("INSERT INTO Content (Mailing, Data) VALUES (:Id, :Data)");
@@ -60,8 +61,9 @@ protected:
         db.addIntegerParameter(":Position", position);
         db.addIntegerParameter(":Type", type);
         db.addIntegerParameter(":Mode", mode);
-        db.execute("INSERT INTO Placeholder (Mailing, Position, Type, Mode) "
-                   "VALUES (:Mailing, :Position, :Type, :Mode)");
+        db.execute(
+            "INSERT INTO Placeholder (Mailing, Position, Type, Mode) "
+            "VALUES (:Mailing, :Position, :Type, :Mode)");
     }
 
     MailingContent fetch(qint64 id) { return fetchMailingContent(db, id, showNotice); }

@@ -13,8 +13,7 @@ namespace {
 // Sets the process's time zone for its lifetime.
 class TimeZone {
 public:
-    explicit TimeZone(const char* zone)
-        : previous(qgetenv("TZ")), hadPrevious(qEnvironmentVariableIsSet("TZ")) {
+    explicit TimeZone(const char* zone) : previous(qgetenv("TZ")), hadPrevious(qEnvironmentVariableIsSet("TZ")) {
         qputenv("TZ", zone);
         tzset();
     }
@@ -34,16 +33,16 @@ private:
 class MailingRecordsTest : public MailingStoreTest {
 protected:
     // Stores a mailing with its letter; sentDateTime and costCentre may be NULL.
-    qint64 store(const QVariant& costCentre, const QVariant& sentDateTime = {}, int region = 1,
-                 int certifiedMail = 0, const QByteArray& letter = "%PDF-1.4") {
+    qint64 store(const QVariant& costCentre, const QVariant& sentDateTime = {}, int region = 1, int certifiedMail = 0,
+                 const QByteArray& letter = "%PDF-1.4") {
         costCentre.isNull() ? db.addNullParameter(":CostCentre")
                             : db.addTextParameter(":CostCentre", costCentre.toString());
-        sentDateTime.isNull() ? db.addNullParameter(":Sent")
-                              : db.addTextParameter(":Sent", sentDateTime.toString());
+        sentDateTime.isNull() ? db.addNullParameter(":Sent") : db.addTextParameter(":Sent", sentDateTime.toString());
         db.addIntegerParameter(":Region", region);
         db.addIntegerParameter(":CertifiedMail", certifiedMail);
-        db.execute("INSERT INTO Mailings (AddDateTime, SentDateTime, CostCentre, Region, CertifiedMail) "
-                   "VALUES ('2024-03-05 14:07:09.123', :Sent, :CostCentre, :Region, :CertifiedMail)");
+        db.execute(
+            "INSERT INTO Mailings (AddDateTime, SentDateTime, CostCentre, Region, CertifiedMail) "
+            "VALUES ('2024-03-05 14:07:09.123', :Sent, :CostCentre, :Region, :CertifiedMail)");
         const qint64 id = db.lastInsertId();
         db.addIntegerParameter(":Id", id);
         db.addBlobParameter(":Data", letter);
@@ -62,19 +61,18 @@ TEST_F(MailingRecordsTest, TheTransferIsRecordedWithTheLocalTimeAndThePrices) {
     recordTransfer(db, transferred, {89.5, 19, 145, 0});
 
     const QDateTime after = QDateTime::currentDateTime().addMSecs(1);
-    const QStringList stored = storedColumns(transferred, {"SentDateTime", "Production", "ProductionVAT",
-                                                           "Postage", "PostageVAT"});
+    const QStringList stored =
+        storedColumns(transferred, {"SentDateTime", "Production", "ProductionVAT", "Postage", "PostageVAT"});
     EXPECT_EQ(stored.mid(1), (QStringList{"89.5", "19", "145", "0"}));
     const QString quotedSent = stored[0];
-    const QDateTime sent = QDateTime::fromString(quotedSent.mid(1, quotedSent.size() - 2),
-                                                 "yyyy-MM-dd HH:mm:ss.zzz");
+    const QDateTime sent = QDateTime::fromString(quotedSent.mid(1, quotedSent.size() - 2), "yyyy-MM-dd HH:mm:ss.zzz");
     ASSERT_TRUE(sent.isValid()) << quotedSent.toStdString();
     EXPECT_LE(before, sent);
     EXPECT_LE(sent, after);
     EXPECT_EQ(storedColumns(other, {"SentDateTime", "Production"}), (QStringList{"NULL", "NULL"}));
-    EXPECT_EQ(logs.debugMessages(),
-              QStringList{QString(R"(Speichere das "Übertragen am"-Datum und die Preise der Sendung %1)")
-                              .arg(transferred)});
+    EXPECT_EQ(
+        logs.debugMessages(),
+        QStringList{QString(R"(Speichere das "Übertragen am"-Datum und die Preise der Sendung %1)").arg(transferred)});
 }
 
 TEST_F(MailingRecordsTest, CostCentresNoLongerDefinedAreClearedOnUnsentMailings) {

@@ -3,8 +3,8 @@
 #include "client/store/Database.h"
 
 #include "LogCapture.h"
-#include "store/CurrentDatabase.h"
 #include "TestFolders.h"
+#include "store/CurrentDatabase.h"
 
 #include <QStringList>
 

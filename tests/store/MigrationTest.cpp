@@ -17,12 +17,27 @@
 
 namespace {
 
-const QStringList version5MailingsColumns = {
-    "Id",           "PageCount",     "Region",          "Color",          "Duplex",
-    "C4",           "CertifiedMail", "PaymentForm",     "Selected",       "AddDateTime",
-    "SentDateTime", "Production",    "ProductionVAT",   "Postage",        "PostageVAT",
-    "Collection",   "CollectionIndex", "Paper",         "CostCentre",     "ProcessDateTime",
-    "CanceledDateTime"};
+const QStringList version5MailingsColumns = {"Id",
+                                             "PageCount",
+                                             "Region",
+                                             "Color",
+                                             "Duplex",
+                                             "C4",
+                                             "CertifiedMail",
+                                             "PaymentForm",
+                                             "Selected",
+                                             "AddDateTime",
+                                             "SentDateTime",
+                                             "Production",
+                                             "ProductionVAT",
+                                             "Postage",
+                                             "PostageVAT",
+                                             "Collection",
+                                             "CollectionIndex",
+                                             "Paper",
+                                             "CostCentre",
+                                             "ProcessDateTime",
+                                             "CanceledDateTime"};
 
 const QStringList version5Tables = {"Content", "Mailings", "Meta", "Paper", "Placeholder"};
 
@@ -36,7 +51,7 @@ public:
 };
 
 const QStringList version2Progress = {"begin Aktualisiere die Datenbank", "value 10", "value 60",
-                                      "text Importiere alte Sendungen", "value 80", "end"};
+                                      "text Importiere alte Sendungen",   "value 80", "end"};
 
 QStringList tables(Database& db) {
     QStringList names;
@@ -50,8 +65,7 @@ QStringList tables(Database& db) {
 QStringList columns(Database& db, const QString& table) {
     db.addTextParameter(":table", table);
     QStringList names;
-    for (QueryResult row = db.query("SELECT name FROM pragma_table_info(:table) ORDER BY cid");
-         !row.eof(); row.next())
+    for (QueryResult row = db.query("SELECT name FROM pragma_table_info(:table) ORDER BY cid"); !row.eof(); row.next())
         names << row.columnText(0);
     return names;
 }
@@ -65,21 +79,24 @@ QByteArray fileBytes(const QString& path) {
 enum class SecondLetter { withData, withoutData };
 
 void buildVersion2File(Database& db, SecondLetter second = SecondLetter::withData) {
-    db.execute("CREATE TABLE Mailings (Id INTEGER PRIMARY KEY, PageCount INTEGER, Region INTEGER, "
-               "Color INTEGER, Duplex INTEGER, C4 INTEGER, CertifiedMail INTEGER, "
-               "PaymentForm INTEGER, Selected INTEGER, AddDateTime DATETIME NOT NULL, "
-               "SentDateTime DATETIME, Production INTEGER, ProductionVAT INTEGER, Postage INTEGER, "
-               "PostageVAT INTEGER, Recipient TEXT, Text TEXT, Data BLOB)");
-    db.execute("INSERT INTO Mailings VALUES (4, 2, 0, 1, 0, 0, 2, 0, 0, '2012-03-05 14:07:09.123', "
-               "'2012-03-06 09:00:00.000', 89, 19, 145, 0, 'Max Muster\nHauptstr. 1\n12345 Berlin', "
-               "'Sehr geehrter Herr Muster', X'255044462D31')");
+    db.execute(
+        "CREATE TABLE Mailings (Id INTEGER PRIMARY KEY, PageCount INTEGER, Region INTEGER, "
+        "Color INTEGER, Duplex INTEGER, C4 INTEGER, CertifiedMail INTEGER, "
+        "PaymentForm INTEGER, Selected INTEGER, AddDateTime DATETIME NOT NULL, "
+        "SentDateTime DATETIME, Production INTEGER, ProductionVAT INTEGER, Postage INTEGER, "
+        "PostageVAT INTEGER, Recipient TEXT, Text TEXT, Data BLOB)");
+    db.execute(
+        "INSERT INTO Mailings VALUES (4, 2, 0, 1, 0, 0, 2, 0, 0, '2012-03-05 14:07:09.123', "
+        "'2012-03-06 09:00:00.000', 89, 19, 145, 0, 'Max Muster\nHauptstr. 1\n12345 Berlin', "
+        "'Sehr geehrter Herr Muster', X'255044462D31')");
     db.addTextParameter(":Recipient", "Erika Müller\n1010 Wien\nÖsterreich");
     if (second == SecondLetter::withData)
         db.addBlobParameter(":Data", QByteArray("%PDF-2\0", 7));
     else
         db.addNullParameter(":Data");
-    db.execute("INSERT INTO Mailings VALUES (9, 1, 2, 0, 1, 1, 0, 1, 1, '2012-04-01 08:00:00.000', "
-               "NULL, NULL, NULL, NULL, NULL, :Recipient, 'Guten Tag', :Data)");
+    db.execute(
+        "INSERT INTO Mailings VALUES (9, 1, 2, 0, 1, 1, 0, 1, 1, '2012-04-01 08:00:00.000', "
+        "NULL, NULL, NULL, NULL, NULL, :Recipient, 'Guten Tag', :Data)");
 }
 
 // A version-3 file with one stored mailing.
@@ -151,8 +168,7 @@ TEST_F(MigrationTest, EveryVersionEndsAtVersion5KeepingItsMailings) {
         EXPECT_EQ(columns(db, "Mailings"), version5MailingsColumns);
         EXPECT_EQ(db.queryValue("SELECT count(*) FROM Meta"), 1);
         EXPECT_EQ(db.queryValue("SELECT DatabaseVersion FROM Meta"), 5);
-        EXPECT_EQ(db.queryValue("SELECT count(*) FROM Mailings JOIN Content ON Mailing = Id"),
-                  c.mailings);
+        EXPECT_EQ(db.queryValue("SELECT count(*) FROM Mailings JOIN Content ON Mailing = Id"), c.mailings);
         EXPECT_EQ(db.queryValue("PRAGMA auto_vacuum"), c.autoVacuum);
         EXPECT_TRUE(progress.events.isEmpty()) << progress.events.join(", ").toStdString();
     }
@@ -232,8 +248,7 @@ TEST_F(MigrationTest, SortColumn13Becomes14WithTheVersion4Step) {
         {"new file, column 13", [](Database&) {}, "[settings]\nsortcolumn=13\n", 14, 14},
         {"version 3, column 13", buildVersion3File, "[Settings]\nSortColumn=13\n", 14, 14},
         {"new file, another column", [](Database&) {}, "[settings]\nsortcolumn=5\n", std::nullopt, 5},
-        {"version 4 already moved it", buildVersion4File, "[settings]\nsortcolumn=13\n",
-         std::nullopt, 13},
+        {"version 4 already moved it", buildVersion4File, "[settings]\nsortcolumn=13\n", std::nullopt, 13},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.situation);
@@ -337,11 +352,11 @@ protected:
     // Stores a mailing with its letter and one blank page.
     void store(qint64 id, std::optional<qint64> collection, std::optional<qint64> index) {
         db.addIntegerParameter(":Id", id);
-        collection ? db.addIntegerParameter(":Collection", *collection)
-                   : db.addNullParameter(":Collection");
+        collection ? db.addIntegerParameter(":Collection", *collection) : db.addNullParameter(":Collection");
         index ? db.addIntegerParameter(":Index", *index) : db.addNullParameter(":Index");
-        db.execute("INSERT INTO Mailings (Id, AddDateTime, Collection, CollectionIndex) "
-                   "VALUES (:Id, '2024-03-05 14:07:09.123', :Collection, :Index)");
+        db.execute(
+            "INSERT INTO Mailings (Id, AddDateTime, Collection, CollectionIndex) "
+            "VALUES (:Id, '2024-03-05 14:07:09.123', :Collection, :Index)");
         db.addIntegerParameter(":Id", id);
         db.execute("INSERT INTO Content (Mailing, Data) VALUES (:Id, X'25504446')");
         db.addIntegerParameter(":Id", id);
@@ -375,8 +390,9 @@ TEST_F(CollectionTest, TwoMembersCannotShareAPlace) {
         store(3, 1, 2);
         FAIL() << "a second member took place 2";
     } catch (const DatabaseError& error) {
-        EXPECT_STREQ(error.what(), "Error executing SQL statement: UNIQUE constraint failed: "
-                                   "Mailings.Collection, Mailings.CollectionIndex");
+        EXPECT_STREQ(error.what(),
+                     "Error executing SQL statement: UNIQUE constraint failed: "
+                     "Mailings.Collection, Mailings.CollectionIndex");
     }
     store(3, 1, 3);
     EXPECT_EQ(ids("SELECT Id FROM Mailings ORDER BY Id"), (QList<qint64>{1, 2, 3}));

@@ -12,18 +12,18 @@ QByteArray number(double value) { return QByteArray::number(value, 'f', 3); }
 char winAnsiCode(char32_t c) {
     if (c < 0x80 || (c >= 0xa0 && c <= 0xff)) return char(c);
     switch (c) {
-    case U'€': return char(0x80);
-    case U'‚': return char(0x82);
-    case U'„': return char(0x84);
-    case U'…': return char(0x85);
-    case U'‘': return char(0x91);
-    case U'’': return char(0x92);
-    case U'“': return char(0x93);
-    case U'”': return char(0x94);
-    case U'•': return char(0x95);
-    case U'–': return char(0x96);
-    case U'—': return char(0x97);
-    default: return '?';
+        case U'€': return char(0x80);
+        case U'‚': return char(0x82);
+        case U'„': return char(0x84);
+        case U'…': return char(0x85);
+        case U'‘': return char(0x91);
+        case U'’': return char(0x92);
+        case U'“': return char(0x93);
+        case U'”': return char(0x94);
+        case U'•': return char(0x95);
+        case U'–': return char(0x96);
+        case U'—': return char(0x97);
+        default: return '?';
     }
 }
 

@@ -33,13 +33,14 @@ TEST(TranslateWindowTest, ReplacesMarkedCaptionsOfTheWindowAndItsChildren) {
     ensureApplication();
     QFile file(folders.path("lang.csv"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("parameter,de\r\n"
-               "client_title_import,PDF-Dateien importieren\r\n"
-               "client_header_recipient,Empfänger\r\n"
-               "button,Übertragen\r\n"
-               "tab,Vorschau\r\n"
-               "menu,Datei\r\n"
-               "action,Öffnen\r\n");
+    file.write(
+        "parameter,de\r\n"
+        "client_title_import,PDF-Dateien importieren\r\n"
+        "client_header_recipient,Empfänger\r\n"
+        "button,Übertragen\r\n"
+        "tab,Vorschau\r\n"
+        "menu,Datei\r\n"
+        "action,Öffnen\r\n");
     file.close();
     ASSERT_TRUE(Localisation::load(file.fileName()));
     Localisation::setLanguage("de");

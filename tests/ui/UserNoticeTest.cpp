@@ -34,7 +34,8 @@ TEST_F(UserNoticeTest, NoticeBreaksLinesButItsRecordKeepsTheMarker) {
     ASSERT_TRUE(debug.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(debug.readAll()).split("\r\n", Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 1);
-    EXPECT_TRUE(lines[0].endsWith(": Dem Anwender wird folgende Hinweismeldung angezeigt: \"Zeile eins\\r\\nZeile zwei\""));
+    EXPECT_TRUE(
+        lines[0].endsWith(": Dem Anwender wird folgende Hinweismeldung angezeigt: \"Zeile eins\\r\\nZeile zwei\""));
 }
 
 }  // namespace

@@ -35,7 +35,12 @@ TEST(WindowPlacement, Screens) {
         // Larger than the desktop: clipped to the desktop, which counts as full size.
         {"oversized", {2500, 1500, 0, 0}, work, desk, scr, QRect(50, 27, 1820, 986), true},
         // Two monitors side by side: a window on the right one stays there.
-        {"second monitor", {1200, 800, 2100, 100}, work, QRect(0, 0, 3840, 1080), scr, QRect(2100, 100, 1200, 800),
+        {"second monitor",
+         {1200, 800, 2100, 100},
+         work,
+         QRect(0, 0, 3840, 1080),
+         scr,
+         QRect(2100, 100, 1200, 800),
          false},
     };
     for (const PlacementCase& c : cases) {

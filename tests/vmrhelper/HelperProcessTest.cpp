@@ -17,10 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -34,8 +34,7 @@ void writeFile(const QString& path, const QByteArray& content) {
 
 // Every entry of the folder, hidden ones and special files included, sorted.
 QStringList entries(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 // Public: the parameter tables of the derived tests prepare through it.
@@ -227,10 +226,8 @@ TEST_F(HelperProcessTest, HostileNamesStayInsideTheIntakeFolder) {
         bool moved;
     };
     const Entry cases[] = {
-        {"..%2f..%2fescape.ps", Kind::File, true},
-        {"line\nbreak.ps", Kind::File, true},
-        {"link.ps", Kind::SymbolicLink, false},
-        {"pipe.ps", Kind::Pipe, false},
+        {"..%2f..%2fescape.ps", Kind::File, true}, {"line\nbreak.ps", Kind::File, true},
+        {"link.ps", Kind::SymbolicLink, false},    {"pipe.ps", Kind::Pipe, false},
         {"folder.ps", Kind::Folder, false},
     };
     const QString outside = folders.path("outside/secret.ps");
@@ -239,10 +236,10 @@ TEST_F(HelperProcessTest, HostileNamesStayInsideTheIntakeFolder) {
     for (const Entry& entry : cases) {
         const QString path = spoolPs() + entry.name;
         switch (entry.kind) {
-        case Kind::File: writeFile(path, entry.name.toUtf8()); break;
-        case Kind::SymbolicLink: ASSERT_TRUE(QFile::link(outside, path)); break;
-        case Kind::Pipe: ASSERT_EQ(::mkfifo(qPrintable(path), 0600), 0); break;
-        case Kind::Folder: ASSERT_TRUE(QDir().mkpath(path)); break;
+            case Kind::File: writeFile(path, entry.name.toUtf8()); break;
+            case Kind::SymbolicLink: ASSERT_TRUE(QFile::link(outside, path)); break;
+            case Kind::Pipe: ASSERT_EQ(::mkfifo(qPrintable(path), 0600), 0); break;
+            case Kind::Folder: ASSERT_TRUE(QDir().mkpath(path)); break;
         }
     }
     const QString intakePs = layout().intakePsFolder;
@@ -353,8 +350,9 @@ TEST_F(HelperProcessTest, JobWaitsWhileTheIntakeFolderCannotBeCreated) {
 
     ASSERT_TRUE(QFile::remove(blocker));
     writeFile(spoolPs() + "second.ps", "second");
-    ASSERT_TRUE(waitFor([&] { return entries(layout().intakePsFolder) == QStringList{"first.ps", "second.ps"}; }))
-        << readFile(helperLog()).toStdString();
+    ASSERT_TRUE(waitFor([&] {
+        return entries(layout().intakePsFolder) == QStringList{"first.ps", "second.ps"};
+    })) << readFile(helperLog()).toStdString();
 }
 
 struct StartFailure {
@@ -363,9 +361,7 @@ struct StartFailure {
     std::function<QByteArray(const HelperProcessTest&)> notice;
 };
 
-void PrintTo(const StartFailure& failure, std::ostream* out) {
-    *out << failure.name;
-}
+void PrintTo(const StartFailure& failure, std::ostream* out) { *out << failure.name; }
 
 class HelperStartFailureTest : public HelperProcessTest, public ::testing::WithParamInterface<StartFailure> {};
 
@@ -407,9 +403,7 @@ struct ImportCase {
     bool nameTaken;
 };
 
-void PrintTo(const ImportCase& importCase, std::ostream* out) {
-    *out << importCase.name;
-}
+void PrintTo(const ImportCase& importCase, std::ostream* out) { *out << importCase.name; }
 
 class HelperImportTest : public HelperProcessTest, public ::testing::WithParamInterface<ImportCase> {};
 

@@ -8,22 +8,26 @@ struct KindName {
 };
 
 constexpr KindName kindNames[] = {
-    {FaultKind::Drop, "drop"},           {FaultKind::Delay, "delay"},
-    {FaultKind::HttpStatus, "http"},     {FaultKind::Malformed, "malformed"},
-    {FaultKind::Received, "received"},   {FaultKind::Status, "status"},
-    {FaultKind::ClientInfo, "clientinfo"}, {FaultKind::ClientWarn, "clientwarn"},
+    {FaultKind::Drop, "drop"},
+    {FaultKind::Delay, "delay"},
+    {FaultKind::HttpStatus, "http"},
+    {FaultKind::Malformed, "malformed"},
+    {FaultKind::Received, "received"},
+    {FaultKind::Status, "status"},
+    {FaultKind::ClientInfo, "clientinfo"},
+    {FaultKind::ClientWarn, "clientwarn"},
 };
 
 constexpr std::string_view accountPrefix = "fault-";
 
 std::string defaultValue(FaultKind kind) {
     switch (kind) {
-    case FaultKind::Delay: return "310";  // past the client's read time-out of 300 s
-    case FaultKind::HttpStatus: return "500";
-    case FaultKind::Status: return "0";
-    case FaultKind::ClientInfo: return "Hinweis des Sandbox-Dienstes";
-    case FaultKind::ClientWarn: return "Warnung des Sandbox-Dienstes";
-    default: return "";
+        case FaultKind::Delay: return "310";  // past the client's read time-out of 300 s
+        case FaultKind::HttpStatus: return "500";
+        case FaultKind::Status: return "0";
+        case FaultKind::ClientInfo: return "Hinweis des Sandbox-Dienstes";
+        case FaultKind::ClientWarn: return "Warnung des Sandbox-Dienstes";
+        default: return "";
     }
 }
 

@@ -18,9 +18,9 @@ constexpr int defaultProcessingDays = 90;
 
 // The price list elements of the settings document, in the document's order.
 const char* const priceListNames[] = {
-    "vat",       "fpage",     "pagebw",    "page4c",    "pagefi",         "pagefic",        "c4envelope",
-    "paymentform", "postage1", "postage2",  "postage3",  "postage4",       "postage5",       "wpostage1",
-    "wpostage2", "wpostage3", "wpostage4", "certifiedmail1", "certifiedmail2", "wcertifiedmail2", "eco",
+    "vat",         "fpage",     "pagebw",    "page4c",         "pagefi",         "pagefic",         "c4envelope",
+    "paymentform", "postage1",  "postage2",  "postage3",       "postage4",       "postage5",        "wpostage1",
+    "wpostage2",   "wpostage3", "wpostage4", "certifiedmail1", "certifiedmail2", "wcertifiedmail2", "eco",
 };
 
 // Not well-formed: the end tag does not match.
@@ -68,34 +68,36 @@ BackendAnswer Backend::answer(const FormFields& fields) {
     const std::string& account = fields.value("username");
     const std::string& password = fields.value("password");
     // A fault account exists from its first request on, with the password it came with.
-    if (faultOfAccountName(account) && !password.empty()) store.addAccountWhenMissing(account, password, faultAccountFund);
+    if (faultOfAccountName(account) && !password.empty())
+        store.addAccountWhenMissing(account, password, faultAccountFund);
 
     BackendAnswer result;
     AnswerFaults answerFaults;
     for (const AccountFault& fault : faultsOf(account, action.value_or(-1))) {
         switch (fault.kind) {
-        case FaultKind::HttpStatus:
-            return {BackendAnswer::Delivery::HttpError, 0, integerOf(fault.value).value_or(500), "Sandbox: HTTP error\n"};
-        case FaultKind::Malformed: return {BackendAnswer::Delivery::Whole, 0, 200, malformedDocument};
-        case FaultKind::Drop: result.delivery = BackendAnswer::Delivery::Dropped; break;
-        case FaultKind::Delay:
-            result.delivery = BackendAnswer::Delivery::Delayed;
-            result.delaySeconds = integerOf(fault.value).value_or(310);
-            break;
-        case FaultKind::Received: answerFaults.received = fault.value; break;
-        case FaultKind::Status: answerFaults.status = fault.value; break;
-        case FaultKind::ClientInfo: answerFaults.clientInfo = fault.value; break;
-        case FaultKind::ClientWarn: answerFaults.clientWarn = fault.value; break;
+            case FaultKind::HttpStatus:
+                return {BackendAnswer::Delivery::HttpError, 0, integerOf(fault.value).value_or(500),
+                        "Sandbox: HTTP error\n"};
+            case FaultKind::Malformed: return {BackendAnswer::Delivery::Whole, 0, 200, malformedDocument};
+            case FaultKind::Drop: result.delivery = BackendAnswer::Delivery::Dropped; break;
+            case FaultKind::Delay:
+                result.delivery = BackendAnswer::Delivery::Delayed;
+                result.delaySeconds = integerOf(fault.value).value_or(310);
+                break;
+            case FaultKind::Received: answerFaults.received = fault.value; break;
+            case FaultKind::Status: answerFaults.status = fault.value; break;
+            case FaultKind::ClientInfo: answerFaults.clientInfo = fault.value; break;
+            case FaultKind::ClientWarn: answerFaults.clientWarn = fault.value; break;
         }
     }
 
     const bool authenticated = !account.empty() && store.authenticate(account, password);
     std::optional<XmlAnswer> document;
     switch (action.value_or(-1)) {
-    case 0: document = settings(fields, authenticated); break;
-    case 1: document = upload(fields, authenticated, answerFaults); break;
-    case 2: document = cancellation(fields, authenticated, answerFaults); break;
-    default: return {BackendAnswer::Delivery::HttpError, 0, 400, "Sandbox: unknown action\n"};
+        case 0: document = settings(fields, authenticated); break;
+        case 1: document = upload(fields, authenticated, answerFaults); break;
+        case 2: document = cancellation(fields, authenticated, answerFaults); break;
+        default: return {BackendAnswer::Delivery::HttpError, 0, 400, "Sandbox: unknown action\n"};
     }
     if (answerFaults.received) document->set("received", *answerFaults.received);
     if (answerFaults.status) document->set("status", *answerFaults.status);
@@ -179,10 +181,10 @@ std::optional<std::string> Backend::storeUpload(const FormFields& fields) {
     order.charge = chargeOfLetter(store.values(), order.letter);
     order.receivedAt = clock.now();
     switch (store.addOrder(order)) {
-    case OrderOutcome::Stored:
-    case OrderOutcome::AlreadyStored: return std::nullopt;
-    case OrderOutcome::OtherAccount: return "Die Auftragsnummer gehört zu einem anderen Konto.";
-    case OrderOutcome::InsufficientFunds: return "Ihr Guthaben reicht für diesen Brief nicht aus.";
+        case OrderOutcome::Stored:
+        case OrderOutcome::AlreadyStored: return std::nullopt;
+        case OrderOutcome::OtherAccount: return "Die Auftragsnummer gehört zu einem anderen Konto.";
+        case OrderOutcome::InsufficientFunds: return "Ihr Guthaben reicht für diesen Brief nicht aus.";
     }
     return std::nullopt;
 }
@@ -199,16 +201,17 @@ XmlAnswer Backend::cancellation(const FormFields& fields, bool authenticated, co
         answer.set("status", "0");
     } else {
         switch (store.cancelOrder(account, fields.value("uniqueid"), clock.now(), cancellationPeriodSeconds)) {
-        case CancelOutcome::Cancelled:
-        case CancelOutcome::AlreadyCancelled: answer.set("status", "1"); break;
-        case CancelOutcome::Unknown:
-            answer.set("status", "0");
-            answer.set("clientinfo", "Der Auftrag ist dem Dienst nicht bekannt.");
-            break;
-        case CancelOutcome::TooLate:
-            answer.set("status", "0");
-            answer.set("clientinfo", "Ein Auftrag kann nur in den ersten 15 Minuten nach der Übertragung gelöscht werden.");
-            break;
+            case CancelOutcome::Cancelled:
+            case CancelOutcome::AlreadyCancelled: answer.set("status", "1"); break;
+            case CancelOutcome::Unknown:
+                answer.set("status", "0");
+                answer.set("clientinfo", "Der Auftrag ist dem Dienst nicht bekannt.");
+                break;
+            case CancelOutcome::TooLate:
+                answer.set("status", "0");
+                answer.set("clientinfo",
+                           "Ein Auftrag kann nur in den ersten 15 Minuten nach der Übertragung gelöscht werden.");
+                break;
         }
     }
     answer.set("fund", numberText(store.fund(account).value_or(0)));

@@ -29,9 +29,7 @@ int pdfPageCount(std::string_view bytes) {
         fz_drop_document(ctx, document);
         fz_drop_stream(ctx, stream);
     }
-    fz_catch(ctx) {
-        pages = -1;
-    }
+    fz_catch(ctx) { pages = -1; }
     fz_drop_context(ctx);
     return pages;
 }

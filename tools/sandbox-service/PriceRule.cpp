@@ -10,7 +10,8 @@ double price(const ServiceValues& prices, const std::string& name) {
     if (found == prices.end()) return 0;
     double value = 0;
     const std::string& text = found->second;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);  // decimal point, any locale
+    const auto [end, error] =
+        std::from_chars(text.data(), text.data() + text.size(), value);  // decimal point, any locale
     return error == std::errc() && end == text.data() + text.size() ? value : 0;
 }
 
@@ -60,7 +61,7 @@ double productionOf(const ServiceValues& prices, const LetterOptions& letter, in
 double chargeOfLetter(const ServiceValues& prices, const LetterOptions& letter) {
     const int sheets = letter.duplex == 1 ? (letter.pages + 1) / 2 : letter.pages;
     // nearbyint rounds halves to the even neighbour in the default rounding mode.
-    const double net = std::nearbyint(productionOf(prices, letter, sheets)) +
-                       std::nearbyint(postageOf(prices, letter, sheets));
+    const double net =
+        std::nearbyint(productionOf(prices, letter, sheets)) + std::nearbyint(postageOf(prices, letter, sheets));
     return std::nearbyint(net * (1 + price(prices, "vat") / 100));
 }

@@ -2,8 +2,7 @@
 
 #include <charconv>
 
-const char* const sandboxUsage =
-    "usage: velmora-sandbox --data DIR [--port N] [--account NAME:PASSWORD:BALANCE]...\n";
+const char* const sandboxUsage = "usage: velmora-sandbox --data DIR [--port N] [--account NAME:PASSWORD:BALANCE]...\n";
 
 namespace {
 

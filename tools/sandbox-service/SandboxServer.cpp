@@ -45,10 +45,9 @@ SandboxServer::SandboxServer(const std::string& dataFolder, SandboxStore& store,
             response.status = 404;
     });
     // A name of letters, digits, "_", "-" and ".", never starting with a dot: nothing outside the folder.
-    server->Get(R"(/client-software/autoupdates/([A-Za-z0-9_-][A-Za-z0-9_.-]*))",
-                [this](const httplib::Request& request, httplib::Response& response) {
-                    answerUpdateFile(request, response);
-                });
+    server->Get(
+        R"(/client-software/autoupdates/([A-Za-z0-9_-][A-Za-z0-9_.-]*))",
+        [this](const httplib::Request& request, httplib::Response& response) { answerUpdateFile(request, response); });
     addControlRoutes(*server, store, clock);
 
     server->set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr error) {
@@ -77,9 +76,7 @@ int SandboxServer::bind(int port) {
     return server->bind_to_port("127.0.0.1", port) ? port : -1;
 }
 
-bool SandboxServer::run() {
-    return server->listen_after_bind();
-}
+bool SandboxServer::run() { return server->listen_after_bind(); }
 
 void SandboxServer::stop() {
     {
@@ -121,24 +118,24 @@ void SandboxServer::answerBackend(const httplib::Request& request, httplib::Resp
 
 void SandboxServer::deliver(const BackendAnswer& answer, httplib::Response& response) {
     switch (answer.delivery) {
-    case BackendAnswer::Delivery::Whole: response.set_content(answer.body, xmlType); break;
-    case BackendAnswer::Delivery::HttpError:
-        response.status = answer.httpStatus;
-        response.set_content(answer.body, "text/plain");
-        break;
-    case BackendAnswer::Delivery::Delayed:
-        waitUnlessStopped(answer.delaySeconds);
-        response.set_content(answer.body, xmlType);
-        break;
-    case BackendAnswer::Delivery::Dropped:
-        // The header announces the whole document; after half of it the
-        // provider fails, and the server closes the connection.
-        response.set_content_provider(answer.body.size(), xmlType,
-                                      [body = answer.body](size_t, size_t, httplib::DataSink& sink) {
-                                          sink.write(body.data(), body.size() / 2);
-                                          return false;
-                                      });
-        break;
+        case BackendAnswer::Delivery::Whole: response.set_content(answer.body, xmlType); break;
+        case BackendAnswer::Delivery::HttpError:
+            response.status = answer.httpStatus;
+            response.set_content(answer.body, "text/plain");
+            break;
+        case BackendAnswer::Delivery::Delayed:
+            waitUnlessStopped(answer.delaySeconds);
+            response.set_content(answer.body, xmlType);
+            break;
+        case BackendAnswer::Delivery::Dropped:
+            // The header announces the whole document; after half of it the
+            // provider fails, and the server closes the connection.
+            response.set_content_provider(answer.body.size(), xmlType,
+                                          [body = answer.body](size_t, size_t, httplib::DataSink& sink) {
+                                              sink.write(body.data(), body.size() / 2);
+                                              return false;
+                                          });
+            break;
     }
 }
 

@@ -30,12 +30,28 @@ CREATE TABLE IF NOT EXISTS RequestFields (
 // the client's own version, so no optional update is offered either.
 // maxprocessdate is not kept by default: the answer then names today + 90 days.
 constexpr std::pair<const char*, const char*> defaultValues[] = {
-    {"minclientversion", "200"}, {"actclientversion", "30008"},
-    {"vat", "19"},         {"fpage", "42.5"},     {"pagebw", "6.5"},     {"page4c", "11.9"},
-    {"pagefi", "2.1"},     {"pagefic", "3.4"},    {"c4envelope", "48"},  {"paymentform", "16"},
-    {"postage1", "85"},    {"postage2", "100"},   {"postage3", "160"},   {"postage4", "275"},
-    {"postage5", "490"},   {"wpostage1", "110"},  {"wpostage2", "170"},  {"wpostage3", "370"},
-    {"wpostage4", "700"},  {"certifiedmail1", "235"}, {"certifiedmail2", "285"}, {"wcertifiedmail2", "350"},
+    {"minclientversion", "200"},
+    {"actclientversion", "30008"},
+    {"vat", "19"},
+    {"fpage", "42.5"},
+    {"pagebw", "6.5"},
+    {"page4c", "11.9"},
+    {"pagefi", "2.1"},
+    {"pagefic", "3.4"},
+    {"c4envelope", "48"},
+    {"paymentform", "16"},
+    {"postage1", "85"},
+    {"postage2", "100"},
+    {"postage3", "160"},
+    {"postage4", "275"},
+    {"postage5", "490"},
+    {"wpostage1", "110"},
+    {"wpostage2", "170"},
+    {"wpostage3", "370"},
+    {"wpostage4", "700"},
+    {"certifiedmail1", "235"},
+    {"certifiedmail2", "285"},
+    {"wcertifiedmail2", "350"},
     {"eco", "0"},
 };
 
@@ -130,10 +146,11 @@ OrderOutcome SandboxStore::addOrder(const NewOrder& order) {
 
     const LetterOptions& letter = order.letter;
     database
-        .prepare("INSERT INTO Orders (UniqueId, Account, ReceivedAt, Charge, Md5, Pages, Region, Color, Duplex, C4, "
-                 "CertifiedMail, PaymentForm, Recipient, CostCentre, ProcessDate, Data) VALUES (:UniqueId, :Account, "
-                 ":ReceivedAt, :Charge, :Md5, :Pages, :Region, :Color, :Duplex, :C4, :CertifiedMail, :PaymentForm, "
-                 ":Recipient, :CostCentre, :ProcessDate, :Data)")
+        .prepare(
+            "INSERT INTO Orders (UniqueId, Account, ReceivedAt, Charge, Md5, Pages, Region, Color, Duplex, C4, "
+            "CertifiedMail, PaymentForm, Recipient, CostCentre, ProcessDate, Data) VALUES (:UniqueId, :Account, "
+            ":ReceivedAt, :Charge, :Md5, :Pages, :Region, :Color, :Duplex, :C4, :CertifiedMail, :PaymentForm, "
+            ":Recipient, :CostCentre, :ProcessDate, :Data)")
         .bindText(":UniqueId", order.uniqueId)
         .bindText(":Account", order.account)
         .bindInteger(":ReceivedAt", order.receivedAt)
@@ -191,8 +208,14 @@ void SandboxStore::addFault(const std::string& account, const AccountFault& faul
         "INSERT INTO Faults (Account, Kind, Value, Action, Remaining) VALUES (:Account, :Kind, :Value, :Action, "
         ":Remaining)");
     insert.bindText(":Account", account).bindText(":Kind", faultKindName(fault.kind)).bindText(":Value", fault.value);
-    if (action) insert.bindInteger(":Action", *action); else insert.bindNull(":Action");
-    if (count) insert.bindInteger(":Remaining", *count); else insert.bindNull(":Remaining");
+    if (action)
+        insert.bindInteger(":Action", *action);
+    else
+        insert.bindNull(":Action");
+    if (count)
+        insert.bindInteger(":Remaining", *count);
+    else
+        insert.bindNull(":Remaining");
     insert.step();
 }
 
@@ -205,10 +228,12 @@ std::vector<AccountFault> SandboxStore::takeFaults(const std::string& account, i
         "AND (Remaining IS NULL OR Remaining > 0) ORDER BY Id");
     query.bindText(":Account", account).bindInteger(":Action", action);
     while (query.step())
-        if (const std::optional<FaultKind> kind = faultKindNamed(query.text(0))) faults.push_back({*kind, query.text(1)});
+        if (const std::optional<FaultKind> kind = faultKindNamed(query.text(0)))
+            faults.push_back({*kind, query.text(1)});
     database
-        .prepare("UPDATE Faults SET Remaining = Remaining - 1 WHERE Account IN (:Account, '*') "
-                 "AND (Action IS NULL OR Action = :Action) AND Remaining > 0")
+        .prepare(
+            "UPDATE Faults SET Remaining = Remaining - 1 WHERE Account IN (:Account, '*') "
+            "AND (Action IS NULL OR Action = :Action) AND Remaining > 0")
         .bindText(":Account", account)
         .bindInteger(":Action", action)
         .step();
@@ -236,7 +261,10 @@ void SandboxStore::logRequest(std::int64_t receivedAt, const FormFields& fields)
             .bindText(":FileName", field.fileName)
             .bindText(":ContentType", field.contentType)
             .bindInteger(":Size", std::int64_t(field.value.size()));
-        if (field.isFile() || field.name == "password") insert.bindNull(":Value"); else insert.bindText(":Value", field.value);
+        if (field.isFile() || field.name == "password")
+            insert.bindNull(":Value");
+        else
+            insert.bindText(":Value", field.value);
         insert.step();
     }
     transaction.commit();

@@ -18,8 +18,8 @@ struct NewOrder {
     std::string md5;  // as the client sent it
     LetterOptions letter;
     std::string recipient, costCentre, processDate;
-    std::string data;  // the PDF bytes
-    double charge = 0;  // euro cents taken from the balance
+    std::string data;             // the PDF bytes
+    double charge = 0;            // euro cents taken from the balance
     std::int64_t receivedAt = 0;  // service clock, seconds since 1970
 };
 

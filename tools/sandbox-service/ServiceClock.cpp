@@ -2,9 +2,7 @@
 
 #include <ctime>
 
-std::int64_t ServiceClock::now() const {
-    return std::int64_t(std::time(nullptr)) + offset.load();
-}
+std::int64_t ServiceClock::now() const { return std::int64_t(std::time(nullptr)) + offset.load(); }
 
 std::string ServiceClock::localDate(std::int64_t secondsSinceEpoch) {
     const std::time_t time = std::time_t(secondsSinceEpoch);

@@ -6,9 +6,7 @@ SqliteStatement::SqliteStatement(sqlite3* database, const char* sql) : database(
     check(sqlite3_prepare_v2(database, sql, -1, &statement, nullptr));
 }
 
-SqliteStatement::~SqliteStatement() {
-    sqlite3_finalize(statement);
-}
+SqliteStatement::~SqliteStatement() { sqlite3_finalize(statement); }
 
 int SqliteStatement::index(const char* name) const {
     const int position = sqlite3_bind_parameter_index(statement, name);
@@ -52,22 +50,16 @@ bool SqliteStatement::step() {
     throw SqliteError(sqlite3_errmsg(database));
 }
 
-std::int64_t SqliteStatement::integer(int column) const {
-    return sqlite3_column_int64(statement, column);
-}
+std::int64_t SqliteStatement::integer(int column) const { return sqlite3_column_int64(statement, column); }
 
-double SqliteStatement::real(int column) const {
-    return sqlite3_column_double(statement, column);
-}
+double SqliteStatement::real(int column) const { return sqlite3_column_double(statement, column); }
 
 std::string SqliteStatement::text(int column) const {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
     return text ? std::string(text, size_t(sqlite3_column_bytes(statement, column))) : std::string();
 }
 
-bool SqliteStatement::isNull(int column) const {
-    return sqlite3_column_type(statement, column) == SQLITE_NULL;
-}
+bool SqliteStatement::isNull(int column) const { return sqlite3_column_type(statement, column) == SQLITE_NULL; }
 
 SqliteDatabase::SqliteDatabase(const std::string& path) {
     if (sqlite3_open_v2(path.c_str(), &database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
@@ -79,9 +71,7 @@ SqliteDatabase::SqliteDatabase(const std::string& path) {
     execute("PRAGMA journal_mode=WAL");
 }
 
-SqliteDatabase::~SqliteDatabase() {
-    sqlite3_close(database);
-}
+SqliteDatabase::~SqliteDatabase() { sqlite3_close(database); }
 
 void SqliteDatabase::execute(const char* sql) {
     char* message = nullptr;
@@ -92,13 +82,9 @@ void SqliteDatabase::execute(const char* sql) {
     }
 }
 
-int SqliteDatabase::changes() const {
-    return sqlite3_changes(database);
-}
+int SqliteDatabase::changes() const { return sqlite3_changes(database); }
 
-std::int64_t SqliteDatabase::lastInsertId() const {
-    return sqlite3_last_insert_rowid(database);
-}
+std::int64_t SqliteDatabase::lastInsertId() const { return sqlite3_last_insert_rowid(database); }
 
 SqliteTransaction::~SqliteTransaction() {
     if (!done) {

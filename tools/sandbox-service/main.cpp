@@ -34,7 +34,8 @@ int main(int argc, char** argv) {
         const std::string data = std::filesystem::absolute(options->dataFolder).lexically_normal();
         std::filesystem::create_directories(data);
         SandboxStore store(data + "/sandbox.db");
-        for (const AccountOption& account : options->accounts) store.putAccount(account.name, account.password, account.fund);
+        for (const AccountOption& account : options->accounts)
+            store.putAccount(account.name, account.password, account.fund);
         const TlsIdentity tls(data + "/tls");
         ServiceClock clock;
         SandboxServer server(data, store, clock, tls);
@@ -44,9 +45,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "velmora-sandbox: cannot listen on 127.0.0.1 port %d\n", options->port);
             return 1;
         }
-        std::printf("port: %d\nca-certificate: %s\nbackend: https://127.0.0.1:%d/client-software/backend\n"
-                    "database: %s/sandbox.db\nready\n",
-                    port, tls.caCertificatePath().c_str(), port, data.c_str());
+        std::printf(
+            "port: %d\nca-certificate: %s\nbackend: https://127.0.0.1:%d/client-software/backend\n"
+            "database: %s/sandbox.db\nready\n",
+            port, tls.caCertificatePath().c_str(), port, data.c_str());
         std::fflush(stdout);
 
         std::thread signalWaiter([&] {
@@ -55,7 +57,8 @@ int main(int argc, char** argv) {
             server.stop();
         });
         const bool ran = server.run();
-        if (!ran) pthread_kill(signalWaiter.native_handle(), SIGTERM);  // wakes the waiter, which has nothing left to stop
+        if (!ran)
+            pthread_kill(signalWaiter.native_handle(), SIGTERM);  // wakes the waiter, which has nothing left to stop
         signalWaiter.join();
         return ran ? 0 : 1;
     } catch (const std::exception& failure) {

@@ -90,9 +90,7 @@ void AttachmentSection::setExpanded(bool expanded) {
     content->setVisible(expanded);
 }
 
-bool AttachmentSection::isExpanded() const {
-    return expander->isChecked();
-}
+bool AttachmentSection::isExpanded() const { return expander->isChecked(); }
 
 QString AttachmentSection::startOfFileDialog() const {
     // The last chosen file (or a folder stored there) while it exists, else the home folder.

@@ -1,8 +1,8 @@
 #include "client/intake/widgets/HotFolderPage.h"
 
 #include "client/base/Localisation.h"
-#include "client/ui/UserNotice.h"
 #include "client/intake/HotFolder.h"
+#include "client/ui/UserNotice.h"
 
 #include <QFileDialog>
 #include <QFormLayout>

@@ -1,9 +1,9 @@
 #include "client/intake/widgets/ImportWindow.h"
 
 #include "client/base/Localisation.h"
+#include "client/intake/PdfImport.h"
 #include "client/ui/TranslateWindow.h"
 #include "client/ui/UserNotice.h"
-#include "client/intake/PdfImport.h"
 
 #include <QFileSystemModel>
 #include <QGridLayout>

@@ -56,9 +56,7 @@ PdfPrintWarningForm::PdfPrintWarningForm(const QString& velmoraIni, QWidget* par
     setMinimumWidth(560);
 }
 
-bool PdfPrintWarningForm::noticeSwitchedOff() const {
-    return disableWarningCheckBox->isChecked();
-}
+bool PdfPrintWarningForm::noticeSwitchedOff() const { return disableWarningCheckBox->isChecked(); }
 
 void PdfPrintWarningForm::leave(int result) {
     if (noticeSwitchedOff()) {
@@ -77,6 +75,4 @@ void PdfPrintWarningForm::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-void PdfPrintWarningForm::closeEvent(QCloseEvent* event) {
-    event->ignore();
-}
+void PdfPrintWarningForm::closeEvent(QCloseEvent* event) { event->ignore(); }

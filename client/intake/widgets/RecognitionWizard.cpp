@@ -2,14 +2,14 @@
 
 #include "client/base/Localisation.h"
 #include "client/base/Log.h"
-#include "client/ui/UserNotice.h"
-#include "client/intake/widgets/AttachmentSection.h"
-#include "client/recognition/CountryList.h"
 #include "client/intake/IntakeJobs.h"
-#include "client/intake/widgets/PdfPrintWarningForm.h"
 #include "client/intake/ProcessingThread.h"
+#include "client/intake/widgets/AttachmentSection.h"
+#include "client/intake/widgets/PdfPrintWarningForm.h"
+#include "client/recognition/CountryList.h"
 #include "client/service/ServiceSettingsValues.h"
 #include "client/store/MailingDeletion.h"
+#include "client/ui/UserNotice.h"
 #include "common/CostCentreList.h"
 #include "common/ProfileFile.h"
 
@@ -58,8 +58,7 @@ QCheckBox* namedCheckBox(const char* name, const char* caption, QWidget* parent)
 
 }  // namespace
 
-RecognitionWizard::RecognitionWizard(Installation installation, const ServiceSettingsValues& settings,
-                                             QWidget* parent)
+RecognitionWizard::RecognitionWizard(Installation installation, const ServiceSettingsValues& settings, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       installation(std::move(installation)),
       settings(settings) {
@@ -89,7 +88,8 @@ void RecognitionWizard::buildWidgets() {
     auto* column = new QVBoxLayout(sections);
     column->setContentsMargins(4, 4, 4, 4);
 
-    filesToProcessGroupBox = new QGroupBox(QString::fromUtf8("Folgende Vorgänge stehen zur Verarbeitung aus"), sections);
+    filesToProcessGroupBox =
+        new QGroupBox(QString::fromUtf8("Folgende Vorgänge stehen zur Verarbeitung aus"), sections);
     filesToProcessGroupBox->setObjectName("FilesToProcessGroupBox");
     auto* jobColumn = new QVBoxLayout(filesToProcessGroupBox);
     filesToProcessListBox = new QListWidget(filesToProcessGroupBox);
@@ -188,11 +188,13 @@ void RecognitionWizard::buildWidgets() {
     column->addWidget(processStatusBar);
 
     addHelpText(allInOneButton, "Alle empfangenen Seiten werden zu einem Brief zusammengefasst.");
-    addHelpText(autoButton, "Es wird versucht die einzelnen Briefe automatisch, anhand des Vorkommens\neiner "
-                            "Postleitzahl im Bereich des Adressfensters, zu erkennen.");
+    addHelpText(autoButton,
+                "Es wird versucht die einzelnen Briefe automatisch, anhand des Vorkommens\neiner "
+                "Postleitzahl im Bereich des Adressfensters, zu erkennen.");
     addHelpText(pageCountButton, "Trennt die Briefe anhand einer von Ihnen angegebenen festen Seitenanzahl.");
-    addHelpText(separatorPageButton, "Wenn Sie nach jedem Brief eine Trennseite, auf der der Text \"#BRIEFENDE#\"\n"
-                                     "vorhanden ist, eingefügt haben, wählen Sie bitte diese Erkennungsart.");
+    addHelpText(separatorPageButton,
+                "Wenn Sie nach jedem Brief eine Trennseite, auf der der Text \"#BRIEFENDE#\"\n"
+                "vorhanden ist, eingefügt haben, wählen Sie bitte diese Erkennungsart.");
     addHelpText(DeleteButton, QString::fromUtf8("Löscht alle ausgewählten Vorgänge."));
     addHelpText(SelectAllButton, QString::fromUtf8("Wählt alle unverarbeiteten Vorgänge aus."));
     addHelpText(UnSelectAllButton, Localisation::text("client_text_deselect"));
@@ -242,8 +244,7 @@ void RecognitionWizard::fillCostCentres() {
     costCentreComboBox->addItem("Ohne");
     costCentreComboBox->addItems(names);
     const int defaultPosition = profile::readInt(ini, "userdata", "defaultcostcentre", 1);
-    costCentreComboBox->setCurrentIndex(defaultPosition >= 1 && defaultPosition <= names.size() ? defaultPosition
-                                                                                                   : 0);
+    costCentreComboBox->setCurrentIndex(defaultPosition >= 1 && defaultPosition <= names.size() ? defaultPosition : 0);
 }
 
 QString RecognitionWizard::costCentreChoice() const {
@@ -270,9 +271,7 @@ void RecognitionWizard::findAllFiles() {
     filesToProcessListBox->setUpdatesEnabled(true);
 }
 
-int RecognitionWizard::jobCount() const {
-    return filesToProcessListBox->count();
-}
+int RecognitionWizard::jobCount() const { return filesToProcessListBox->count(); }
 
 void RecognitionWizard::selectAll(bool selected) {
     for (int row = 0; row < filesToProcessListBox->count(); ++row)
@@ -504,6 +503,4 @@ std::optional<QString> RecognitionWizard::askPassword(const QString& caption, co
     return entered ? std::optional(password) : std::nullopt;
 }
 
-void RecognitionWizard::showNotice(const QString& text) {
-    showUserNotice(text);
-}
+void RecognitionWizard::showNotice(const QString& text) { showUserNotice(text); }

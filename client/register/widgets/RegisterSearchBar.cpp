@@ -57,9 +57,9 @@ RegisterSearchBar::RegisterSearchBar(QWidget* parent) : QWidget(parent) {
     searchEditMenu = new QMenu(this);
     searchEditMenu->setObjectName("FullTextSearchEditPopupMenu");
     searchEditMenu->addAction(QStringLiteral("Text aus Zwischenablage einfügen"), fullTextSearchEdit,
-                                           &QLineEdit::paste);
-    searchEditMenu->addAction(QStringLiteral("Markierten Text in Zwischenablage kopieren"),
-                                           fullTextSearchEdit, &QLineEdit::copy);
+                              &QLineEdit::paste);
+    searchEditMenu->addAction(QStringLiteral("Markierten Text in Zwischenablage kopieren"), fullTextSearchEdit,
+                              &QLineEdit::copy);
     searchEditMenu->addAction(QStringLiteral("Textfeld leeren"), fullTextSearchEdit, &QLineEdit::clear);
 
     connect(fullTextSearchEdit, &QLineEdit::textChanged, this, &RegisterSearchBar::searchChanged);
@@ -70,8 +70,7 @@ RegisterSearchBar::RegisterSearchBar(QWidget* parent) : QWidget(parent) {
 }
 
 RegisterSearch RegisterSearchBar::search() const {
-    return {fromDatePicker->date(), toDatePicker->date(),
-            fullTextSearchEdit->text()};
+    return {fromDatePicker->date(), toDatePicker->date(), fullTextSearchEdit->text()};
 }
 
 void RegisterSearchBar::setPage(RegisterPage page) {

@@ -2,13 +2,13 @@
 
 #include "client/base/Localisation.h"
 #include "client/base/Log.h"
-#include "client/ui/UserNotice.h"
-#include "client/register/widgets/RecipientPanel.h"
 #include "client/register/RegisterColumns.h"
-#include "client/register/widgets/RegisterGrid.h"
 #include "client/register/RegisterMarks.h"
 #include "client/register/RegisterModel.h"
+#include "client/register/widgets/RecipientPanel.h"
+#include "client/register/widgets/RegisterGrid.h"
 #include "client/register/widgets/RegisterSearchBar.h"
+#include "client/ui/UserNotice.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -82,7 +82,8 @@ RegisterView::RegisterView(QWidget* parent)
     });
     connect(gridView, &QAbstractItemView::clicked, this, &RegisterView::cellClicked);
     connect(gridView, &QAbstractItemView::doubleClicked, this, &RegisterView::cellDoubleClicked);
-    connect(gridView->selectionModel(), &QItemSelectionModel::currentChanged, this, &RegisterView::updateFocusedMailing);
+    connect(gridView->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &RegisterView::updateFocusedMailing);
     connect(gridView, &RegisterGrid::deleteKeyPressed, this, &RegisterView::deleteFocusedRequested);
     connect(gridView, &RegisterGrid::upOrDownKeyReleased, this, &RegisterView::previewRefreshRequested);
     connect(gridView, &RegisterGrid::pointerMoved, this, &RegisterView::pointerMoved);
@@ -267,10 +268,10 @@ void RegisterView::recomputeColumnWidths() {
     for (int line = 4; line <= RegisterRow::recipientLineCount; ++line)
         if (registerModel->hasRecipientLine(line)) shownLines = line;
     const int scrollBarWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    const int width =
-        (window()->width() - gridView->columnWidth(rowNumber) - scrollBarWidth - mainWindowMinimumWidth -
-         gridView->columnWidth(costCentre) - gridView->columnWidth(processDate) - gridView->columnWidth(canceled) + 106) /
-        shownLines;
+    const int width = (window()->width() - gridView->columnWidth(rowNumber) - scrollBarWidth - mainWindowMinimumWidth -
+                       gridView->columnWidth(costCentre) - gridView->columnWidth(processDate) -
+                       gridView->columnWidth(canceled) + 106) /
+                      shownLines;
     // A window near its minimum width leaves the recipient a narrow column rather than none.
     const int lineWidth = std::max(width, gridView->header()->minimumSectionSize());
     for (int line = 1; line <= RegisterRow::recipientLineCount; ++line)

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "client/register/RegisterPage.h"
-#include "client/register/RegisterSort.h"
 #include "client/register/RegisterRow.h"
+#include "client/register/RegisterSort.h"
 
 #include <QTimer>
 #include <QWidget>

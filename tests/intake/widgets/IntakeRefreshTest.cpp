@@ -1,5 +1,5 @@
-#include "client/intake/widgets/IntakeRefresh.h"
 #include "client/base/Localisation.h"
+#include "client/intake/widgets/IntakeRefresh.h"
 #include "client/intake/widgets/PendingJobsButton.h"
 #include "client/intake/widgets/RecognitionWizard.h"
 #include "client/service/ServiceSettingsValues.h"

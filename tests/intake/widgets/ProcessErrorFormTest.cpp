@@ -1,12 +1,12 @@
 #include "client/intake/widgets/ProcessErrorForm.h"
 
+#include "TestFolders.h"
+#include "WidgetTestApplication.h"
 #include "client/base/Localisation.h"
 #include "client/ui/UserNotice.h"
 #include "platform/DeleteAtNextStart.h"
 #include "service/LoopbackHttpServer.h"
 #include "service/ScopedEnvironment.h"
-#include "TestFolders.h"
-#include "WidgetTestApplication.h"
 
 #include <QApplication>
 #include <QDir>
@@ -67,9 +67,8 @@ protected:
     void TearDown() override { setUserNoticeSink({}); }
 
     CountryListDownload countryLists() {
-        return CountryListDownload(
-            http, provider, layout, {[this](const QString& text) { progressTexts << text; }, {}},
-            [this](const QString& path) { opened << path; });
+        return CountryListDownload(http, provider, layout, {[this](const QString& text) { progressTexts << text; }, {}},
+                                   [this](const QString& path) { opened << path; });
     }
 
     ProcessErrorForm& form() {

@@ -1,23 +1,23 @@
 // The recognition wizard on the offscreen platform, splitting real jobs into a
 // real main.db of a temporary installation.
-#include "client/cli/MailingJson.h"
 #include "client/base/Localisation.h"
 #include "client/base/Log.h"
-#include "client/ui/UserNotice.h"
-#include "client/intake/widgets/AttachmentSection.h"
+#include "client/cli/MailingJson.h"
 #include "client/intake/LetterSplitter.h"
+#include "client/intake/widgets/AttachmentSection.h"
 #include "client/intake/widgets/RecognitionWizard.h"
 #include "client/service/ServiceSettingsValues.h"
 #include "client/store/Database.h"
+#include "client/ui/UserNotice.h"
 #include "common/CostCentreList.h"
 #include "common/ProfileFile.h"
 #include "common/ProviderConfig.h"
 
 #include "QtPrinters.h"
-#include "store/CurrentDatabase.h"
-#include "support/SimplePdfWriter.h"
 #include "TestFolders.h"
 #include "WidgetTestApplication.h"
+#include "store/CurrentDatabase.h"
+#include "support/SimplePdfWriter.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -85,8 +85,7 @@ protected:
         db = std::make_unique<Database>(openCurrentDatabase(layout.mainDb(), layout.velmoraIni()));
 
         wizard = std::make_unique<RecognitionWizard>(
-            RecognitionWizard::Installation{layout, provider.softwareName, provider.addressPattern}, settings,
-            nullptr);
+            RecognitionWizard::Installation{layout, provider.softwareName, provider.addressPattern}, settings, nullptr);
         wizard->setMainConnection(db.get());
     }
 
@@ -381,7 +380,8 @@ TEST_F(RecognitionWizardTest, AttachmentButtonsFollowTheSelection) {
     auto* list = child<QListWidget>("FilesToAttachListBox");
     const auto enabled = [&] {
         QString state;
-        for (const char* name : {"MoveUpButton", "MoveDownButton", "RemoveSelectedButton", "RemoveAllFilesToAttachButton"})
+        for (const char* name :
+             {"MoveUpButton", "MoveDownButton", "RemoveSelectedButton", "RemoveAllFilesToAttachButton"})
             state += child<QPushButton>(name)->isEnabled() ? '1' : '0';
         return state;
     };

@@ -1,9 +1,9 @@
-#include "client/ui/UserNotice.h"
 #include "client/register/RegisterColumns.h"
-#include "client/register/widgets/RegisterGrid.h"
 #include "client/register/RegisterModel.h"
+#include "client/register/widgets/RegisterGrid.h"
 #include "client/register/widgets/RegisterSearchBar.h"
 #include "client/register/widgets/RegisterView.h"
+#include "client/ui/UserNotice.h"
 
 #include "register/RegisterFixture.h"
 
