@@ -31,7 +31,7 @@ void write(const QString& message) {
     QDir().mkpath(QFileInfo(logFile).path());
     QFile file(logFile);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return;
-    const QString time = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    const QString time = QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss.zzz"));
     file.write((time + QStringLiteral(": ") + withVisibleControlCharacters(message) + QStringLiteral("\r\n")).toUtf8());
 }
 

@@ -127,6 +127,7 @@ void MainWindow::buildWidgets() {
     mainArea->addWidget(registerView);
     connect(ribbon, &QTabBar::currentChanged, registerView,
             [this](int tab) { registerView->switchPage(tab == 1 ? RegisterPage::Sent : RegisterPage::ReadyToSend); });
+    connect(registerView, &RegisterView::pageSwitched, this, &MainWindow::pageSwitched);
     connect(registerView, &RegisterView::sortStateChanged, this, [this](RegisterSort sort) {
         sortColumn = sort.column;
         sortDescending = sort.descending;
@@ -321,6 +322,13 @@ void MainWindow::applyTranslations() {
     for (int i = 0; i < appMenu->count(); ++i)
         appMenu->item(i)->setText(Localisation::translateMarked(appMenu->item(i)->text()));
     translateWindow(this);
+}
+
+void MainWindow::pageSwitched(RegisterPage page) {
+    const bool readyToSend = page == RegisterPage::ReadyToSend;
+    startUploadButton->setEnabled(readyToSend);
+    startUploadButton->setFocusPolicy(readyToSend ? Qt::StrongFocus : Qt::NoFocus);
+    if (readyToSend) startUploadButton->setFocus();
 }
 
 void MainWindow::saveLanguage() {

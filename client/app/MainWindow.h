@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/register/RegisterPage.h"
 #include "client/service/ServiceSettingsValues.h"
 #include "common/FolderLayout.h"
 #include "common/ProviderConfig.h"
@@ -71,6 +72,10 @@ private:
     void handleForwardedCommand(const QString& command);
     void intakeRefreshWithBringToFront();
     void saveLanguage();
+    // The main window's part of a register page switch: the transfer button
+    // works on the ready-to-send page only. The preview window and the totals
+    // box join in when they exist.
+    void pageSwitched(RegisterPage page);
     void saveWindowState();
     bool stop(const QString& notice);
 

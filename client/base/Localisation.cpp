@@ -3,6 +3,9 @@
 #include "client/base/LanguageTable.h"
 #include "client/base/Log.h"
 
+#include <QMutex>
+#include <QSet>
+
 namespace Localisation {
 namespace {
 
@@ -12,6 +15,25 @@ QString currentLanguage;
 const QString languageNameKey = QStringLiteral("client_language");
 
 QString missingText(const QString& key) { return u'!' + key; }
+
+// The error-log lines written about the loaded table: each is written once, as
+// windows look texts up while they paint and a broken table must not fill the
+// log with repeats.
+QMutex loggedMutex;
+QSet<QString> logged;  // guarded by loggedMutex
+
+void logOnce(const QString& line) {
+    {
+        QMutexLocker lock(&loggedMutex);
+        if (logged.contains(line)) return;
+        logged.insert(line);
+    }
+    try {
+        Log::error(line);
+    } catch (const std::exception&) {
+        // A log that cannot be written must not take the caption away as well.
+    }
+}
 
 // Position 1 to 4 of the placeholder "%n$s" or "%n$S" starting at i, else 0.
 int placeholderAt(const QString& text, qsizetype i) {
@@ -24,6 +46,8 @@ int placeholderAt(const QString& text, qsizetype i) {
 
 bool load(const QString& path) {
     table = LanguageTable::fromFile(path);
+    QMutexLocker lock(&loggedMutex);
+    logged.clear();
     return table.isReadable();
 }
 
@@ -33,13 +57,9 @@ QString language() { return currentLanguage; }
 
 QString text(const QString& key) {
     if (!table.isReadable()) {
-        try {
-            Log::error(QStringLiteral("Beim Abrufen des Sprachbausteins \"%1\" in der Sprache \"%2\" "
-                                      "ist ein Fehler aufgetreten")
-                           .arg(key, currentLanguage));
-        } catch (const std::exception&) {
-            // A log that cannot be written must not take the caption away as well.
-        }
+        logOnce(QStringLiteral("Beim Abrufen des Sprachbausteins \"%1\" in der Sprache \"%2\" "
+                               "ist ein Fehler aufgetreten")
+                    .arg(key, currentLanguage));
         return missingText(key);
     }
     return table.find(key, currentLanguage).value_or(missingText(key));
@@ -57,11 +77,13 @@ QString format(const QString& key, const QStringList& args) {
             result += pattern[i];
             continue;
         }
-        if (position > args.size())
-            throw MissingTextArgument(QStringLiteral("Text %1 uses argument %2, but only %3 were given")
-                                          .arg(key, QString::number(position), QString::number(args.size()))
-                                          .toStdString());
-        result += args[position - 1];
+        if (position > args.size()) {
+            logOnce(QStringLiteral("Der Sprachbaustein \"%1\" erwartet mehr als %2 Argumente")
+                        .arg(key, QString::number(args.size())));
+            result += QStringView(pattern).mid(i, 4);
+        } else {
+            result += args[position - 1];
+        }
         i += 3;
     }
     return result;

@@ -4,20 +4,11 @@
 #include <QString>
 #include <QStringList>
 
-#include <stdexcept>
-
 // One language column of the language table, as offered in the language list.
 struct LanguageEntry {
     QString displayName;  // the column's cell in the row client_language
     QString code;         // the column's header
     bool operator==(const LanguageEntry&) const = default;
-};
-
-// Thrown by Localisation::format when the text uses a placeholder whose
-// argument the caller did not pass.
-class MissingTextArgument : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
 };
 
 // The user-visible texts of the client, looked up by text key in the language
@@ -27,7 +18,7 @@ public:
 namespace Localisation {
 
 // Replaces the table by the file at path; false when the file is missing or
-// malformed (every lookup then gives "!" + key and writes the error log).
+// malformed (every lookup then gives "!" + key; the error log gets one line per key).
 bool load(const QString& path);
 
 void setLanguage(const QString& code);
@@ -38,8 +29,9 @@ QString language();
 QString text(const QString& key);
 
 // The text of key with %1$s to %4$s (also %1$S …) replaced by args[0] to
-// args[3]. Throws MissingTextArgument when the text uses a placeholder beyond
-// the arguments given.
+// args[3]. A placeholder beyond the arguments given (a fault of the installed
+// table) stays in the text as written, so the user sees where something is
+// missing, and the error log gets one line per key.
 QString format(const QString& key, const QStringList& args);
 
 // "~key" names a text key: gives text(key); any other caption is returned as it is.

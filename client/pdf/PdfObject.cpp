@@ -1,11 +1,14 @@
 #include "client/pdf/PdfObject.h"
 
+#include "client/pdf/AnnotationFlattening.h"
 #include "client/pdf/HelveticaMetrics.h"
+#include "client/pdf/LayerConfiguration.h"
 #include "client/pdf/MuPdf.h"
 #include "client/pdf/PageContent.h"
 #include "client/pdf/PageGeometry.h"
 #include "client/pdf/PageIndex.h"
 #include "client/pdf/PageRanges.h"
+#include "client/pdf/PageTreeRepair.h"
 #include "client/pdf/TextBlockReader.h"
 
 #include <QFile>
@@ -123,6 +126,7 @@ struct PdfObject::State {
             authorised = !pdf_needs_password(ctx, pdf) ||
                          (!utf8Password.isEmpty() && pdf_authenticate_password(ctx, pdf, utf8Password.constData()));
             if (!authorised) return;
+            repairPageCount(ctx, pdf);
             pages = pdf_count_pages(ctx, pdf);
             if (pages > 0) pdf_lookup_page_obj(ctx, pdf, 0);  // a broken page tree fails here, not later
         });
@@ -135,7 +139,20 @@ struct PdfObject::State {
             return false;
         }
         add(pdf);
+        flattenAnnotationsOfSelected();
         return true;
+    }
+
+    // Form fields and comments become page content, so that copies of the pages
+    // print what the document shows. A failure leaves the document as it was read.
+    void flattenAnnotationsOfSelected() {
+        Document& document = documents.at(selected);
+        const int pages = pageCount(document.pdf);
+        runMuPdf(ctx, "flattenAnnotations", [&] {
+            for (int index = 0; index < pages; ++index)
+                if (pdf_obj* pageObject = page(document, index); hasAnnotations(ctx, pageObject))
+                    flattenAnnotations(ctx, document.pdf, document.stateStreams, pageObject, index);
+        });
     }
 
     void remove(int id) {
@@ -236,11 +253,6 @@ struct PdfObject::State {
 
 namespace {
 
-pdf_obj* arrayIn(fz_context* ctx, pdf_obj* dict, pdf_obj* key) {
-    pdf_obj* array = pdf_dict_get(ctx, dict, key);
-    return pdf_is_array(ctx, array) ? array : pdf_dict_put_array(ctx, dict, key, 4);
-}
-
 // MuPDF reads the groups and their states once and keeps them; dropping that
 // makes the next drawing read the changed configuration.
 void forgetLayerStates(fz_context* ctx, pdf_document* pdf) {
@@ -312,6 +324,8 @@ bool PdfObject::mergeDocument(int id) {
         const int pages = pdf_count_pages(ctx, source->second.pdf);
         for (int page = 0; page < pages; ++page)
             appendPageCopy(ctx, map, target->pdf, state->page(source->second, page));
+        carryLayerConfiguration(ctx, map, source->second.pdf, target->pdf);
+        forgetLayerStates(ctx, target->pdf);
     });
     pdf_drop_graft_map(ctx, map);
     target->pages.forget(ctx);
@@ -338,6 +352,7 @@ bool PdfObject::extractPageRanges(const QString& ranges) {
         extract = pdf_create_document(ctx);
         map = pdf_new_graft_map(ctx, extract);  // one map: resources shared by the pages are copied once
         for (int page : pages) appendPageCopy(ctx, map, extract, state->page(*source, page));
+        carryLayerConfiguration(ctx, map, source->pdf, extract);
     });
     pdf_drop_graft_map(ctx, map);
     if (!ok) {
@@ -356,11 +371,12 @@ void PdfObject::setInformation(const QString& creator, const QString& producer) 
     fz_context* ctx = state->ctx;
     pdf_obj* created = nullptr;
     runMuPdf(ctx, "setInformation", [&] {
-        pdf_obj* trailer = pdf_trailer(ctx, document->pdf);
-        pdf_obj* info = pdf_dict_get(ctx, trailer, PDF_NAME(Info));
+        pdf_obj* info = pdf_dict_get(ctx, pdf_trailer(ctx, document->pdf), PDF_NAME(Info));
         if (!pdf_is_dict(ctx, info)) {
             info = created = pdf_add_new_dict(ctx, document->pdf, 2);
-            pdf_dict_put(ctx, trailer, PDF_NAME(Info), info);
+            // Adding the object may start a new section with a trailer of its
+            // own: only the newest trailer is written.
+            pdf_dict_put(ctx, pdf_trailer(ctx, document->pdf), PDF_NAME(Info), info);
         }
         pdf_dict_put_text_string(ctx, info, PDF_NAME(Creator), creatorUtf8.constData());
         pdf_dict_put_text_string(ctx, info, PDF_NAME(Producer), producerUtf8.constData());

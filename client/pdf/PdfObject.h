@@ -42,7 +42,8 @@ public:
     // --- documents ---------------------------------------------------------
     // Open a document (empty password: none); it is added and selected. False
     // when it cannot be opened, has no pages or needs another password. The
-    // object keeps its own copy of the bytes.
+    // object keeps its own copy of the bytes. Printable annotations (filled-in
+    // form fields, stamps, comments) become part of their pages.
     bool loadFromFile(const QString& path, const QString& password = QString());
     bool loadFromMemory(const QByteArray& bytes, const QString& password = QString());
     int selectedDocument() const;  // id, 0 when none is open
@@ -58,7 +59,8 @@ public:
     // A new document of the given pages of the selected one ("4,5,6" or "1-3,7"),
     // added and selected; the source stays open. False for a malformed list or a
     // page that does not exist. Like mergeDocument it copies what draws the pages
-    // (content, resources, boxes, rotation), not their annotations or links.
+    // (content, resources, boxes, rotation) and which layers are hidden, not
+    // their links.
     bool extractPageRanges(const QString& ranges);
     void setInformation(const QString& creator, const QString& producer);
     bool saveToFile(const QString& path);
@@ -115,7 +117,7 @@ public:
     // gap between two characters is wider than three spaces (0.75 × font size),
     // so that a column on the same baseline becomes a block of its own. Texts
     // are trimmed; blocks of blanks are left out. Only the page's content is
-    // read: no annotations, no hidden optional content.
+    // read (with the annotations made part of it on load), no hidden optional content.
     QList<TextBlock> textBlocks();
     // Width of the text in millimetres in the standard Helvetica metrics.
     static double textWidth(const QString& text, double fontSize);

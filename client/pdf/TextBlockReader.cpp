@@ -26,6 +26,19 @@ float gapBetween(const fz_stext_char* previous, const fz_stext_char* next, fz_po
            (next->quad.ll.y - previous->quad.lr.y) * direction.y;
 }
 
+// A blank between two characters is no word break when the pen hardly moves on
+// past it: the next character starts less than a tenth of an em after the end
+// of the previous one (the smallest word space poppler's text reading counts
+// too). Justifying producers (groff) draw such blanks inside words and pull
+// them back ("(Fr a)" for "Frau", "(Ahor nw)" with almost all of the blank
+// taken back).
+bool isPulledBackBlank(const fz_stext_char* previous, const fz_stext_char* blank, const fz_stext_char* next,
+                       fz_point direction) {
+    constexpr float toleranceInEm = 0.1f;
+    return isBlank(blank) && !isBlank(previous) && !isBlank(next) &&
+           gapBetween(previous, next, direction) < toleranceInEm * std::fmax(previous->size, next->size);
+}
+
 // Adds the characters [begin, end) as a block, without surrounding white space.
 void addBlock(QList<TextBlock>& blocks, const Characters& line, size_t begin, size_t end) {
     while (begin < end && isBlank(line[begin])) ++begin;
@@ -54,7 +67,10 @@ QList<TextBlock> readTextBlocks(const fz_stext_page* page) {
         if (block->type != FZ_STEXT_BLOCK_TEXT) continue;
         for (const fz_stext_line* textLine = block->u.t.first_line; textLine; textLine = textLine->next) {
             line.clear();
-            for (const fz_stext_char* c = textLine->first_char; c; c = c->next) line.push_back(c);
+            for (const fz_stext_char* c = textLine->first_char; c; c = c->next) {
+                if (c->next && !line.empty() && isPulledBackBlank(line.back(), c, c->next, textLine->dir)) continue;
+                line.push_back(c);
+            }
             size_t begin = 0;
             for (size_t i = 1; i < line.size(); ++i) {
                 const fz_stext_char* previous = line[i - 1];

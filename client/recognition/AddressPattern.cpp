@@ -1,5 +1,7 @@
 #include "client/recognition/AddressPattern.h"
 
+#include "client/base/PlainHyphens.h"
+
 AddressPattern::AddressPattern(const QString& pattern)
     : caseSensitive(pattern), caseInsensitive(pattern, QRegularExpression::CaseInsensitiveOption) {
     // Compile now, on the thread that builds the pattern, not on first use by a worker.
@@ -9,6 +11,10 @@ AddressPattern::AddressPattern(const QString& pattern)
 
 bool AddressPattern::isValid() const { return caseSensitive.isValid(); }
 
-bool AddressPattern::matches(const QString& line) const { return caseSensitive.match(line).hasMatch(); }
+bool AddressPattern::matches(const QString& line) const {
+    return caseSensitive.match(withPlainHyphens(line)).hasMatch();
+}
 
-bool AddressPattern::matchesIgnoringCase(const QString& line) const { return caseInsensitive.match(line).hasMatch(); }
+bool AddressPattern::matchesIgnoringCase(const QString& line) const {
+    return caseInsensitive.match(withPlainHyphens(line)).hasMatch();
+}

@@ -11,7 +11,8 @@ public:
     explicit AddressPattern(const QString& pattern);
 
     bool isValid() const;
-    // The pattern as given, applied to the whole line; letter case significant.
+    // The pattern as given, applied to the whole line with its dash variants read
+    // as "-" (see withPlainHyphens); letter case significant.
     bool matches(const QString& line) const;
     bool matchesIgnoringCase(const QString& line) const;
 

@@ -92,7 +92,9 @@ RegisterRows loadRegisterRows(Database& database, const RegisterLoadInput& input
         data.paymentForm = qint32(row.columnInt64(Column::PaymentForm));
         data.selected = row.columnInt64(Column::Selected) == 1;
         data.paper = qint32(row.columnInt64(Column::Paper));
-        data.paperName = data.paper != 0 ? sharedTexts.shared(row.columnText(Column::PaperName)) : without;
+        // A stationery set deleted meanwhile leaves its id behind without a name.
+        const QString paperName = data.paper != 0 ? row.columnText(Column::PaperName) : QString();
+        data.paperName = paperName.isEmpty() ? without : sharedTexts.shared(paperName);
         data.isCollection = row.columnInt64(Column::IsCollection) == 1;
         const QString costCentre = row.columnText(Column::CostCentre);
         data.costCentre = costCentre.isEmpty() ? without : sharedTexts.shared(costCentre);

@@ -35,26 +35,34 @@ QString shortDateAndLongTime(qint64 value) {
 // "€ " and the euro amount with three decimals and a decimal comma, whatever the locale.
 QString money(double cents) { return QStringLiteral("€ ") + QString::number(cents / 100, 'f', 3).replace(u'.', u','); }
 
-QString registeredMailText(int certifiedMail) {
-    static const char* const keys[] = {"client_menue_rl_without", "client_menue_rl_mailing", "client_menue_rl_standard",
-                                       "client_menue_rl_personally"};
-    return certifiedMail >= 0 && certifiedMail <= 3 ? Localisation::text(keys[certifiedMail]) : QString();
-}
-
-QString paymentFormText(int paymentForm) {
-    switch (paymentForm) {
-        case 0: return Localisation::text("client_menue_rl_without");
-        case 1: return QStringLiteral("Inland");
-        case 2: return QStringLiteral("SEPA");
-        default: return {};
-    }
-}
-
 QVariant mark(bool on) { return registerImage(on ? RegisterImage::On : RegisterImage::Off); }
 
 }  // namespace
 
+RegisterModel::Captions::Captions() {
+    const char* const registeredMailKeys[] = {"client_menue_rl_without", "client_menue_rl_mailing",
+                                              "client_menue_rl_standard", "client_menue_rl_personally"};
+    for (size_t variant = 0; variant < registeredMail.size(); ++variant)
+        registeredMail[variant] = Localisation::text(registeredMailKeys[variant]);
+    paymentForm = {Localisation::text("client_menue_rl_without"), QStringLiteral("Inland"), QStringLiteral("SEPA")};
+    for (size_t column = 0; column < headers.size(); ++column)
+        headers[column] = Localisation::translateMarked(QString::fromUtf8(RegisterColumns::table[column].header));
+    transferredHeader = Localisation::text("client_header_transfered");
+}
+
 RegisterModel::RegisterModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+QString RegisterModel::registeredMailText(int certifiedMail) const {
+    return certifiedMail >= 0 && size_t(certifiedMail) < captions.registeredMail.size()
+               ? captions.registeredMail[size_t(certifiedMail)]
+               : QString();
+}
+
+QString RegisterModel::paymentFormText(int paymentForm) const {
+    return paymentForm >= 0 && size_t(paymentForm) < captions.paymentForm.size()
+               ? captions.paymentForm[size_t(paymentForm)]
+               : QString();
+}
 
 void RegisterModel::load(Database& database, const RegisterLoadInput& input, const ServiceSettingsValues& settings) {
     beginResetModel();
@@ -164,7 +172,6 @@ QVariant RegisterModel::decoration(const RegisterRow& row, int column) const {
 QVariant RegisterModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= RegisterColumns::count)
         return {};
-    if (section == RegisterColumns::dateColumn && shownPage == RegisterPage::Sent)
-        return Localisation::text("client_header_transfered");
-    return Localisation::translateMarked(QString::fromUtf8(RegisterColumns::table[size_t(section)].header));
+    if (section == RegisterColumns::dateColumn && shownPage == RegisterPage::Sent) return captions.transferredHeader;
+    return captions.headers[size_t(section)];
 }

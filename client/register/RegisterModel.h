@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/register/RegisterColumns.h"
 #include "client/register/RegisterLoad.h"
 #include "client/register/RegisterPage.h"
 #include "client/register/RegisterRow.h"
@@ -52,7 +53,18 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
+    // The texts the grid shows, looked up once: the grid asks for them at every paint.
+    struct Captions {
+        Captions();
+        std::array<QString, 4> registeredMail;  // by Mailings.CertifiedMail
+        std::array<QString, 3> paymentForm;     // by Mailings.PaymentForm
+        std::array<QString, RegisterColumns::count> headers;
+        QString transferredHeader;  // the date column's header on the sent page
+    };
+
     QString displayText(const RegisterRow& row, int position, int column) const;
+    QString registeredMailText(int certifiedMail) const;
+    QString paymentFormText(int paymentForm) const;
     QVariant decoration(const RegisterRow& row, int column) const;
 
     // The rows in query order; sorting changes only the order in which the grid shows them.
@@ -61,4 +73,5 @@ private:
     RegisterPage shownPage = RegisterPage::ReadyToSend;
     RegisterSort sort;
     std::array<bool, 3> lineShown{};
+    Captions captions;
 };

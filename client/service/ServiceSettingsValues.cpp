@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QXmlStreamReader>
 
+#include <cmath>
+
 namespace {
 
 // The document is small; anything far larger is not a settings document.
@@ -55,7 +57,8 @@ std::optional<DocumentTexts> readDocument(const QByteArray& bytes) {
 double ServiceSettingsValues::number(const QString& name) const {
     bool ok = false;
     const double value = values.value(name).trimmed().toDouble(&ok);  // decimal point, whatever the locale
-    return ok ? value : 0;
+    // "nan" and "inf" parse as numbers, but no price or balance can be one.
+    return ok && std::isfinite(value) ? value : 0;
 }
 
 void ServiceSettingsValues::set(const QString& name, const QString& text) {

@@ -9,7 +9,7 @@
 class ServiceSettingsValues {
 public:
     QString text(const QString& name) const { return values.value(name); }
-    // The entry as a number; 0 when it is empty or not a number.
+    // The entry as a number; 0 when it is empty or not a finite number.
     double number(const QString& name) const;
     // An empty text removes the entry.
     void set(const QString& name, const QString& text);

@@ -99,10 +99,13 @@ TEST_F(LocalisationTest, FormatFillsPositionalPlaceholders) {
     for (const FormatCase& c : cases) EXPECT_EQ(Localisation::format(c.key, c.args), c.expected) << c.key;
 }
 
-TEST_F(LocalisationTest, FormatRejectsAPlaceholderWithoutArgument) {
+TEST_F(LocalisationTest, PlaceholderWithoutArgumentStaysVisibleAndIsLoggedOnce) {
     ASSERT_TRUE(loadTable(sampleTable.toUtf8()));
-    EXPECT_THROW(Localisation::format("folder", {}), MissingTextArgument);
-    EXPECT_THROW(Localisation::format("four", {"a", "b", "c"}), MissingTextArgument);
+    EXPECT_EQ(Localisation::format("folder", {}), "Ordner %1$s fehlt");
+    EXPECT_EQ(Localisation::format("four", {"a", "b", "c"}), "%4$s-c-b-a");
+    EXPECT_EQ(Localisation::format("four", {"a", "b", "c"}), "%4$s-c-b-a");
+    EXPECT_EQ(errorLog().count("\"four\""), 1) << errorLog().toStdString();
+    EXPECT_EQ(errorLog().count("\"folder\""), 1) << errorLog().toStdString();
 }
 
 TEST_F(LocalisationTest, ListsOneLanguagePerColumn) {
@@ -162,6 +165,15 @@ TEST_F(LocalisationTest, UnreadableTableGivesMarkedKeysAndLogs) {
     EXPECT_TRUE(
         errorLog().contains("Beim Abrufen des Sprachbausteins \"client_text_update\" in der "
                             "Sprache \"de\" ist ein Fehler aufgetreten"));
+}
+
+TEST_F(LocalisationTest, UnreadableTableLogsEachKeyOnce) {
+    EXPECT_FALSE(Localisation::load(folders.path("nowhere/lang.csv")));
+    for (int paint = 0; paint < 100; ++paint) {
+        Localisation::text("client_header_recipient");
+        Localisation::text("client_header_pages");
+    }
+    EXPECT_EQ(errorLog().count("\r\n"), 2) << errorLog().toStdString();
 }
 
 TEST_F(LocalisationTest, ConcurrentLookupsSeeTheSameTexts) {

@@ -3,6 +3,7 @@
 #include "QtPrinters.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTextStream>
 
 #include <gtest/gtest.h>
@@ -46,10 +47,12 @@ TEST(ShippedLanguageTableTest, HasAGermanTextForEveryUsedKey) {
         // The text needs no argument beyond those its callers pass and uses the last of them.
         QStringList arguments;
         for (int i = 1; i <= used.argumentCount; ++i) arguments.append(QString::number(i));
-        EXPECT_NO_THROW(Localisation::format(used.key, arguments)) << qPrintable(used.key);
+        EXPECT_FALSE(Localisation::format(used.key, arguments).contains(QRegularExpression("%[1-4]\\$[sS]")))
+            << qPrintable(used.key);
         if (used.argumentCount > 0) {
             arguments.removeLast();
-            EXPECT_THROW(Localisation::format(used.key, arguments), MissingTextArgument) << qPrintable(used.key);
+            EXPECT_TRUE(Localisation::format(used.key, arguments).contains(QString("%%1$").arg(used.argumentCount)))
+                << qPrintable(used.key);
         }
     }
 }

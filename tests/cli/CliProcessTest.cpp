@@ -83,6 +83,17 @@ TEST_F(CliProcessTest, AReportEndsTheRunAndStoresNothing) {
     EXPECT_EQ(cli({"list"}).objects.size(), 0);
 }
 
+TEST_F(CliProcessTest, AnUnreadableCountryListIsReportedAndTheJobStays) {
+    QDir().mkpath(appData + "regions.csv");  // there, but no file to read
+    const QString job = sampleJob("000000000000001Serienbrief Dezember.ps");
+    const CliRun split = cli({"split", job, "--mode", "1"});
+    EXPECT_EQ(split.exitCode, 2);
+    ASSERT_EQ(split.objects.size(), 1);
+    EXPECT_TRUE(split.objects[0]["error"].toString().contains("regions.csv")) << split.objects[0]["error"].toString().toStdString();
+    EXPECT_TRUE(QFile::exists(job));
+    EXPECT_EQ(cli({"list"}).objects.size(), 0);
+}
+
 TEST_F(CliProcessTest, BadArguments) {
     for (const QStringList& args :
          {QStringList{}, QStringList{"split"}, QStringList{"split", "x.pdf", "--mode", "4"},

@@ -4,6 +4,7 @@
 #include "client/intake/PdfPassword.h"
 #include "client/intake/ProcessingThread.h"
 #include "client/pdf/PdfObject.h"
+#include "client/recognition/RegionDetection.h"
 #include "client/store/Database.h"
 
 #include "QtPrinters.h"
@@ -317,6 +318,38 @@ TEST_F(LetterSplitterTest, PostScriptJobThroughGhostscript) {
     EXPECT_FALSE(QFile::exists(folders.path("000000000000001Serienbrief Dezember.pdf")));
 }
 
+// PostScript's ISOLatin1Encoding draws "-" as the glyph /minus, so the text
+// read back carries U+2212 where the writer typed a hyphen.
+TEST_F(LetterSplitterTest, HyphensOfALatin1PostScriptJobMatchThePostalLineAndTheMarker) {
+    const QString date = QDate::currentDate().addDays(30).toString(Qt::ISODate);
+    const QString job = folders.path("000000000000004Bindestriche.ps");
+    QFile f(job);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral(
+                "%!PS\n"
+                "/Helvetica findfont dup length dict begin { 1 index /FID ne { def } { pop pop } ifelse } forall\n"
+                "/Encoding ISOLatin1Encoding def currentdict end /Helvetica-L1 exch definefont pop\n"
+                "<< /PageSize [595.28 841.89] >> setpagedevice\n"
+                "/Helvetica-L1 findfont 11 scalefont setfont\n"
+                "70.87 677.48 moveto (Anna Schmidt) show\n"
+                "70.87 663.31 moveto (Hauptstrasse 1) show\n"
+                "70.87 649.14 moveto (D-10115 Berlin) show\n"
+                "70.87 500 moveto (Versand #VERSANDDATUM=%1#) show\n"
+                "showpage\n")
+                .arg(date)
+                .toLatin1());
+    f.close();
+
+    ASSERT_TRUE(split(job, RecognitionMode::Automatic)) << (host.report ? host.report->message.toStdString() : "");
+    const QList<StoredMailing> letters = stored();
+    ASSERT_EQ(letters.size(), 1);
+    EXPECT_EQ(letters[0].region, region::inland) << letters[0].recipient.toStdString();
+    Database db(dbPath);
+    QueryResult row = db.query("SELECT ProcessDateTime FROM Mailings");
+    ASSERT_FALSE(row.eof());
+    EXPECT_TRUE(row.columnText(0).startsWith(date)) << row.columnText(0).toStdString();
+}
+
 TEST_F(LetterSplitterTest, DamagedPrintStream) {
     const QString job = folders.path("000000000000003Kaputt.ps");
     QFile f(job);
@@ -369,7 +402,9 @@ TEST_F(LetterSplitterTest, PageLimitCountsPlaceholders) {
         EXPECT_EQ(split(writeJob(pdf), RecognitionMode::AllInOne, 1,
                         UnmodifiedPlaceholders(c.placeholders, UnmodifiedPlaceholder{1, 1, 2})),
                   c.accepted);
-        if (!c.accepted) EXPECT_EQ(host.report->message, "Brief enthält zu viele Seiten (mehr als 12000)");
+        if (!c.accepted) {
+            EXPECT_EQ(host.report->message, "Brief enthält zu viele Seiten (mehr als 12000)");
+        }
     }
 }
 

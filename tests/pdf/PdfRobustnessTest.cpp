@@ -30,6 +30,45 @@ TEST(PdfRobustness, UnreadableInputsAreRefused) {
     EXPECT_FALSE(pdf.loadFromFile(folders.path("missing.pdf")));
 }
 
+// A page tree whose /Count lies about the page objects it holds.
+QByteArray lyingPageTree(const QByteArray& count, const QByteArray& kids = "[3 0 R 4 0 R]") {
+    const QByteArray page = "<< /Type /Page /Parent 2 0 R /Contents %1 0 R /Resources << /Font << /F1 5 0 R >> >> >>";
+    return pdfOf({
+        {"<< /Type /Catalog /Pages 2 0 R >>"},
+        {"<< /Type /Pages /Kids " + kids + " /Count " + count + " /MediaBox [0 0 595 842] >>"},
+        {QByteArray(page).replace("%1", "6")},
+        {QByteArray(page).replace("%1", "7")},
+        {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"},
+        {"", "BT /F1 10 Tf 50 800 Td (Eins) Tj ET"},
+        {"", "BT /F1 10 Tf 50 800 Td (Zwei) Tj ET"},
+    });
+}
+
+TEST(PdfRobustness, PagesAreThoseThePageTreeReallyHolds) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QStringList labels;
+    } cases[] = {
+        {"count far too high", lyingPageTree("100000"), {"Eins", "Zwei"}},
+        {"count too high", lyingPageTree("20"), {"Eins", "Zwei"}},
+        {"count too low", lyingPageTree("1"), {"Eins", "Zwei"}},
+        {"a kid that is the tree itself", lyingPageTree("3", "[3 0 R 2 0 R 4 0 R]"), {"Eins", "Zwei"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PdfObject pdf;
+        ASSERT_TRUE(pdf.loadFromMemory(c.bytes));
+        EXPECT_EQ(pdf.pageCount(), 2);
+        EXPECT_EQ(pageLabels(pdf), c.labels);
+        pdf.selectPage(2);
+        EXPECT_NEAR(pdf.pageWidth(), 210, 0.5) << "the inherited media box stays with the page";
+        PdfObject saved;
+        ASSERT_TRUE(saved.loadFromMemory(pdf.saveToMemory()));
+        EXPECT_EQ(saved.pageCount(), 2);
+    }
+}
+
 // MuPDF repairs what it can of a cut file; whatever opens must stay usable.
 TEST(PdfRobustness, TruncatedFilesFailOrStayUsable) {
     const QByteArray whole = labelledPages({"Eins", "Zwei", "Drei"});

@@ -51,3 +51,32 @@ inline int darkPixels(const QImage& image, QRect area = {}) {
         for (int x = area.left(); x <= area.right(); ++x) dark += qGray(image.pixel(x, y)) < 128;
     return dark;
 }
+
+// A PDF of the objects, numbered from 1 in list order; object 1 is the catalog.
+// A stream object is given as its dictionary entries and its content.
+struct PdfPart {
+    QByteArray dictionary;
+    QByteArray stream = {};  // empty: a plain object
+};
+
+inline QByteArray pdfOf(const QList<PdfPart>& objects) {
+    QByteArray pdf = "%PDF-1.7\n";
+    QList<qsizetype> offsets;
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        offsets << pdf.size();
+        const PdfPart& object = objects[i];
+        pdf += QByteArray::number(i + 1) + " 0 obj\n";
+        if (object.stream.isEmpty()) {
+            pdf += object.dictionary + "\nendobj\n";
+        } else {
+            pdf += "<< " + object.dictionary + " /Length " + QByteArray::number(object.stream.size()) +
+                   " >>\nstream\n" + object.stream + "\nendstream\nendobj\n";
+        }
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype offset : offsets) pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}

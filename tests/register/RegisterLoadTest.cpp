@@ -48,6 +48,9 @@ TEST_F(RegisterLoadTest, SingleMailingShowsItsStationeryAndCostCentreOrOhne) {
     set(id, "CostCentre", "Vertrieb");
     EXPECT_EQ(shown(8), "Briefkopf");
     EXPECT_EQ(shown(9), "Vertrieb");
+
+    db.execute("DELETE FROM Paper");
+    EXPECT_EQ(shown(8), "Ohne") << "the stationery set is gone";
 }
 
 TEST_F(RegisterLoadTest, DuplexPageCountGrowsByTheBlankPagesOfTheProductionPdf) {

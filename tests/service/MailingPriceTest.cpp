@@ -77,7 +77,8 @@ TEST_F(SettingsDocumentTest, ValuesAndPriceList) {
     write(
         "<?xml version=\"1.0\"?><settings><status>1</status><fund>12345.5</fund>"
         "<maxprocessdate>2027-03-01</maxprocessdate><pricelist><vat>19</vat><fpage>48.5</fpage>"
-        "<postage1>85</postage1><pagebw>x</pagebw></pricelist></settings>");
+        "<postage1>85</postage1><pagebw>x</pagebw><pagefi>nan</pagefi><pagefic>inf</pagefic>"
+        "<postage2>-INF</postage2></pricelist></settings>");
     ServiceSettingsValues values;
     ASSERT_TRUE(processSettingsDocument(path, values, today));
     EXPECT_EQ(values.text("status"), "1");
@@ -87,6 +88,9 @@ TEST_F(SettingsDocumentTest, ValuesAndPriceList) {
     EXPECT_DOUBLE_EQ(prices.postageVat, 19);
     EXPECT_DOUBLE_EQ(prices.fpage, 48.5);
     EXPECT_DOUBLE_EQ(prices.pagebw, 0);  // not a number
+    EXPECT_DOUBLE_EQ(prices.pagefi, 0);  // not finite
+    EXPECT_DOUBLE_EQ(prices.pagefic, 0);
+    EXPECT_DOUBLE_EQ(prices.postage[1], 0);
     EXPECT_EQ(values.latestProcessingDate, QDate(2027, 3, 1));
 }
 

@@ -99,7 +99,9 @@ TEST_F(AddToDbTest, TheProcessingDateMarkerSetsTheEarliestProcessingDate) {
         {"Versand #VERSANDDATUM=2024-03-12#", "'2024-03-12'"},
         {"Versand #VERSANDDATUM=2025-03-05#", "'2025-03-05'"},
         {"Versand #VERSANDDATUM=2026-03-05#", "'2025-03-05'"},
-        {"Versand #VERSANDDATUM=2024-02-30#", "NULL"},  // no such day
+        {"Versand #VERSANDDATUM=2024-02-30#", "NULL"},                    // no such day
+        {"Versand #VERSANDDATUM=2024\u221203\u221212#", "'2024-03-12'"},  // minus signs
+        {"Versand #VERSANDDATUM=2024\u201003\u201312#", "'2024-03-12'"},  // hyphen and en dash
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

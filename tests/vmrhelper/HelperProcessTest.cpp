@@ -261,7 +261,7 @@ TEST_F(HelperProcessTest, HostileNamesStayInsideTheIntakeFolder) {
     const QByteArray log = readFile(helperLog());
     EXPECT_EQ(log.count('\n'), log.count("\r\n"));
     for (const QString& line : QString::fromUtf8(log).split("\r\n", Qt::SkipEmptyParts))
-        EXPECT_TRUE(line.contains(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}: ")))
+        EXPECT_TRUE(line.contains(QRegularExpression("^\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d\\.\\d{3}: ")))
             << line.toStdString();
 }
 
@@ -274,7 +274,7 @@ TEST_F(HelperProcessTest, DebugWritesTimeStampedLinesToTheLog) {
     EXPECT_TRUE(log.endsWith("\r\n"));
     EXPECT_EQ(log.count('\n'), log.count("\r\n"));
     const QStringList lines = QString::fromUtf8(log).split("\r\n");
-    const QRegularExpression stamp("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}: ");
+    const QRegularExpression stamp("^\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d\\.\\d{3}: ");
     ASSERT_GE(lines.size(), 2);
     EXPECT_TRUE(lines[0].contains(QRegularExpression(stamp.pattern() + "$"))) << lines[0].toStdString();
     EXPECT_TRUE(lines[1].contains(QRegularExpression(stamp.pattern() + "Provider-ID: \"sandbox\"$")))

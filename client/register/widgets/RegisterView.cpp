@@ -220,10 +220,9 @@ void RegisterView::cellClicked(const QModelIndex& cell) {
         }
         loadRegister();
     }
-    if (isOptionColumn(column))
-        emit optionCellClicked(row, column);
-    else
-        emit previewRefreshRequested();
+    if (isOptionColumn(column)) emit optionCellClicked(row, column);
+    // The processing date is an option cell, yet an open preview shows it too.
+    if (!isOptionColumn(column) || column == RegisterColumns::processDate) emit previewRefreshRequested();
 }
 
 void RegisterView::cellDoubleClicked(const QModelIndex& cell) {
