@@ -146,6 +146,24 @@ TEST_F(RegisterViewTest, ClicksOnOtherCellsGoToTheOptionCommandsOrAreRefusedOnTh
     EXPECT_EQ(notices, QStringList(2, Localisation::text("client_error_change_options")));
 }
 
+TEST_F(RegisterViewTest, ClicksOutsideTheOptionCellsAndOnTheProcessingDateRefreshThePreview) {
+    addWithPages(1);
+    view.loadRegister();
+    int refreshes = 0;
+    QObject::connect(&view, &RegisterView::previewRefreshRequested, [&] { ++refreshes; });
+    const struct {
+        int column;
+        bool refreshes;
+    } cases[] = {{RegisterColumns::mark, true},        {3, true},   {8, false},  {10, false},
+                 {RegisterColumns::processDate, true}, {12, false}, {16, false}, {17, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        refreshes = 0;
+        clickCell(0, c.column);
+        EXPECT_EQ(refreshes, c.refreshes ? 1 : 0);
+    }
+}
+
 TEST_F(RegisterViewTest, PageSwitchShowsTheTransferDateAndTheCancellationColumn) {
     addWithPages(1);
     NewMailing sentLetter = letter();
