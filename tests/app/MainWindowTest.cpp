@@ -1,0 +1,34 @@
+#include "client/app/MainWindow.h"
+
+#include "platform/SingleInstanceGuard.h"
+
+#include "TestFolders.h"
+#include "WidgetTestApplication.h"
+
+#include <QPushButton>
+#include <QTabBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The main window's answer to a register page switch, before any start-up step ran.
+TEST(MainWindowTest, TransferButtonWorksOnTheReadyToSendPageOnly) {
+    TestFolders folders;
+    const platform::SingleInstanceGuard guard("main_window_test");
+    MainWindow window(QString(), guard);
+    auto* ribbon = window.findChild<QTabBar*>("bsRibbon1");
+    auto* transfer = window.findChild<QPushButton*>("StartUploadButton");
+    ASSERT_TRUE(ribbon && transfer);
+    ASSERT_TRUE(transfer->isEnabled());
+
+    ribbon->setCurrentIndex(1);
+    EXPECT_FALSE(transfer->isEnabled());
+    EXPECT_EQ(transfer->focusPolicy(), Qt::NoFocus);
+
+    ribbon->setCurrentIndex(0);
+    EXPECT_TRUE(transfer->isEnabled());
+    EXPECT_EQ(transfer->focusPolicy(), Qt::StrongFocus);
+}
+
+}  // namespace
