@@ -12,7 +12,9 @@
 #include "client/intake/widgets/ProcessErrorForm.h"
 #include "client/intake/widgets/RecognitionWizard.h"
 #include "client/register/RegisterModel.h"
+#include "client/register/RegisterTotals.h"
 #include "client/register/widgets/RegisterView.h"
+#include "client/register/widgets/TotalsBox.h"
 #include "client/store/CostCentreCleanup.h"
 #include "client/store/Database.h"
 #include "client/store/SchemaMigration.h"
@@ -128,6 +130,8 @@ void MainWindow::buildWidgets() {
     connect(ribbon, &QTabBar::currentChanged, registerView,
             [this](int tab) { registerView->switchPage(tab == 1 ? RegisterPage::Sent : RegisterPage::ReadyToSend); });
     connect(registerView, &RegisterView::pageSwitched, this, &MainWindow::pageSwitched);
+    connect(registerView, &RegisterView::totalsRequested, this,
+            [this] { totalsBox->showTotals(computeTotals(registerView->model())); });
     connect(registerView, &RegisterView::sortStateChanged, this, [this](RegisterSort sort) {
         sortColumn = sort.column;
         sortDescending = sort.descending;
@@ -174,7 +178,11 @@ void MainWindow::buildWidgets() {
             [this](bool open) { mainArea->setCurrentIndex(open ? appMenuPage : registerPage); });
     column->addWidget(mainArea, 1);
 
-    column->addWidget(buildLowerLeftControls(central));
+    auto* lowerRow = new QHBoxLayout;
+    lowerRow->addWidget(buildLowerLeftControls(central), 1, Qt::AlignBottom);
+    totalsBox = new TotalsBox(central);
+    lowerRow->addWidget(totalsBox);
+    column->addLayout(lowerRow);
     versionLabel = new QLabel(central);
     versionLabel->setObjectName("VersionLabel");
     column->addWidget(versionLabel);

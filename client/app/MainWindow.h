@@ -14,6 +14,7 @@ class QStackedWidget;
 class QTabBar;
 class RegisterView;
 class QLabel;
+class TotalsBox;
 class QPushButton;
 class PendingJobsButton;
 class RecognitionWizard;
@@ -107,6 +108,7 @@ private:
     QListWidget* chooseLanguageListBox;
     QLabel* versionLabel;
     QLabel* fundLabel;
+    TotalsBox* totalsBox;
     QPushButton* startUploadButton;
     QPushButton* previewSkinButton;
     QPushButton* showFilesToProcessButton;

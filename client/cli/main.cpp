@@ -7,6 +7,8 @@
 #include "client/cli/MailingJson.h"
 #include "client/intake/LetterSplitter.h"
 #include "client/recognition/CountryList.h"
+#include "client/register/RegisterModel.h"
+#include "client/register/RegisterTotals.h"
 #include "client/service/ServiceSettingsValues.h"
 #include "client/store/Database.h"
 #include "client/store/SchemaMigration.h"
@@ -140,6 +142,20 @@ int list(const QCommandLineParser& options, const Installation& installation, Da
     return 0;
 }
 
+// The totals box of the ready-to-send page for the checked mailings, priced
+// as in the register: one JSON object with the caption and the five labels.
+int totals(const Installation& installation, Database& database) {
+    ServiceSettingsValues settings;
+    processSettingsDocument(installation.folders.appDataFolder + "settings.xml", settings);
+    RegisterModel model;
+    model.load(database, {RegisterPage::ReadyToSend, {}}, settings);
+    const RegisterTotals box = computeTotals(model);
+    print(QStringLiteral(R"({"caption":%1, "production":%2, "postage":%3, "net":%4, "vat":%5, "gross":%6})")
+              .arg(jsonString(box.caption), jsonString(box.production), jsonString(box.postage), jsonString(box.net),
+                   jsonString(box.vat), jsonString(box.gross)));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -148,9 +164,10 @@ int main(int argc, char* argv[]) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         "velmora-cli split JOB --mode 0|1|2|3 [options]   split an intake job into stored mailings\n"
-        "velmora-cli list [--sent]                        list the mailings of a register page");
+        "velmora-cli list [--sent]                        list the mailings of a register page\n"
+        "velmora-cli totals                               the totals of the checked mailings");
     parser.addHelpOption();
-    parser.addPositionalArgument("command", "split or list");
+    parser.addPositionalArgument("command", "split, list or totals");
     parser.addOptions({
         {"mode", "Recognition mode: 0 all in one letter, 1 automatic, 2 separator pages, 3 fixed page count.", "mode",
          "0"},
@@ -165,7 +182,7 @@ int main(int argc, char* argv[]) {
     });
     parser.process(app);
     const QStringList arguments = parser.positionalArguments();
-    if (arguments.isEmpty()) return fail("a command is needed: split or list");
+    if (arguments.isEmpty()) return fail("a command is needed: split, list or totals");
 
     const std::optional<Installation> installation = openInstallation();
     if (!installation) return exitUsage;
@@ -173,6 +190,7 @@ int main(int argc, char* argv[]) {
         Database database = openMainDatabase(installation->folders);
         if (arguments[0] == "split") return split(parser, arguments, *installation, database);
         if (arguments[0] == "list") return list(parser, *installation, database);
+        if (arguments[0] == "totals") return totals(*installation, database);
         return fail("unknown command " + arguments[0]);
     } catch (const std::exception& e) {
         return fail(QString::fromStdString(e.what()), exitReport);

@@ -71,6 +71,18 @@ TEST_F(CliProcessTest, SplitsAPrintJobAndListsTheRegisterWithPrices) {
     EXPECT_DOUBLE_EQ(list.objects[1]["postage"].toDouble(), 370);
     EXPECT_DOUBLE_EQ(list.objects[1]["total"].toDouble(), 143 + 370);
     EXPECT_EQ(cli({"list", "--sent"}).objects.size(), 0);
+
+    // All six are checked: 6 × 143 cents production, 2 × 160 + 4 × 370 postage, 19 % VAT on 26,58.
+    const CliRun totals = cli({"totals"});
+    ASSERT_EQ(totals.exitCode, 0);
+    ASSERT_EQ(totals.objects.size(), 1);
+    const QJsonObject box = totals.objects[0];
+    EXPECT_EQ(box["caption"].toString(), "Summe der 6 markierten Briefe");
+    EXPECT_EQ(box["production"].toString(), "8,580");
+    EXPECT_EQ(box["postage"].toString(), "18,000");
+    EXPECT_EQ(box["net"].toString(), "26,58");
+    EXPECT_EQ(box["vat"].toString(), "5,05");
+    EXPECT_EQ(box["gross"].toString(), "31,63");
 }
 
 TEST_F(CliProcessTest, AReportEndsTheRunAndStoresNothing) {
