@@ -18,6 +18,7 @@
 #include "client/store/CostCentreCleanup.h"
 #include "client/store/Database.h"
 #include "client/store/SchemaMigration.h"
+#include "client/store/VacuumTimer.h"
 #include "client/ui/ProgressDialog.h"
 #include "client/ui/TranslateWindow.h"
 #include "client/ui/UserNotice.h"
@@ -281,6 +282,8 @@ void MainWindow::createIntakeWindows() {
         if (registerView->model().rowCount() <= 99) registerView->loadRegister();
     });
     connect(wizard, &RecognitionWizard::processingFinished, this, [this] {
+        // The batch may have taken back the letters of a cancelled run.
+        if (vacuumTimer) vacuumTimer->start();
         // A close that came during the batch waited for the run to be stopped.
         if (closing) QTimer::singleShot(0, this, &QWidget::close);
     });
@@ -454,6 +457,10 @@ bool MainWindow::bringDatabaseUpToDate() {
         WindowMigrationProgress progress(*this, *progressDialog);
         if (const std::optional<int> column = migrateSchema(*mainConnection, layout.velmoraIni(), progress))
             sortColumn = *column;
+        if (!vacuumTimer)
+            vacuumTimer = new VacuumTimer(
+                layout.mainDb(), [this] { return wizard->isProcessing(); }, this);
+        vacuumTimer->start();
         return true;
     } catch (const std::exception& e) {
         // Rolled back: the next activation tries again.

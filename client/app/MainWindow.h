@@ -23,6 +23,7 @@ class ProcessErrorForm;
 class HttpClient;
 class ProgressDialog;
 class Database;
+class VacuumTimer;
 namespace platform {
 class FolderWatch;
 class ForwardingReceiver;
@@ -94,6 +95,7 @@ private:
     bool sortDescending = false;
 
     std::unique_ptr<Database> mainConnection;
+    VacuumTimer* vacuumTimer = nullptr;  // from the first activation on
     ServiceSettingsValues serviceSettings;
     platform::FolderWatch* shutdownChangeNotify;
     platform::FolderWatch* unprocessedClientChangeNotify;
