@@ -1,28 +1,16 @@
 #include "client/register/RegisterMarks.h"
 
+#include "client/register/RegisterTransaction.h"
 #include "client/store/Database.h"
 
 void markAllMailings(Database& database, const QList<qint32>& mailingIds, bool marked) {
-    const QString transaction = QStringLiteral("ChangeOptionOfAllMailings");
-    const QString statement = QStringLiteral("Update \"Mailings\" SET \"Selected\" = :Value WHERE \"Id\" = :Id");
-    database.begin(transaction);
-    try {
+    inRegisterTransaction(database, QStringLiteral("ChangeOptionOfAllMailings"), [&] {
         for (const qint32 id : mailingIds) {
             database.addIntegerParameter(":Id", id);
             database.addIntegerParameter(":Value", marked ? 1 : 0);
-            database.execute(statement);
+            database.execute(QStringLiteral("Update \"Mailings\" SET \"Selected\" = :Value WHERE \"Id\" = :Id"));
         }
-        database.commit(transaction);
-    } catch (...) {
-        database.clearParameters();
-        // SQLite may have rolled the whole transaction back itself; nothing is left to undo then.
-        try {
-            database.rollback(transaction);
-            database.commit(transaction);
-        } catch (const DatabaseError&) {
-        }
-        throw;
-    }
+    });
 }
 
 void toggleMailingMark(Database& database, const RegisterRow& row) {

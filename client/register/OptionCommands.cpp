@@ -1,0 +1,215 @@
+#include "client/register/OptionCommands.h"
+
+#include "client/base/Localisation.h"
+#include "client/register/RegisterTransaction.h"
+#include "client/store/Database.h"
+
+namespace OptionCommands {
+namespace {
+
+constexpr int abroad = 2;
+constexpr int dropIn = 1;
+constexpr int standardRegistered = 2;
+constexpr int maxSheetsAbroad = 190;
+constexpr int maxSheetsInC4 = 190;
+constexpr int maxSheetsInLongEnvelope = 8;
+constexpr int maxPagesOneSidedAbroad = 190;
+constexpr int maxPagesOneSided = 6000;
+
+// Sheets of paper the mailing takes: two pages a sheet when printed on both sides.
+int sheets(const RegisterRow& row) { return row.duplex ? (row.pageCount + 1) / 2 : row.pageCount; }
+
+void update(Database& database, const QString& assignments, qint32 id) {
+    database.addIntegerParameter(":Id", id);
+    database.execute("Update \"Mailings\" SET " + assignments + " WHERE \"Id\" = :Id");
+}
+
+void updateInteger(Database& database, const char* column, int value, qint32 id) {
+    database.addIntegerParameter(":Value", value);
+    update(database, QStringLiteral("\"%1\" = :Value").arg(QLatin1String(column)), id);
+}
+
+CommandOutcome written(QString notice = {}) { return {true, std::move(notice)}; }
+CommandOutcome refused(QString notice) { return {false, std::move(notice)}; }
+
+const char* columnName(BulkColumn column) {
+    switch (column) {
+        case BulkColumn::Region: return "Region";
+        case BulkColumn::CertifiedMail: return "CertifiedMail";
+        case BulkColumn::PaymentForm: return "PaymentForm";
+        case BulkColumn::Color: return "Color";
+        case BulkColumn::Duplex: return "Duplex";
+        case BulkColumn::C4: return "C4";
+    }
+    return "";
+}
+
+// The value the bulk change writes for the row instead of v.
+int correctedForRow(Database& database, const RegisterRow& row, BulkColumn column, int v) {
+    const int pages = row.pageCount;
+    const int rowSheets = sheets(row);
+    switch (column) {
+        case BulkColumn::CertifiedMail: return v == dropIn && row.region == abroad ? standardRegistered : v;
+        case BulkColumn::Region:
+            if (v != abroad) return v;
+            if (rowSheets > maxSheetsAbroad) return row.region;
+            if (row.certifiedMail == dropIn) updateInteger(database, "CertifiedMail", standardRegistered, row.id);
+            return v;
+        case BulkColumn::Duplex:
+            if (pages < 2) return 0;
+            if (v == 0 && ((row.region == abroad && !row.c4 && pages > maxSheetsInLongEnvelope) ||
+                           (row.region != abroad && pages > maxPagesOneSided)))
+                return 1;
+            return v;
+        case BulkColumn::C4:
+            if (row.region == abroad) return v == 0 && rowSheets > maxSheetsInLongEnvelope ? 1 : v;
+            if (v == 0 && rowSheets > maxSheetsInLongEnvelope && rowSheets <= maxSheetsInC4) return 1;
+            if (v != 0 && rowSheets > maxSheetsInC4) return 0;
+            return v;
+        case BulkColumn::PaymentForm:
+        case BulkColumn::Color: return v;
+    }
+    return v;
+}
+
+}  // namespace
+
+CommandOutcome setRegion(Database& database, const RegisterRow& row, bool toAbroad) {
+    if (!toAbroad) {
+        updateInteger(database, "Region", 1, row.id);
+        return written();
+    }
+    if (sheets(row) > maxSheetsAbroad)
+        return refused(
+            QStringLiteral("Diese Sendung umfasst mehr als 190 Papierbögen und kann daher nicht ins Ausland "
+                           "verschickt werden."));
+    if (row.certifiedMail != dropIn) {
+        updateInteger(database, "Region", abroad, row.id);
+        return written();
+    }
+    database.addIntegerParameter(":Region", abroad);
+    database.addIntegerParameter(":CertifiedMail", standardRegistered);
+    update(database, QStringLiteral("\"Region\" = :Region, \"CertifiedMail\" = :CertifiedMail"), row.id);
+    return written(Localisation::text("client_text_change_letterbox"));
+}
+
+CommandOutcome setCertifiedMail(Database& database, const RegisterRow& row, int variant) {
+    updateInteger(database, "CertifiedMail", variant, row.id);
+    CommandOutcome outcome = written();
+    outcome.registeredMailNotice = variant != 0;
+    return outcome;
+}
+
+CommandOutcome setPaymentForm(Database& database, const RegisterRow& row, int form) {
+    updateInteger(database, "PaymentForm", form, row.id);
+    CommandOutcome outcome = written();
+    outcome.paymentFormNotice = form != 0;
+    return outcome;
+}
+
+CommandOutcome setCostCentre(Database& database, const RegisterRow& row, const QString& name) {
+    if (name.isEmpty() || name.compare(QStringLiteral("Ohne"), Qt::CaseInsensitive) == 0)
+        database.addNullParameter(":CostCentre");
+    else
+        database.addTextParameter(":CostCentre", name);
+    update(database, QStringLiteral("\"CostCentre\" = :CostCentre"), row.id);
+    return written();
+}
+
+CommandOutcome toggleColour(Database& database, const RegisterRow& row) {
+    updateInteger(database, "Color", row.color ? 0 : 1, row.id);
+    return written();
+}
+
+CommandOutcome toggleDuplex(Database& database, const RegisterRow& row, const BlankPagesQuestion& askBlankPages) {
+    const int pages = row.pageCount;
+    bool duplex = !row.duplex;
+    if (duplex) {
+        if (row.numberOfActiveAndInactiveMergePlaceholder > 0 && askBlankPages) {
+            const QString question =
+                row.isCollection
+                    ? QStringLiteral(
+                          "Sie haben soeben beidseitigen Druck für diese Sammlung aktiviert.\r\nDiese Software fügt "
+                          "bei Sammlungen immer automatisch Leerseiten ein, um zu gewährleisten, dass jede "
+                          "enthaltende Sendung auf einem separaten Blatt Papier (statt möglicherweise auf der "
+                          "Rückseite des letzten Blattes der vorherigen Sendung) beginnt.\r\n\r\nMindestens eine der "
+                          "in dieser Sammlung enthaltenen Sendungen wurde von Ihnen aus mehreren Vorgängen "
+                          "zusammengestellt.\r\nSollen auch hier automatisch an den nötigen Stellen Leerseiten "
+                          "eingefügt werden, so dass jeder Bestandteil auf einem separaten Blatt Papier beginnt?")
+                    : QStringLiteral(
+                          "Sie haben diese Sendung aus mehreren Vorgängen zusammengestellt und soeben beidseitigen "
+                          "Druck aktiviert.\r\nSollen automatisch an den nötigen Stellen Leerseiten eingefügt werden, "
+                          "so dass jeder Bestandteil auf einem separaten Blatt Papier (statt möglicherweise auf der "
+                          "Rückseite des vorherigen Bestandteils) beginnt?");
+            if (const std::optional<bool> blankPages = askBlankPages(question)) {
+                database.addIntegerParameter(":Mode", *blankPages ? 1 : 0);
+                database.addIntegerParameter(":Id", row.id);
+                database.execute(QStringLiteral(
+                    "Update Placeholder SET Mode = :Mode WHERE Mailing IN (SELECT Id FROM Mailings WHERE Id = :Id "
+                    "OR Collection = :Id) AND Type = 2"));
+            }
+        }
+        if (pages < 2) return refused(Localisation::text("client_error_duplex"));
+    } else if (row.region == abroad && pages > maxPagesOneSidedAbroad) {
+        return refused(
+            QStringLiteral("Diese Auslandssendung kann nicht einseitig bedruckt verschickt werden, da sie mehr als "
+                           "190 Seiten umfasst."));
+    } else if (pages > maxPagesOneSided) {
+        return refused(
+            QStringLiteral("Diese Sendung kann nicht einseitig bedruckt verschickt werden, da sie mehr als 6000 "
+                           "Seiten umfasst."));
+    }
+    const bool c4SwitchedOn = !duplex && pages > maxSheetsInLongEnvelope && pages <= maxSheetsInC4 && !row.c4;
+    database.addIntegerParameter(":Duplex", duplex ? 1 : 0);
+    database.addIntegerParameter(":C4", row.c4 || c4SwitchedOn ? 1 : 0);
+    update(database, QStringLiteral("\"Duplex\" = :Duplex, \"C4\" = :C4"), row.id);
+    return written(c4SwitchedOn ? QStringLiteral("Der Versand in einem C4-Kuvert wurde automatisch aktiviert, weil "
+                                                 "diese Sendung in Simplex mehr als acht Seiten umfasst.")
+                                : QString());
+}
+
+CommandOutcome toggleC4(Database& database, const RegisterRow& row) {
+    bool c4 = !row.c4;
+    QString notice;
+    const int rowSheets = sheets(row);
+    if (rowSheets > maxSheetsInC4) {
+        c4 = false;
+        notice = QStringLiteral(
+            "Dieser Brief kann nicht in einem C4-Kuvert verschickt werden, da er als Paket versendet werden muss.");
+    } else if (rowSheets > maxSheetsInLongEnvelope) {
+        c4 = true;
+        notice = QStringLiteral(
+            "Dieser Brief muss in einem C4-Kuvert verschickt werden, weil er gedruckt mehr als acht Papierbögen "
+            "umfasst.");
+    }
+    updateInteger(database, "C4", c4 ? 1 : 0, row.id);
+    return written(notice);
+}
+
+CommandOutcome setProcessDate(Database& database, qint32 mailingId, QDate date) {
+    if (date.isValid()) {
+        database.addTextParameter(":ProcessDate", date.toString(Qt::ISODate));
+        update(database, QStringLiteral("\"ProcessDateTime\" = :ProcessDate"), mailingId);
+    } else {
+        update(database, QStringLiteral("\"ProcessDateTime\" = NULL"), mailingId);
+    }
+    return written();
+}
+
+CommandOutcome changeCheckedMailings(Database& database, const QList<RegisterRow>& checkedRows, BulkColumn column,
+                                     int value) {
+    if (checkedRows.isEmpty()) return refused(Localisation::text("client_text_check_letter"));
+    int lastWritten = value;
+    inRegisterTransaction(database, QStringLiteral("ChangeOptionOfAllCheckedMailings"), [&] {
+        for (const RegisterRow& row : checkedRows) {
+            lastWritten = correctedForRow(database, row, column, value);
+            updateInteger(database, columnName(column), lastWritten, row.id);
+        }
+    });
+    CommandOutcome outcome = written();
+    outcome.registeredMailNotice = column == BulkColumn::CertifiedMail && lastWritten != 0;
+    outcome.paymentFormNotice = column == BulkColumn::PaymentForm && lastWritten != 0;
+    return outcome;
+}
+
+}  // namespace OptionCommands

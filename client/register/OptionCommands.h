@@ -1,0 +1,53 @@
+#pragma once
+
+#include "client/register/RegisterRow.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class Database;
+
+// What a command leaves for the window to do after it wrote (or refused).
+struct CommandOutcome {
+    bool written = false;               // the register reloads
+    QString notice;                     // a fixed message for the user, empty for none
+    bool registeredMailNotice = false;  // the registered-mail notice window, unless switched off
+    bool paymentFormNotice = false;     // the payment-form notice window, unless switched off
+};
+
+// The option columns the bulk change writes, by their Mailings column names.
+enum class BulkColumn { Region, CertifiedMail, PaymentForm, Color, Duplex, C4 };
+
+// The commands on one mailing of the ready-to-send page (a click on its cell or
+// an entry of the cell's menu). Each works on the row as the register shows it,
+// enforces the service's limits, writes at once and reports what the user must
+// be told; a refused command writes nothing. Database errors are thrown
+// (DatabaseError). Value codes are those of the Mailings table.
+namespace OptionCommands {
+
+CommandOutcome setRegion(Database& database, const RegisterRow& row, bool abroad);
+CommandOutcome setCertifiedMail(Database& database, const RegisterRow& row, int variant);
+CommandOutcome setPaymentForm(Database& database, const RegisterRow& row, int form);
+// "Ohne" (any letter case) or an empty name store no cost centre.
+CommandOutcome setCostCentre(Database& database, const RegisterRow& row, const QString& name);
+CommandOutcome toggleColour(Database& database, const RegisterRow& row);
+// For a mailing put together from several parts, askBlankPages is asked
+// whether every part starts on a sheet of its own (nothing: the question was
+// dismissed, the placeholders stay as they are).
+using BlankPagesQuestion = std::function<std::optional<bool>(const QString& question)>;
+CommandOutcome toggleDuplex(Database& database, const RegisterRow& row, const BlankPagesQuestion& askBlankPages);
+CommandOutcome toggleC4(Database& database, const RegisterRow& row);
+// A null date: as soon as possible.
+CommandOutcome setProcessDate(Database& database, qint32 mailingId, QDate date);
+
+// The bulk change of one column of all checked rows to value, in grid order,
+// in one transaction, each row's value corrected to the service's limits
+// without a word. Nothing checked: the notice of client_text_check_letter.
+CommandOutcome changeCheckedMailings(Database& database, const QList<RegisterRow>& checkedRows, BulkColumn column,
+                                     int value);
+
+}  // namespace OptionCommands
