@@ -13,6 +13,7 @@
 #include "client/intake/widgets/RecognitionWizard.h"
 #include "client/register/RegisterModel.h"
 #include "client/register/RegisterTotals.h"
+#include "client/register/widgets/OptionCellMenus.h"
 #include "client/register/widgets/RegisterView.h"
 #include "client/register/widgets/TotalsBox.h"
 #include "client/store/CostCentreCleanup.h"
@@ -400,6 +401,8 @@ void MainWindow::runFirstActivation() {
         processServerSettings();
         processServerSettings();
         registerView->attach(*mainConnection, layout.mainDb(), serviceSettings);
+        auto* optionMenus = new OptionCellMenus(*registerView, *mainConnection, layout.velmoraIni());
+        connect(registerView, &RegisterView::optionCellClicked, optionMenus, &OptionCellMenus::cellClicked);
         registerView->setSortState({sortColumn, sortDescending});
         registerView->loadRegister();
         wizard->setMainConnection(mainConnection.get());

@@ -1,5 +1,6 @@
 #include "client/register/RegisterColumns.h"
 #include "client/register/RegisterModel.h"
+#include "client/register/widgets/OptionCellMenus.h"
 #include "client/register/widgets/RegisterGrid.h"
 #include "client/register/widgets/RegisterSearchBar.h"
 #include "client/register/widgets/RegisterView.h"
@@ -162,6 +163,21 @@ TEST_F(RegisterViewTest, ClicksOutsideTheOptionCellsAndOnTheProcessingDateRefres
         clickCell(0, c.column);
         EXPECT_EQ(refreshes, c.refreshes ? 1 : 0);
     }
+}
+
+TEST_F(RegisterViewTest, OptionCellsFlipAtOnceAndTellTheRules) {
+    const qint64 id = addWithPages(12);
+    OptionCellMenus menus(view, db, dbPath + ".ini");
+    QObject::connect(&view, &RegisterView::optionCellClicked, &menus, &OptionCellMenus::cellClicked);
+    view.loadRegister();
+
+    clickCell(0, 14);
+    EXPECT_TRUE(view.model().row(0).color) << "the register was reloaded";
+    clickCell(0, 16);  // twelve one-sided sheets cannot leave the C4 envelope
+    db.addIntegerParameter(":Id", id);
+    EXPECT_EQ(db.queryValue("SELECT C4 FROM Mailings WHERE Id = :Id"), 1);
+    EXPECT_EQ(notices, QStringList{"Dieser Brief muss in einem C4-Kuvert verschickt werden, weil er gedruckt mehr "
+                                   "als acht Papierbögen umfasst."});
 }
 
 TEST_F(RegisterViewTest, PageSwitchShowsTheTransferDateAndTheCancellationColumn) {

@@ -1,0 +1,84 @@
+#include "client/register/widgets/OptionCellMenus.h"
+
+#include "client/base/Localisation.h"
+#include "client/register/OptionCommands.h"
+#include "client/register/widgets/RegisterView.h"
+#include "client/ui/UserNotice.h"
+#include "common/CostCentreList.h"
+#include "common/ProfileFile.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QMenu>
+#include <QMessageBox>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+struct MenuEntry {
+    QString caption;
+    std::function<CommandOutcome()> command;
+};
+
+}  // namespace
+
+OptionCellMenus::OptionCellMenus(RegisterView& view, Database& database, QString velmoraIni)
+    : QObject(&view), view(view), database(database), velmoraIni(std::move(velmoraIni)) {}
+
+void OptionCellMenus::cellClicked(const RegisterRow& row, int column) {
+    using namespace OptionCommands;
+    const auto askBlankPages = [](const QString& question) -> std::optional<bool> {
+        const QMessageBox::StandardButton answer =
+            QMessageBox::question(QApplication::activeWindow(), QApplication::applicationName(), question);
+        return answer == QMessageBox::Yes;
+    };
+    std::vector<MenuEntry> entries;
+    QString menuName;
+    switch (column) {
+        case 14: return finish(toggleColour(database, row));
+        case 15: return finish(toggleDuplex(database, row, askBlankPages));
+        case 16: return finish(toggleC4(database, row));
+        case 10:
+            menuName = QStringLiteral("RegionPopupMenu");
+            entries = {{QStringLiteral("Deutschland"), [&] { return setRegion(database, row, false); }},
+                       {QStringLiteral("Ausland"), [&] { return setRegion(database, row, true); }}};
+            break;
+        case 12:
+            menuName = QStringLiteral("CertifiedMailPopupMenu");
+            entries.push_back({QStringLiteral("Ohne"), [&] { return setCertifiedMail(database, row, 0); }});
+            // Drop-in registered mail exists inland only; personal delivery is not offered.
+            if (row.region != 2)
+                entries.push_back({QStringLiteral("Einwurf"), [&] { return setCertifiedMail(database, row, 1); }});
+            entries.push_back({QStringLiteral("Standard"), [&] { return setCertifiedMail(database, row, 2); }});
+            break;
+        case 13:
+            menuName = QStringLiteral("PaymentFormPopupMenu");
+            entries = {
+                {QStringLiteral("Druck auf Normalpapier"), [&] { return setPaymentForm(database, row, 0); }},
+                {QStringLiteral("Druck auf SEPA-Zahlschein(e)"), [&] { return setPaymentForm(database, row, 2); }}};
+            break;
+        case 9: {
+            menuName = QStringLiteral("CostCentrePopupMenu");
+            QStringList names{QStringLiteral("Ohne")};
+            names += costcentres::fromStoredValue(profile::readString(velmoraIni, "userdata", "costcentre"));
+            for (const QString& name : names)
+                entries.push_back({name, [&, name] { return setCostCentre(database, row, name); }});
+            break;
+        }
+        default: return;  // stationery and processing date have windows of their own
+    }
+    QMenu menu;
+    menu.setObjectName(menuName);
+    for (const MenuEntry& entry : entries) {
+        const std::function<CommandOutcome()> command = entry.command;
+        menu.addAction(entry.caption, this, [this, command] { finish(command()); });
+    }
+    menu.exec(QCursor::pos());
+}
+
+void OptionCellMenus::finish(const CommandOutcome& outcome) {
+    if (outcome.written) view.loadRegister();
+    if (!outcome.notice.isEmpty()) showUserNotice(outcome.notice);
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class Database;
+class RegisterView;
+struct CommandOutcome;
+struct RegisterRow;
+
+// The answer to a click on an option cell of the ready-to-send page: colour,
+// duplex and envelope flip at once; region, registered mail, payment form and
+// cost centre open the cell's small menu at the pointer (RegionPopupMenu,
+// CertifiedMailPopupMenu, PaymentFormPopupMenu, CostCentrePopupMenu). Each
+// command writes, tells the user what the rules say and reloads the register.
+class OptionCellMenus : public QObject {
+    Q_OBJECT
+public:
+    // velmoraIni gives the defined cost centres.
+    OptionCellMenus(RegisterView& view, Database& database, QString velmoraIni);
+
+    void cellClicked(const RegisterRow& row, int column);
+
+private:
+    void finish(const CommandOutcome& outcome);
+
+    RegisterView& view;
+    Database& database;
+    QString velmoraIni;
+};
