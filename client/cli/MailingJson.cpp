@@ -16,7 +16,8 @@ namespace {
 std::optional<QString> mailingJson(Database& database, qint64 id, const RegisterListingRow* listed) {
     database.addIntegerParameter(":Id", id);
     QueryResult row = database.query(
-        "SELECT PageCount, Region, Color, Duplex, C4, CostCentre, ProcessDateTime, Recipient "
+        "SELECT PageCount, Region, Color, Duplex, C4, CostCentre, ProcessDateTime, Recipient, CertifiedMail, "
+        "PaymentForm "
         "FROM Mailings JOIN Content ON Content.Mailing = Mailings.Id WHERE Mailings.Id = :Id");
     if (row.eof()) return std::nullopt;
     const auto text = [&](int column) {
@@ -31,15 +32,18 @@ std::optional<QString> mailingJson(Database& database, qint64 id, const Register
                                         .arg(listed->total, 0, 'g', 15)
                                   : QString();
     return QStringLiteral(R"({"id":%1, "pages":%2, "region":%3, "color":%4, "duplex":%5, "c4":%6, )"
-                          R"("costcentre":%7, "processdate":%8, "recipient":%9)")
+                          R"("certified":%7, "payment":%8, "costcentre":%9, )")
                .arg(id)
                .arg(listed ? qint64(listed->pageCount) : row.columnInt64(0))
                .arg(row.columnInt64(1))
                .arg(row.columnInt64(2))
                .arg(row.columnInt64(3))
                .arg(row.columnInt64(4))
-               .arg(text(5), date(6), jsonString(row.columnText(7))) +
-           prices + '}';
+               .arg(row.columnInt64(8))
+               .arg(row.columnInt64(9))
+               .arg(text(5)) +
+           QStringLiteral(R"("processdate":%1, "recipient":%2)").arg(date(6), jsonString(row.columnText(7))) + prices +
+           '}';
 }
 
 }  // namespace

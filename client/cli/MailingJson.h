@@ -8,7 +8,7 @@ class Database;
 #include "client/register/RegisterListing.h"
 
 // One JSON object per line for each mailing, in the order of the ids:
-// {"id":…, "pages":…, "region":…, "color":…, "duplex":…, "c4":…,
+// {"id":…, "pages":…, "region":…, "color":…, "duplex":…, "c4":…, "certified":…, "payment":…,
 //  "costcentre":…|null, "processdate":"yyyy-mm-dd"|null, "recipient":"…"}
 QStringList mailingJsonLines(Database& database, const QList<qint64>& ids);
 

@@ -5,10 +5,9 @@
 #include "client/base/Log.h"
 #include "client/cli/CliHost.h"
 #include "client/cli/MailingJson.h"
+#include "client/cli/RegisterCommands.h"
 #include "client/intake/LetterSplitter.h"
 #include "client/recognition/CountryList.h"
-#include "client/register/RegisterModel.h"
-#include "client/register/RegisterTotals.h"
 #include "client/service/ServiceSettingsValues.h"
 #include "client/store/Database.h"
 #include "client/store/SchemaMigration.h"
@@ -142,18 +141,20 @@ int list(const QCommandLineParser& options, const Installation& installation, Da
     return 0;
 }
 
-// The totals box of the ready-to-send page for the checked mailings, priced
-// as in the register: one JSON object with the caption and the five labels.
-int totals(const Installation& installation, Database& database) {
+// The register commands, on the prices of the stored settings document.
+int registerCommand(const QCommandLineParser& options, const QString& command, QStringList arguments,
+                    const Installation& installation, Database& database) {
+    for (const char* flag : {"checked", "all", "none"})
+        if (options.isSet(flag)) arguments.prepend(QStringLiteral("--") + flag);
     ServiceSettingsValues settings;
     processSettingsDocument(installation.folders.appDataFolder + "settings.xml", settings);
-    RegisterModel model;
-    model.load(database, {RegisterPage::ReadyToSend, {}}, settings);
-    const RegisterTotals box = computeTotals(model);
-    print(QStringLiteral(R"({"caption":%1, "production":%2, "postage":%3, "net":%4, "vat":%5, "gross":%6})")
-              .arg(jsonString(box.caption), jsonString(box.production), jsonString(box.postage), jsonString(box.net),
-                   jsonString(box.vat), jsonString(box.gross)));
-    return 0;
+    const RegisterCommandContext context{database, settings, print};
+    int code = exitUsage;
+    if (command == "check") code = checkCommand(context, arguments);
+    if (command == "set") code = setCommand(context, arguments);
+    if (command == "delete") code = deleteCommand(context, arguments);
+    if (command == "totals") code = totalsCommand(context);
+    return code == exitUsage ? fail("bad arguments for " + command) : code;
 }
 
 }  // namespace
@@ -165,9 +166,13 @@ int main(int argc, char* argv[]) {
     parser.setApplicationDescription(
         "velmora-cli split JOB --mode 0|1|2|3 [options]   split an intake job into stored mailings\n"
         "velmora-cli list [--sent]                        list the mailings of a register page\n"
+        "velmora-cli check ID...|--all|--none            mark mailings\n"
+        "velmora-cli set ID|--checked OPTION VALUE        change an option (region, certified, payment, color,\n"
+        "                                                 duplex, c4, costcentre, processdate)\n"
+        "velmora-cli delete ID...|--checked               delete mailings\n"
         "velmora-cli totals                               the totals of the checked mailings");
     parser.addHelpOption();
-    parser.addPositionalArgument("command", "split, list or totals");
+    parser.addPositionalArgument("command", "split, list, check, set, delete or totals");
     parser.addOptions({
         {"mode", "Recognition mode: 0 all in one letter, 1 automatic, 2 separator pages, 3 fixed page count.", "mode",
          "0"},
@@ -179,10 +184,13 @@ int main(int argc, char* argv[]) {
         {"cost-centre", "Cost centre stored with every letter.", "name"},
         {"password", "Password of a protected PDF.", "password"},
         {"sent", "List the transferred mailings."},
+        {"checked", "set, delete: all checked mailings."},
+        {"all", "check: every mailing of the ready-to-send page."},
+        {"none", "check: no mailing."},
     });
     parser.process(app);
     const QStringList arguments = parser.positionalArguments();
-    if (arguments.isEmpty()) return fail("a command is needed: split, list or totals");
+    if (arguments.isEmpty()) return fail("a command is needed: split, list, check, set, delete or totals");
 
     const std::optional<Installation> installation = openInstallation();
     if (!installation) return exitUsage;
@@ -190,7 +198,8 @@ int main(int argc, char* argv[]) {
         Database database = openMainDatabase(installation->folders);
         if (arguments[0] == "split") return split(parser, arguments, *installation, database);
         if (arguments[0] == "list") return list(parser, *installation, database);
-        if (arguments[0] == "totals") return totals(*installation, database);
+        if (QStringList{"check", "set", "delete", "totals"}.contains(arguments[0]))
+            return registerCommand(parser, arguments[0], arguments.mid(1), *installation, database);
         return fail("unknown command " + arguments[0]);
     } catch (const std::exception& e) {
         return fail(QString::fromStdString(e.what()), exitReport);

@@ -94,6 +94,9 @@ CommandOutcome setRegion(Database& database, const RegisterRow& row, bool toAbro
 }
 
 CommandOutcome setCertifiedMail(Database& database, const RegisterRow& row, int variant) {
+    // The menu offers drop-in registered mail for inland mailings only.
+    if (variant == dropIn && row.region == abroad)
+        return refused(QStringLiteral("Einwurf-Einschreiben sind für Auslandssendungen nicht möglich."));
     updateInteger(database, "CertifiedMail", variant, row.id);
     CommandOutcome outcome = written();
     outcome.registeredMailNotice = variant != 0;

@@ -95,13 +95,39 @@ TEST_F(CliProcessTest, AReportEndsTheRunAndStoresNothing) {
     EXPECT_EQ(cli({"list"}).objects.size(), 0);
 }
 
+TEST_F(CliProcessTest, RegisterCommandsChangeCheckAndDeleteMailings) {
+    ASSERT_EQ(cli({"split", sampleJob("000000000000001Serienbrief Dezember.ps"), "--mode", "1"}).exitCode, 0);
+    ASSERT_EQ(cli({"check", "--none"}).exitCode, 0);
+    ASSERT_EQ(cli({"check", "1", "4"}).exitCode, 0);  // both inland
+
+    const CliRun abroad = cli({"set", "--checked", "region", "abroad"});
+    ASSERT_EQ(abroad.exitCode, 0);
+    ASSERT_EQ(abroad.objects.size(), 2);
+    for (const QJsonObject& mailing : abroad.objects) EXPECT_EQ(mailing["region"].toInt(), 2);
+
+    const CliRun dropIn = cli({"set", "1", "certified", "1"});
+    EXPECT_EQ(dropIn.exitCode, 2) << "refused abroad";
+    ASSERT_EQ(dropIn.objects.size(), 1);
+    EXPECT_FALSE(dropIn.objects[0]["error"].toString().isEmpty());
+
+    const CliRun c4 = cli({"set", "1", "c4", "1"});
+    ASSERT_EQ(c4.exitCode, 0);
+    EXPECT_EQ(c4.objects[0]["c4"].toInt(), 1);
+    EXPECT_EQ(cli({"set", "1", "c4", "7"}).exitCode, 1);
+    EXPECT_EQ(cli({"set", "99", "color", "0"}).exitCode, 2);
+
+    ASSERT_EQ(cli({"delete", "--checked"}).exitCode, 0);
+    EXPECT_EQ(cli({"list"}).objects.size(), 4);
+}
+
 TEST_F(CliProcessTest, AnUnreadableCountryListIsReportedAndTheJobStays) {
     QDir().mkpath(appData + "regions.csv");  // there, but no file to read
     const QString job = sampleJob("000000000000001Serienbrief Dezember.ps");
     const CliRun split = cli({"split", job, "--mode", "1"});
     EXPECT_EQ(split.exitCode, 2);
     ASSERT_EQ(split.objects.size(), 1);
-    EXPECT_TRUE(split.objects[0]["error"].toString().contains("regions.csv")) << split.objects[0]["error"].toString().toStdString();
+    EXPECT_TRUE(split.objects[0]["error"].toString().contains("regions.csv"))
+        << split.objects[0]["error"].toString().toStdString();
     EXPECT_TRUE(QFile::exists(job));
     EXPECT_EQ(cli({"list"}).objects.size(), 0);
 }

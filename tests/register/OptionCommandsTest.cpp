@@ -117,6 +117,7 @@ TEST_F(OptionCommandsTest, RegisteredMailAndRegionMoveTogether) {
     EXPECT_EQ(stored(dropInLetter.id, "CertifiedMail"), 2);
 
     const RegisterRow abroadLetter = row(2, {{"Region", 2}});
+    EXPECT_FALSE(setCertifiedMail(db, abroadLetter, 1).written) << "no drop-in abroad";
     const CommandOutcome bulk = changeCheckedMailings(db, {abroadLetter}, BulkColumn::CertifiedMail, 1);
     EXPECT_EQ(stored(abroadLetter.id, "CertifiedMail"), 2) << "drop-in does not exist abroad";
     EXPECT_TRUE(bulk.registeredMailNotice);

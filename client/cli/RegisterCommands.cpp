@@ -1,0 +1,160 @@
+#include "client/cli/RegisterCommands.h"
+
+#include "client/cli/MailingJson.h"
+#include "client/register/OptionCommands.h"
+#include "client/register/RegisterMarks.h"
+#include "client/register/RegisterModel.h"
+#include "client/register/RegisterTotals.h"
+#include "client/store/Database.h"
+#include "client/store/MailingDeletion.h"
+
+#include <map>
+#include <optional>
+
+namespace {
+
+constexpr int exitUsage = 1;
+constexpr int exitRefused = 2;
+
+// The ready-to-send page as the register shows it.
+struct ShownPage {
+    explicit ShownPage(const RegisterCommandContext& context) {
+        model.load(context.database, {RegisterPage::ReadyToSend, {}}, context.settings);
+    }
+    std::optional<RegisterRow> row(qint64 id) const {
+        for (int position = 0; position < model.rowCount(); ++position)
+            if (model.row(position).id == id) return model.row(position);
+        return std::nullopt;
+    }
+    QList<RegisterRow> checked() const {
+        QList<RegisterRow> rows;
+        for (int position = 0; position < model.rowCount(); ++position)
+            if (model.row(position).selected) rows << model.row(position);
+        return rows;
+    }
+    RegisterModel model;
+};
+
+int refuse(const RegisterCommandContext& context, const QString& message) {
+    context.print(QStringLiteral(R"({"error":%1})").arg(jsonString(message)));
+    return exitRefused;
+}
+
+// The ids of the arguments, or nothing when one is not a listed mailing.
+std::optional<QList<RegisterRow>> rowsOf(const ShownPage& page, const QStringList& ids) {
+    QList<RegisterRow> rows;
+    for (const QString& text : ids) {
+        bool ok = false;
+        const std::optional<RegisterRow> row = page.row(text.toLongLong(&ok));
+        if (!ok || !row) return std::nullopt;
+        rows << *row;
+    }
+    return rows;
+}
+
+void printMailings(const RegisterCommandContext& context, const QList<RegisterRow>& rows) {
+    QList<qint64> ids;
+    for (const RegisterRow& row : rows) ids << row.id;
+    for (const QString& line : mailingJsonLines(context.database, ids)) context.print(line);
+}
+
+const std::map<QString, BulkColumn> bulkColumns = {
+    {"region", BulkColumn::Region}, {"certified", BulkColumn::CertifiedMail}, {"payment", BulkColumn::PaymentForm},
+    {"color", BulkColumn::Color},   {"duplex", BulkColumn::Duplex},           {"c4", BulkColumn::C4},
+};
+
+// The value code of an option value given on the command line; nothing when it is not one.
+std::optional<int> valueCode(const QString& option, const QString& value) {
+    if (option == "region") {
+        if (value == "inland") return 1;
+        if (value == "abroad") return 2;
+        return std::nullopt;
+    }
+    bool ok = false;
+    const int code = value.toInt(&ok);
+    const int highest = option == "certified" ? 3 : option == "payment" ? 2 : 1;
+    if (!ok || code < 0 || code > highest || (option == "payment" && code == 1)) return std::nullopt;
+    return code;
+}
+
+// The single-mailing command of the option, as a click or a menu entry gives it.
+CommandOutcome setOne(const RegisterCommandContext& context, const RegisterRow& row, const QString& option, int code) {
+    using namespace OptionCommands;
+    Database& database = context.database;
+    if (option == "region") return setRegion(database, row, code == 2);
+    if (option == "certified") return setCertifiedMail(database, row, code);
+    if (option == "payment") return setPaymentForm(database, row, code);
+    // The option already has the value: nothing to change, nothing refused.
+    const auto flipWhenOther = [&](bool current, auto flip) {
+        CommandOutcome unchanged;
+        unchanged.written = true;
+        return current == (code == 1) ? unchanged : flip();
+    };
+    if (option == "color") return flipWhenOther(row.color, [&] { return toggleColour(database, row); });
+    if (option == "duplex") return flipWhenOther(row.duplex, [&] { return toggleDuplex(database, row, {}); });
+    return flipWhenOther(row.c4, [&] { return toggleC4(database, row); });
+}
+
+}  // namespace
+
+int checkCommand(const RegisterCommandContext& context, const QStringList& arguments) {
+    const ShownPage page(context);
+    if (arguments == QStringList{"--all"} || arguments == QStringList{"--none"}) {
+        markAllMailings(context.database, page.model.mailingIds(), arguments[0] == "--all");
+        return 0;
+    }
+    const std::optional<QList<RegisterRow>> rows = rowsOf(page, arguments);
+    if (arguments.isEmpty() || !rows) return refuse(context, "check needs ids of listed mailings, --all or --none");
+    QList<qint32> ids;
+    for (const RegisterRow& row : *rows) ids << row.id;
+    markAllMailings(context.database, ids, true);
+    return 0;
+}
+
+int setCommand(const RegisterCommandContext& context, const QStringList& arguments) {
+    if (arguments.size() != 3) return exitUsage;
+    const ShownPage page(context);
+    const QString& option = arguments[1];
+    const QString& value = arguments[2];
+    const bool checked = arguments[0] == "--checked";
+    std::optional<QList<RegisterRow>> rows = checked ? page.checked() : rowsOf(page, {arguments[0]});
+    if (!rows) return refuse(context, "no listed mailing with id " + arguments[0]);
+
+    CommandOutcome outcome;
+    if (option == "costcentre") {
+        if (checked) return refuse(context, "costcentre is set one mailing at a time");
+        outcome = OptionCommands::setCostCentre(context.database, rows->first(), value);
+    } else if (option == "processdate") {
+        const QDate date = value == "asap" ? QDate() : QDate::fromString(value, Qt::ISODate);
+        if (value != "asap" && !date.isValid()) return exitUsage;
+        for (const RegisterRow& row : *rows) outcome = OptionCommands::setProcessDate(context.database, row.id, date);
+    } else {
+        const auto column = bulkColumns.find(option);
+        const std::optional<int> code = valueCode(option, value);
+        if (column == bulkColumns.end() || !code) return exitUsage;
+        outcome = checked ? OptionCommands::changeCheckedMailings(context.database, *rows, column->second, *code)
+                          : setOne(context, rows->first(), option, *code);
+    }
+    if (!outcome.written) return refuse(context, outcome.notice);
+    printMailings(context, *rows);
+    return 0;
+}
+
+int deleteCommand(const RegisterCommandContext& context, const QStringList& arguments) {
+    const ShownPage page(context);
+    const std::optional<QList<RegisterRow>> rows =
+        arguments == QStringList{"--checked"} ? page.checked() : rowsOf(page, arguments);
+    if (arguments.isEmpty() || !rows) return refuse(context, "delete needs ids of listed mailings or --checked");
+    QList<qint64> ids;
+    for (const RegisterRow& row : *rows) ids << row.id;
+    deleteMailings(context.database, ids);
+    return 0;
+}
+
+int totalsCommand(const RegisterCommandContext& context) {
+    const RegisterTotals box = computeTotals(ShownPage(context).model);
+    context.print(QStringLiteral(R"({"caption":%1, "production":%2, "postage":%3, "net":%4, "vat":%5, "gross":%6})")
+                      .arg(jsonString(box.caption), jsonString(box.production), jsonString(box.postage),
+                           jsonString(box.net), jsonString(box.vat), jsonString(box.gross)));
+    return 0;
+}
