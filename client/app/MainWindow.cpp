@@ -13,6 +13,7 @@
 #include "client/intake/widgets/RecognitionWizard.h"
 #include "client/register/RegisterModel.h"
 #include "client/register/RegisterTotals.h"
+#include "client/register/widgets/CheckedMailingsMenu.h"
 #include "client/register/widgets/OptionCellMenus.h"
 #include "client/register/widgets/RegisterView.h"
 #include "client/register/widgets/TotalsBox.h"
@@ -182,6 +183,9 @@ void MainWindow::buildWidgets() {
 
     auto* lowerRow = new QHBoxLayout;
     lowerRow->addWidget(buildLowerLeftControls(central), 1, Qt::AlignBottom);
+    changeOptionMenuButton = new QPushButton("~client_register_edit_selected", central);
+    changeOptionMenuButton->setObjectName("ChangeOptionMenuButton");
+    lowerRow->addWidget(changeOptionMenuButton, 0, Qt::AlignBottom);
     totalsBox = new TotalsBox(central);
     lowerRow->addWidget(totalsBox);
     column->addLayout(lowerRow);
@@ -403,6 +407,9 @@ void MainWindow::runFirstActivation() {
         registerView->attach(*mainConnection, layout.mainDb(), serviceSettings);
         auto* optionMenus = new OptionCellMenus(*registerView, *mainConnection, layout.velmoraIni());
         connect(registerView, &RegisterView::optionCellClicked, optionMenus, &OptionCellMenus::cellClicked);
+        auto* checkedMenu = new CheckedMailingsMenu(*registerView, *mainConnection, layout.velmoraIni(),
+                                                    *changeOptionMenuButton, [this] { vacuumTimer->start(); });
+        connect(registerView, &RegisterView::deleteFocusedRequested, checkedMenu, &CheckedMailingsMenu::deleteFocused);
         registerView->setSortState({sortColumn, sortDescending});
         registerView->loadRegister();
         wizard->setMainConnection(mainConnection.get());

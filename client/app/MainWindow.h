@@ -111,6 +111,7 @@ private:
     QLabel* versionLabel;
     QLabel* fundLabel;
     TotalsBox* totalsBox;
+    QPushButton* changeOptionMenuButton;
     QPushButton* startUploadButton;
     QPushButton* previewSkinButton;
     QPushButton* showFilesToProcessButton;

@@ -122,8 +122,8 @@ int setCommand(const RegisterCommandContext& context, const QStringList& argumen
 
     CommandOutcome outcome;
     if (option == "costcentre") {
-        if (checked) return refuse(context, "costcentre is set one mailing at a time");
-        outcome = OptionCommands::setCostCentre(context.database, rows->first(), value);
+        outcome = checked ? OptionCommands::setCostCentreOfCheckedMailings(context.database, *rows, value)
+                          : OptionCommands::setCostCentre(context.database, rows->first(), value);
     } else if (option == "processdate") {
         const QDate date = value == "asap" ? QDate() : QDate::fromString(value, Qt::ISODate);
         if (value != "asap" && !date.isValid()) return exitUsage;

@@ -119,6 +119,15 @@ CommandOutcome setCostCentre(Database& database, const RegisterRow& row, const Q
     return written();
 }
 
+CommandOutcome setCostCentreOfCheckedMailings(Database& database, const QList<RegisterRow>& checkedRows,
+                                              const QString& name) {
+    if (checkedRows.isEmpty()) return refused(Localisation::text("client_text_check_letter"));
+    inRegisterTransaction(database, QStringLiteral("ChangeOptionOfAllCheckedMailings"), [&] {
+        for (const RegisterRow& row : checkedRows) setCostCentre(database, row, name);
+    });
+    return written();
+}
+
 CommandOutcome toggleColour(Database& database, const RegisterRow& row) {
     updateInteger(database, "Color", row.color ? 0 : 1, row.id);
     return written();

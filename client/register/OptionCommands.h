@@ -50,4 +50,9 @@ CommandOutcome setProcessDate(Database& database, qint32 mailingId, QDate date);
 CommandOutcome changeCheckedMailings(Database& database, const QList<RegisterRow>& checkedRows, BulkColumn column,
                                      int value);
 
+// The cost centre of all checked rows, in one transaction, without corrections
+// ("Ohne" or an empty name: none).
+CommandOutcome setCostCentreOfCheckedMailings(Database& database, const QList<RegisterRow>& checkedRows,
+                                              const QString& name);
+
 }  // namespace OptionCommands

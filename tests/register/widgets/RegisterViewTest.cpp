@@ -1,5 +1,6 @@
 #include "client/register/RegisterColumns.h"
 #include "client/register/RegisterModel.h"
+#include "client/register/widgets/CheckedMailingsMenu.h"
 #include "client/register/widgets/OptionCellMenus.h"
 #include "client/register/widgets/RegisterGrid.h"
 #include "client/register/widgets/RegisterSearchBar.h"
@@ -12,6 +13,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -178,6 +181,31 @@ TEST_F(RegisterViewTest, OptionCellsFlipAtOnceAndTellTheRules) {
     EXPECT_EQ(db.queryValue("SELECT C4 FROM Mailings WHERE Id = :Id"), 1);
     EXPECT_EQ(notices, QStringList{"Dieser Brief muss in einem C4-Kuvert verschickt werden, weil er gedruckt mehr "
                                    "als acht Papierbögen umfasst."});
+}
+
+TEST_F(RegisterViewTest, MenuOfTheCheckedMailingsChangesThemAllWithCorrections) {
+    const qint64 tenPages = addWithPages(10);
+    const qint64 onePage = addWithPages(1);
+    view.loadRegister();
+    QPushButton button;
+    CheckedMailingsMenu commands(view, db, folders.path("Velmora.ini"), button, {});
+    button.menu()->popup({0, 0});  // builds the entries
+    QMenu* options = button.menu()->findChild<QMenu*>("ChangeOptionMenuItem");
+    ASSERT_TRUE(options);
+    QAction* duplex = nullptr;
+    for (QMenu* submenu : options->findChildren<QMenu*>())
+        for (QAction* entry : submenu->actions())
+            if (entry->text() == Localisation::text("client_menue_printmode_duplex")) duplex = entry;
+    ASSERT_TRUE(duplex);
+
+    duplex->trigger();
+    const auto stored = [&](qint64 id) {
+        db.addIntegerParameter(":Id", id);
+        return db.queryValue("SELECT Duplex FROM Mailings WHERE Id = :Id");
+    };
+    EXPECT_EQ(stored(tenPages), 1);
+    EXPECT_EQ(stored(onePage), 0) << "one page never becomes two-sided";
+    button.menu()->hide();
 }
 
 TEST_F(RegisterViewTest, PageSwitchShowsTheTransferDateAndTheCancellationColumn) {

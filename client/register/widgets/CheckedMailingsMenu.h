@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class Database;
+class QMenu;
+class QPushButton;
+class RegisterView;
+struct CommandOutcome;
+
+// The commands for all checked mailings (ChangeOptionPopupMenu behind the
+// button ChangeOptionMenuButton below the register) and the deletion of the
+// focused mailing by the Delete key. Each command writes, tells the user what
+// the rules say and reloads the register. After a deletion `deleted` runs (the
+// vacuum timer starts).
+class CheckedMailingsMenu : public QObject {
+    Q_OBJECT
+public:
+    CheckedMailingsMenu(RegisterView& view, Database& database, QString velmoraIni, QPushButton& button,
+                        std::function<void()> deleted);
+
+    // Asks, then deletes the focused mailing.
+    void deleteFocused();
+
+private:
+    void buildMenu();
+    void finish(const CommandOutcome& outcome);
+    void deleteChecked();
+    // Deletes the mailings after the question was answered Yes.
+    void deleteMailingsAfterQuestion(const QList<qint64>& ids, const QString& question);
+
+    RegisterView& view;
+    Database& database;
+    QString velmoraIni;
+    QMenu* menu;
+    std::function<void()> deleted;
+};
