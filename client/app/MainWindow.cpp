@@ -405,10 +405,16 @@ void MainWindow::runFirstActivation() {
         processServerSettings();
         processServerSettings();
         registerView->attach(*mainConnection, layout.mainDb(), serviceSettings);
-        auto* optionMenus = new OptionCellMenus(*registerView, *mainConnection, layout.velmoraIni());
+        const OptionNotices notices{
+            OptionNoticeWindow::registeredMail(layout.velmoraIni(), provider.certifiedMailInfoUrl, this),
+            OptionNoticeWindow::paymentForm(layout.velmoraIni(), this)};
+        const auto latestProcessingDate = [this] { return serviceSettings.latestProcessingDate; };
+        auto* optionMenus =
+            new OptionCellMenus(*registerView, *mainConnection, layout.velmoraIni(), notices, latestProcessingDate);
         connect(registerView, &RegisterView::optionCellClicked, optionMenus, &OptionCellMenus::cellClicked);
-        auto* checkedMenu = new CheckedMailingsMenu(*registerView, *mainConnection, layout.velmoraIni(),
-                                                    *changeOptionMenuButton, [this] { vacuumTimer->start(); });
+        auto* checkedMenu =
+            new CheckedMailingsMenu(*registerView, *mainConnection, layout.velmoraIni(), *changeOptionMenuButton,
+                                    notices, latestProcessingDate, [this] { vacuumTimer->start(); });
         connect(registerView, &RegisterView::deleteFocusedRequested, checkedMenu, &CheckedMailingsMenu::deleteFocused);
         registerView->setSortState({sortColumn, sortDescending});
         registerView->loadRegister();

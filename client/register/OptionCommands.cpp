@@ -208,6 +208,14 @@ CommandOutcome setProcessDate(Database& database, qint32 mailingId, QDate date) 
     return written();
 }
 
+CommandOutcome setProcessDateOfCheckedMailings(Database& database, const QList<RegisterRow>& checkedRows, QDate date) {
+    if (checkedRows.isEmpty()) return {};
+    inRegisterTransaction(database, QStringLiteral("ChangeOptionOfAllMailings"), [&] {
+        for (const RegisterRow& row : checkedRows) setProcessDate(database, row.id, date);
+    });
+    return written();
+}
+
 CommandOutcome changeCheckedMailings(Database& database, const QList<RegisterRow>& checkedRows, BulkColumn column,
                                      int value) {
     if (checkedRows.isEmpty()) return refused(Localisation::text("client_text_check_letter"));

@@ -55,4 +55,8 @@ CommandOutcome changeCheckedMailings(Database& database, const QList<RegisterRow
 CommandOutcome setCostCentreOfCheckedMailings(Database& database, const QList<RegisterRow>& checkedRows,
                                               const QString& name);
 
+// The processing date of all checked rows in one transaction; nothing
+// checked: nothing happens.
+CommandOutcome setProcessDateOfCheckedMailings(Database& database, const QList<RegisterRow>& checkedRows, QDate date);
+
 }  // namespace OptionCommands

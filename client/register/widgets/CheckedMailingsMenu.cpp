@@ -3,6 +3,7 @@
 #include "client/base/Localisation.h"
 #include "client/register/OptionCommands.h"
 #include "client/register/RegisterModel.h"
+#include "client/register/widgets/ProcessDateWindow.h"
 #include "client/register/widgets/RegisterView.h"
 #include "client/store/MailingDeletion.h"
 #include "client/ui/UserNotice.h"
@@ -10,6 +11,7 @@
 #include "common/ProfileFile.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -55,12 +57,15 @@ QList<RegisterRow> checkedRows(RegisterView& view) {
 }  // namespace
 
 CheckedMailingsMenu::CheckedMailingsMenu(RegisterView& view, Database& database, QString velmoraIni,
-                                         QPushButton& button, std::function<void()> deleted)
+                                         QPushButton& button, OptionNotices notices,
+                                         std::function<QDate()> latestProcessingDate, std::function<void()> deleted)
     : QObject(&view),
       view(view),
       database(database),
       velmoraIni(std::move(velmoraIni)),
       menu(new QMenu(&button)),
+      notices(notices),
+      latestProcessingDate(std::move(latestProcessingDate)),
       deleted(std::move(deleted)) {
     menu->setObjectName("ChangeOptionPopupMenu");
     button.setMenu(menu);
@@ -94,12 +99,24 @@ void CheckedMailingsMenu::buildMenu() {
                 });
         }
     }
+    options->addAction(QStringLiteral("Einlieferungsdatum festlegen"), this, [this] {
+        auto* window = new ProcessDateWindow(
+            QDate::currentDate(), latestProcessingDate(),
+            [this](QDate date) {
+                finish(OptionCommands::setProcessDateOfCheckedMailings(database, checkedRows(view), date));
+            },
+            &view);
+        // A third of its size left of and above the pointer.
+        window->move(QCursor::pos() - QPoint(window->sizeHint().width() / 3, window->sizeHint().height() / 3));
+        window->show();
+    });
     menu->addAction(Localisation::text("client_menue_delete"), this, &CheckedMailingsMenu::deleteChecked);
 }
 
 void CheckedMailingsMenu::finish(const CommandOutcome& outcome) {
     if (outcome.written) view.loadRegister();
     if (!outcome.notice.isEmpty()) showUserNotice(outcome.notice);
+    notices.showFor(outcome);
 }
 
 void CheckedMailingsMenu::deleteFocused() {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "client/register/widgets/OptionNoticeWindow.h"
+
+#include <QDate>
 #include <QObject>
 #include <QString>
 
@@ -20,6 +23,7 @@ class CheckedMailingsMenu : public QObject {
     Q_OBJECT
 public:
     CheckedMailingsMenu(RegisterView& view, Database& database, QString velmoraIni, QPushButton& button,
+                        OptionNotices notices, std::function<QDate()> latestProcessingDate,
                         std::function<void()> deleted);
 
     // Asks, then deletes the focused mailing.
@@ -36,5 +40,7 @@ private:
     Database& database;
     QString velmoraIni;
     QMenu* menu;
+    OptionNotices notices;
+    std::function<QDate()> latestProcessingDate;
     std::function<void()> deleted;
 };

@@ -2,6 +2,8 @@
 
 #include "client/base/Localisation.h"
 #include "client/register/OptionCommands.h"
+#include "client/register/RegisterDateTime.h"
+#include "client/register/widgets/ProcessDateWindow.h"
 #include "client/register/widgets/RegisterView.h"
 #include "client/ui/UserNotice.h"
 #include "common/CostCentreList.h"
@@ -24,8 +26,14 @@ struct MenuEntry {
 
 }  // namespace
 
-OptionCellMenus::OptionCellMenus(RegisterView& view, Database& database, QString velmoraIni)
-    : QObject(&view), view(view), database(database), velmoraIni(std::move(velmoraIni)) {}
+OptionCellMenus::OptionCellMenus(RegisterView& view, Database& database, QString velmoraIni, OptionNotices notices,
+                                 std::function<QDate()> latestProcessingDate)
+    : QObject(&view),
+      view(view),
+      database(database),
+      velmoraIni(std::move(velmoraIni)),
+      notices(notices),
+      latestProcessingDate(std::move(latestProcessingDate)) {}
 
 void OptionCellMenus::cellClicked(const RegisterRow& row, int column) {
     using namespace OptionCommands;
@@ -67,7 +75,16 @@ void OptionCellMenus::cellClicked(const RegisterRow& row, int column) {
                 entries.push_back({name, [&, name] { return setCostCentre(database, row, name); }});
             break;
         }
-        default: return;  // stationery and processing date have windows of their own
+        case 11: {
+            const qint32 id = row.id;
+            auto* window = new ProcessDateWindow(
+                row.processDateTime ? RegisterDateTime::date(row.processDateTime) : QDate(), latestProcessingDate(),
+                [this, id](QDate date) { finish(setProcessDate(database, id, date)); }, &view);
+            window->move(QCursor::pos());
+            window->show();
+            return;
+        }
+        default: return;  // the stationery menu comes with the stationery sets
     }
     QMenu menu;
     menu.setObjectName(menuName);
@@ -81,4 +98,5 @@ void OptionCellMenus::cellClicked(const RegisterRow& row, int column) {
 void OptionCellMenus::finish(const CommandOutcome& outcome) {
     if (outcome.written) view.loadRegister();
     if (!outcome.notice.isEmpty()) showUserNotice(outcome.notice);
+    notices.showFor(outcome);
 }

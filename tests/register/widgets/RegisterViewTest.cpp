@@ -170,7 +170,7 @@ TEST_F(RegisterViewTest, ClicksOutsideTheOptionCellsAndOnTheProcessingDateRefres
 
 TEST_F(RegisterViewTest, OptionCellsFlipAtOnceAndTellTheRules) {
     const qint64 id = addWithPages(12);
-    OptionCellMenus menus(view, db, dbPath + ".ini");
+    OptionCellMenus menus(view, db, dbPath + ".ini", {}, [] { return QDate(); });
     QObject::connect(&view, &RegisterView::optionCellClicked, &menus, &OptionCellMenus::cellClicked);
     view.loadRegister();
 
@@ -188,7 +188,7 @@ TEST_F(RegisterViewTest, MenuOfTheCheckedMailingsChangesThemAllWithCorrections) 
     const qint64 onePage = addWithPages(1);
     view.loadRegister();
     QPushButton button;
-    CheckedMailingsMenu commands(view, db, folders.path("Velmora.ini"), button, {});
+    CheckedMailingsMenu commands(view, db, folders.path("Velmora.ini"), button, {}, {}, {});
     button.menu()->popup({0, 0});  // builds the entries
     QMenu* options = button.menu()->findChild<QMenu*>("ChangeOptionMenuItem");
     ASSERT_TRUE(options);

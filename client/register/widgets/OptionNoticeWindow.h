@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+class QCheckBox;
+struct CommandOutcome;
+
+// The notices after choosing registered mail (CertifiedMailWarningForm) or a
+// payment form (PaymentFormWarningForm): shown without blocking, centred on the
+// main window, until the user closes them; a ticked check box writes the
+// "noticed" key first, and the notice is not shown again.
+class OptionNoticeWindow : public QWidget {
+    Q_OBJECT
+public:
+    static OptionNoticeWindow* registeredMail(const QString& velmoraIni, const QString& infoUrl, QWidget* mainWindow);
+    static OptionNoticeWindow* paymentForm(const QString& velmoraIni, QWidget* mainWindow);
+
+    // Shows the notice unless its key says the user switched it off.
+    void showUnlessSwitchedOff();
+
+private:
+    struct Content {
+        const char* objectName;
+        const char* checkBoxName;
+        const char* noticedKey;  // in [noticed] of Velmora.ini
+        QString caption;
+        QStringList paragraphs;  // rich text; a link opens in the browser
+    };
+    OptionNoticeWindow(const QString& velmoraIni, const Content& content, QWidget* mainWindow);
+    void hideNotice();
+
+    QString velmoraIni;
+    const char* noticedKey;
+    QCheckBox* switchOffCheckBox;
+};
+
+// The two notices of the option commands, owned by the main window.
+struct OptionNotices {
+    OptionNoticeWindow* registeredMail = nullptr;
+    OptionNoticeWindow* paymentForm = nullptr;
+
+    // Shows the notice a command asked for.
+    void showFor(const CommandOutcome& outcome) const;
+};
