@@ -5,6 +5,7 @@
 //   register_bench measure FILE               prints the figures and the RESULT line
 #include "BenchDatabase.h"
 
+#include "client/register/OptionCommands.h"
 #include "client/register/RegisterModel.h"
 #include "client/register/RegisterQuery.h"
 #include "client/service/ServiceSettingsValues.h"
@@ -13,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 
 #include <malloc.h>
@@ -99,6 +101,22 @@ Load registerLoad(const QString& file, const ServiceSettingsValues& settings) {
     return load;
 }
 
+// A bulk change of duplex on every row (as if all were checked) with its
+// corrections, and the reload that follows it, on a copy of the file.
+double bulkChangeSeconds(const QString& file, const ServiceSettingsValues& settings, int value) {
+    Database database(file);
+    RegisterModel model;
+    model.setSortState(benchSort);
+    model.load(database, loadInput, settings);
+    QList<RegisterRow> rows;
+    for (int position = 0; position < model.rowCount(); ++position) rows << model.row(position);
+    QElapsedTimer timer;
+    timer.start();
+    OptionCommands::changeCheckedMailings(database, rows, BulkColumn::Duplex, value);
+    model.load(database, loadInput, settings);
+    return timer.nsecsElapsed() / 1e9;
+}
+
 int measure(const QString& file) {
     const ServiceSettingsValues settings = priceList();
     const QByteArray script = shellScript();
@@ -111,11 +129,22 @@ int measure(const QString& file) {
         loadTimes.push_back(load.seconds);
         std::printf("run %d: register load %.3f s, sqlite3 shell %.3f s\n", run, load.seconds, shellTimes.back());
     }
+    const QString copy = file + ".bulk";
+    QFile::remove(copy);
+    if (!QFile::copy(file, copy)) return 1;
+    std::vector<double> bulkTimes;
+    for (int run = 1; run <= runs; ++run) {
+        bulkTimes.push_back(bulkChangeSeconds(copy, settings, run % 2));
+        std::printf("run %d: bulk duplex change and reload %.3f s\n", run, bulkTimes.back());
+    }
+    QFile::remove(copy);
+    const double bulkRatio = median(bulkTimes) / median(loadTimes);
     const double ratio = median(loadTimes) / median(shellTimes);
     std::printf("rows: %d, rows memory: %.1f MB (%.0f bytes per row)\n", load.rows, load.rowsMb,
                 load.rowsMb * 1024 * 1024 / std::max(load.rows, 1));
     std::printf("median register load %.3f s, median sqlite3 shell %.3f s\n", median(loadTimes), median(shellTimes));
-    std::printf("RESULT ratio=%.2f rows_mb=%.1f\n", ratio, load.rowsMb);
+    std::printf("median bulk change and reload %.3f s\n", median(bulkTimes));
+    std::printf("RESULT ratio=%.2f rows_mb=%.1f bulk_ratio=%.2f\n", ratio, load.rowsMb, bulkRatio);
     return 0;
 }
 
