@@ -2,6 +2,9 @@
 
 #include <QProcess>
 
+#include <sys/prctl.h>
+#include <csignal>
+
 namespace platform {
 
 int runAndWait(const QString& program, const QStringList& args, const std::atomic<bool>* stop) {
@@ -10,6 +13,8 @@ int runAndWait(const QString& program, const QStringList& args, const std::atomi
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardInputFile(QProcess::nullDevice());
+    // A program left running by a crashed caller would go on writing its files.
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     process.start(program, args);
     if (!process.waitForStarted(-1)) return -1;
     while (!process.waitForFinished(pollMs)) {
