@@ -18,15 +18,19 @@ namespace {
 }
 
 // Every recipient and every letter is in the file: only its owner may read it.
-// SQLite gives its journal files the permissions of the database file.
+// SQLite gives its journal files the permissions of the database file. An
+// existing file is only changed by name: closing a descriptor of it would drop
+// the locks that other connections of this process hold on it.
 void makePrivate(const QString& path) {
     const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return;  // the open below reports why
+    if (const int created = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600); created >= 0) {
+        ::close(created);
+        return;
+    }
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) != 0)
-        ::fchmod(fd, 0600);
-    ::close(fd);
+    if (::stat(name.constData(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+        (info.st_mode & 077) != 0)
+        ::chmod(name.constData(), info.st_mode & 0700);
 }
 
 }  // namespace

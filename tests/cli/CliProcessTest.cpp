@@ -197,8 +197,10 @@ TEST_F(CliProcessTest, KilledWhileStoringLeavesNothingAndTheJobPending) {
     split.setStandardErrorFile(folders.path("split-stderr.txt"));
     split.start();
     ASSERT_TRUE(waitFor([&] { return unfinishedLetters() >= 2; }, 120000))
-        << "state " << split.state() << ", exit code " << split.exitCode() << ", "
-        << readFile(folders.path("split-stderr.txt")).toStdString();
+        << "velmora-cli waits in " << readFile(QStringLiteral("/proc/%1/wchan").arg(split.processId())).toStdString()
+        << ", its children: "
+        << readFile(QStringLiteral("/proc/%1/task/%1/children").arg(split.processId())).toStdString()
+        << ", its errors: " << readFile(folders.path("split-stderr.txt")).toStdString();
     ::kill(pid_t(split.processId()), SIGKILL);
     ASSERT_TRUE(split.waitForFinished(60000));
 
