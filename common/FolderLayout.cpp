@@ -1,6 +1,7 @@
 #include "common/FolderLayout.h"
 
 #include "platform/KnownFolders.h"
+#include "platform/PrivateFolder.h"
 
 FolderLayout FolderLayout::forProvider(const QString& programFolder, const QString& providerId) {
     FolderLayout layout;
@@ -11,6 +12,6 @@ FolderLayout FolderLayout::forProvider(const QString& programFolder, const QStri
     layout.intakePdfFolder = layout.intakeFolder + "pdf/";
     layout.spoolFolder = platform::commonAppDataRoot() + "/velmora/" + providerId + '/' + platform::userName() + '/';
     layout.clientPdfFolder = layout.spoolFolder + "client/pdf/";
-    layout.tempFolder = platform::tempFolder();
+    layout.tempFolder = platform::privateTempFolder();
     return layout;
 }

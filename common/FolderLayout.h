@@ -13,7 +13,7 @@ struct FolderLayout {
     QString intakePdfFolder;  // <appdata>unprocessed/pdf/
     QString spoolFolder;      // <common root>/velmora/<provider id>/<user name>/
     QString clientPdfFolder;  // <spool>client/pdf/
-    QString tempFolder;       // the system's temporary folder
+    QString tempFolder;       // the user's private temporary folder (velmora-<uid> in the system's)
 
     static FolderLayout forProvider(const QString& programFolder, const QString& providerId);
 

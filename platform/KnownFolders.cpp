@@ -41,8 +41,6 @@ QString userName() {
     return QStringLiteral("Unknown");
 }
 
-QString tempFolder() { return withoutTrailingSeparator(QDir::tempPath()) + '/'; }
-
 QString programFolder() { return withoutTrailingSeparator(QCoreApplication::applicationDirPath()) + '/'; }
 
 }  // namespace platform

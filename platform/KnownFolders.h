@@ -17,9 +17,6 @@ QString commonAppDataRoot();
 // The login name of the current user; "Unknown" when it cannot be determined.
 QString userName();
 
-// The temporary folder with a trailing separator.
-QString tempFolder();
-
 // The folder of the running program with a trailing separator.
 QString programFolder();
 

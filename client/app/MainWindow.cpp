@@ -20,6 +20,7 @@
 #include "client/store/CostCentreCleanup.h"
 #include "client/store/Database.h"
 #include "client/store/SchemaMigration.h"
+#include "client/store/SplitJournal.h"
 #include "client/store/VacuumTimer.h"
 #include "client/ui/ProgressDialog.h"
 #include "client/ui/TranslateWindow.h"
@@ -31,6 +32,7 @@
 #include "platform/FolderWatch.h"
 #include "platform/ForwardingReceiver.h"
 #include "platform/KnownFolders.h"
+#include "platform/PrivateFolder.h"
 #include "platform/StartProgram.h"
 #include "platform/TempFile.h"
 
@@ -312,7 +314,9 @@ bool MainWindow::readProviderConfig() {
 
 bool MainWindow::createDataFolders() {
     const QString& appData = layout.appDataFolder;
-    if (!QDir().mkpath(appData)) return stop(Localisation::format("client_error_create_adir_parents", {appData}));
+    // Every recipient and letter of the user is kept here: private to the user.
+    if (!platform::createPrivateFolder(appData))
+        return stop(Localisation::format("client_error_create_adir_parents", {appData}));
     const QString probe = platform::createTempFile(appData, "DA");
     if (probe.isEmpty() || !QFile::remove(probe))
         return stop(Localisation::format("client_error_adir_writable", {appData}));
@@ -473,9 +477,11 @@ bool MainWindow::bringDatabaseUpToDate() {
         WindowMigrationProgress progress(*this, *progressDialog);
         if (const std::optional<int> column = migrateSchema(*mainConnection, layout.velmoraIni(), progress))
             sortColumn = *column;
+        // Before the register and the job list see them: the letters of a run
+        // that a crash interrupted go, its job stays pending.
+        recoverInterruptedRun(*mainConnection, layout.mainDb());
         if (!vacuumTimer)
-            vacuumTimer = new VacuumTimer(
-                layout.mainDb(), [this] { return wizard->isProcessing(); }, this);
+            vacuumTimer = new VacuumTimer(layout.mainDb(), [this] { return wizard->isProcessing(); }, this);
         vacuumTimer->start();
         return true;
     } catch (const std::exception& e) {

@@ -27,7 +27,8 @@ void appendLine(const QString& fileName, const QString& message) {
     }
     QDir().mkpath(dir);
     QFile file(dir + fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    // A new log file is readable by its owner only: it names recipients and folders.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         throw std::runtime_error("Cannot open " + file.fileName().toStdString() + ": " +
                                  file.errorString().toStdString());
     const QByteArray bytes = line.toUtf8();

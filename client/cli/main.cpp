@@ -11,22 +11,44 @@
 #include "client/service/ServiceSettingsValues.h"
 #include "client/store/Database.h"
 #include "client/store/SchemaMigration.h"
+#include "client/store/SplitJournal.h"
 #include "common/FolderLayout.h"
 #include "common/ProfileFile.h"
 #include "common/ProviderConfig.h"
 #include "platform/KnownFolders.h"
 #include "platform/MemoryTuning.h"
+#include "platform/PrivateFolder.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QDir>
+#include <QFileInfo>
 
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 
 namespace {
 
 constexpr int exitUsage = 1;
 constexpr int exitReport = 2;
+
+// SIGINT and SIGTERM stop a running split: it stores nothing of the job, which
+// stays pending, and the program exits with 128 + the signal number.
+std::atomic<LetterSplitter*> runningSplitter = nullptr;
+volatile std::sig_atomic_t stopSignal = 0;
+
+extern "C" void stopRunningSplit(int signal) {
+    stopSignal = signal;
+    // requestStop() only sets a lock-free atomic flag, which a signal handler may do.
+    if (LetterSplitter* splitter = runningSplitter.load()) splitter->requestStop();
+}
+
+void handleStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = stopRunningSplit;
+    sigemptyset(&action.sa_mask);
+    for (const int signal : {SIGINT, SIGTERM}) sigaction(signal, &action, nullptr);
+}
 
 void print(const QString& line) {
     std::fputs((line + '\n').toUtf8().constData(), stdout);
@@ -59,7 +81,7 @@ std::optional<Installation> openInstallation() {
         return std::nullopt;
     }
     installation.folders = FolderLayout::forProvider(programFolder, installation.provider.providerId);
-    if (!QDir().mkpath(installation.folders.appDataFolder)) {
+    if (!platform::createPrivateFolder(installation.folders.appDataFolder)) {
         fail("cannot create " + installation.folders.appDataFolder);
         return std::nullopt;
     }
@@ -75,6 +97,7 @@ Database openMainDatabase(const FolderLayout& folders) {
     prepareDatabaseFile(database);
     SilentProgress progress;
     migrateSchema(database, folders.velmoraIni(), progress);
+    recoverInterruptedRun(database, folders.mainDb());
     return database;
 }
 
@@ -121,7 +144,12 @@ int split(const QCommandLineParser& options, const QStringList& arguments, const
                                        installation.provider.addressPattern, loadedCountryList()};
     CliHost host(snapshot, options.isSet("password") ? std::optional(options.value("password")) : std::nullopt);
     LetterSplitter splitter(job, environment, host);
-    if (!splitter.run()) {
+    runningSplitter = &splitter;
+    handleStopSignals();
+    const bool stored = splitter.run();
+    runningSplitter = nullptr;
+    if (!stored && stopSignal) return fail(QStringLiteral("stopped by signal %1").arg(stopSignal), 128 + stopSignal);
+    if (!stored) {
         const QString message = host.report() ? host.report()->message : host.lastNotice();
         const QString recipient = host.report() ? host.report()->recipientText : QString();
         print(QStringLiteral(R"({"error":%1, "recipient":%2})").arg(jsonString(message), jsonString(recipient)));

@@ -13,16 +13,29 @@
 #include "client/recognition/RegionDetection.h"
 #include "client/store/AddToDb.h"
 #include "client/store/Database.h"
-#include "client/store/MailingDeletion.h"
+#include "client/store/SplitJournal.h"
+#include "platform/FileLock.h"
+#include "platform/TempFile.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
+
+#include <unistd.h>
 
 namespace {
 
 QList<qint64> storedIds;
 
 constexpr int maximumLetterPages = 12000;
+
+// Test hook: the environment variable VELMORA_TEST_CRASH_AT names a point of the
+// run ("converted", "letter:<n>" after the n-th stored letter, "finished" after
+// the final commit) where the process ends at once, as a crash would.
+void crashPoint(const QString& point) {
+    static const QString wanted = qEnvironmentVariable("VELMORA_TEST_CRASH_AT");
+    if (!wanted.isEmpty() && wanted == point) ::_exit(86);
+}
 
 bool isSeparatorPage(const QStringList& pageTextLines) {
     for (const QString& line : pageTextLines)
@@ -75,8 +88,10 @@ bool LetterSplitter::run() {
     options = host.startOfRun();
     bool successful = false;
     bool keepJobFile = false;
+    platform::FileLock runLock(splitRunLockPath(environment.databasePath));
     try {
         database = std::make_unique<Database>(environment.databasePath);
+        beginRun(runLock);
         if (!QFileInfo::exists(job.jobFile)) report(Localisation::text("client_error_operation_file"));
         const JobNames names = JobNames::forJobFile(job.jobFile);
         jobLabel = Localisation::text(names.labelKey);
@@ -89,6 +104,8 @@ bool LetterSplitter::run() {
         if (job.mode == RecognitionMode::FixedPageCount) checkFixedPageCount(pageCount);
         if (job.mode != RecognitionMode::AllInOne && pageCount >= 2) splitPages(pageCount);
         storeLastLetter();
+        finishRun(*database, runFiles(true));
+        crashPoint("finished");
         successful = true;
     } catch (const Report& r) {
         host.reportError(r.error);
@@ -103,29 +120,66 @@ bool LetterSplitter::run() {
         host.showNotice(
             QStringLiteral("Bei der Verarbeitung ist ein Fehler aufgetreten. Bitte kontaktieren Sie den Support."));
     }
-    if (!keepJobFile) QFile::remove(job.jobFile);
     pdf.reset();
-    if (!successful) {
-        deleteStoredMailings();
-        host.rollbackDone();
-    }
+    endRun(successful, !keepJobFile);
+    if (!successful) host.rollbackDone();
     database.reset();
     return successful;
 }
 
-void LetterSplitter::convertPrintJob() {
-    const QString target = job.tempFolder + QFileInfo(job.jobFile).completeBaseName() + ".pdf";
-    if (!ConvertPostScriptToPdf(job.jobFile, target)) {
-        QFile::remove(target);
-        report(Localisation::text("client_error_printstream"));
+// Waits for the run lock of the database (another process may be splitting),
+// then settles what an interrupted run left behind before storing anything.
+void LetterSplitter::beginRun(platform::FileLock& runLock) {
+    constexpr int lockPollMs = 100;
+    while (!runLock.tryLock()) {
+        checkStop();
+        QThread::msleep(lockPollMs);
     }
-    QFile::remove(job.jobFile);
-    job.jobFile = target;
+    holdsRunLock = true;
+    abandonRun(*database, {});
+    deleteOwedFiles(*database);
+}
+
+// The files the run deletes at its end: the converted print job, and the job
+// file itself unless it stays in the intake folder.
+QStringList LetterSplitter::runFiles(bool withJobFile) const {
+    QStringList files;
+    if (!convertedFile.isEmpty()) files << convertedFile;
+    if (withJobFile) files << job.jobFile;
+    return files;
+}
+
+// A successful run has committed its letters already; any other takes back the
+// letters it stored. Then the files go: the job file only after the commit or
+// the rollback, so that a crash in between leaves the job whole.
+void LetterSplitter::endRun(bool successful, bool deleteJobFile) {
+    // Without the lock the run stored nothing; the unfinished letters are another run's.
+    if (!holdsRunLock) return;
+    try {
+        if (!successful) abandonRun(*database, runFiles(deleteJobFile));
+        deleteOwedFiles(*database);
+    } catch (const std::exception& e) {
+        Log::error(QStringLiteral("Die Sendungen des abgebrochenen Auftrags konnten nicht gelöscht werden: \"%1\"")
+                       .arg(QString::fromStdString(e.what())));
+    }
+}
+
+// The PostScript file stays in the intake folder until the run ends; the PDF
+// goes to a file of a unique name in the private temporary folder, listed for
+// deletion before Ghostscript writes it.
+void LetterSplitter::convertPrintJob() {
+    convertedFile = platform::createTempFile(job.tempFolder, QStringLiteral("vps"));
+    if (convertedFile.isEmpty()) throw std::runtime_error("no temporary file in " + job.tempFolder.toStdString());
+    oweDeletion(*database, convertedFile);
+    const bool converted = ConvertPostScriptToPdf(job.jobFile, convertedFile, &stopRequested);
+    checkStop();
+    if (!converted) report(Localisation::text("client_error_printstream"));
+    crashPoint("converted");
 }
 
 void LetterSplitter::openJob() {
     pdf = std::make_unique<PdfObject>();
-    if (!LoadPdfWithPassword(job.jobFile, *pdf, false, host, environment.softwareName))
+    if (!LoadPdfWithPassword(pdfFile(), *pdf, false, host, environment.softwareName))
         report(Localisation::text("client_error_password"));
 }
 
@@ -142,7 +196,7 @@ void LetterSplitter::checkFixedPageCount(int pageCount) {
 
 void LetterSplitter::splitPages(int pageCount) {
     const QString shortName = JobNames{{}, jobDisplayName, false}.shortForm();
-    PageReadAhead readAhead(job.jobFile, rememberedPdfPassword(), pageCount);
+    PageReadAhead readAhead(pdfFile(), rememberedPdfPassword(), pageCount);
     Letter letter;
     bool startPending = false;
     for (int p = 1; p <= pageCount; ++p) {
@@ -238,12 +292,12 @@ void LetterSplitter::store(const Letter& letter, int pageCount, const QByteArray
     mailing.options.c4 = options.c4 || sheets > 8 ? 1 : 0;
     mailing.paperName = options.paperName;
     mailing.costCentre = options.costCentre;
-    const qint64 id = AddToDb(*database, mailing, options.latestProcessingDate,
-                              [this](const QString& text) { host.showNotice(text); });
-    // A letter that could not be stored must not vanish from the job.
-    if (id <= 0) throw std::runtime_error("the letter could not be stored");
+    // A letter that could not be stored throws: it must not vanish from the job.
+    const qint64 id = addUnfinishedMailing(*database, mailing, options.latestProcessingDate,
+                                           [this](const QString& text) { host.showNotice(text); });
     storedIds.append(id);
     job.placeholders.clear();
+    crashPoint(QStringLiteral("letter:%1").arg(storedIds.size()));
 }
 
 bool LetterSplitter::attachFiles() {
@@ -259,12 +313,4 @@ bool LetterSplitter::attachFiles() {
     return attached;
 }
 
-void LetterSplitter::deleteStoredMailings() {
-    if (!database) return;
-    try {
-        deleteMailings(*database, storedIds);
-    } catch (const std::exception& e) {
-        Log::error(QStringLiteral("Die Sendungen des abgebrochenen Auftrags konnten nicht gelöscht werden: \"%1\"")
-                       .arg(QString::fromStdString(e.what())));
-    }
-}
+QString LetterSplitter::pdfFile() const { return convertedFile.isEmpty() ? job.jobFile : convertedFile; }

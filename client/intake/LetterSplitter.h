@@ -12,6 +12,9 @@
 
 class Database;
 class PdfObject;
+namespace platform {
+class FileLock;
+}
 
 // Recognition modes: how the pages of a job are cut into letters.
 enum class RecognitionMode {
@@ -41,10 +44,13 @@ struct SplitEnvironment {
 // Turns one intake job into stored mailings: converts a print job, opens the
 // PDF, makes its pages upright A4, cuts them into letters by the recognition
 // mode, reads every letter's recipient and region and stores each letter. All
-// or nothing: when a letter fails, the letters already stored for the job are
-// deleted again. The job file is deleted at the end unless an unexpected error
-// occurred. Runs on the caller's thread; the host is called for everything the
-// user sees.
+// or nothing, also across a crash: the letters stay unfinished (unseen by the
+// register) until one final commit, and when a letter fails, the letters
+// already stored for the job are deleted again. The job file (a print job too)
+// stays in the intake folder until then and is deleted at the end unless an
+// unexpected error or a stop occurred. One run at a time works on a database,
+// across processes; a run waits for another process's run to end. Runs on the
+// caller's thread; the host is called for everything the user sees.
 class LetterSplitter {
 public:
     LetterSplitter(SplitJob job, SplitEnvironment environment, ProcessingHost& host);
@@ -53,8 +59,9 @@ public:
     // True when every letter of the job was stored.
     bool run();
 
-    // Asks a running run to stop at the next page or letter; what it stored is
-    // deleted again. Safe from any thread.
+    // Asks a running run to stop at the next page or letter, and ends a running
+    // Ghostscript conversion at once; what the run stored is deleted again and
+    // the job stays. Safe from any thread and from a signal handler.
     void requestStop();
 
 private:
@@ -62,6 +69,10 @@ private:
     struct Stopped {};
     struct Letter;
 
+    void beginRun(platform::FileLock& runLock);
+    void endRun(bool successful, bool deleteJobFile);
+    QStringList runFiles(bool withJobFile) const;
+    QString pdfFile() const;
     void convertPrintJob();
     void openJob();
     void checkFixedPageCount(int pageCount);
@@ -73,7 +84,6 @@ private:
     void checkPageLimit(int pageCount);
     int regionOfAddress() const;
     void checkStop();
-    void deleteStoredMailings();
     [[noreturn]] void report(const QString& message, bool withPage = false);
 
     SplitJob job;
@@ -82,10 +92,12 @@ private:
     ProcessingHost& host;
     WizardSnapshot options;
     QString jobLabel, jobDisplayName;
+    QString convertedFile;  // the PDF of a PostScript job, in the temporary folder
     std::unique_ptr<PdfObject> pdf;
     std::unique_ptr<Database> database;
     int mainDocument = 0;
     QStringList addressLines;  // of the page read last
+    bool holdsRunLock = false;
     std::atomic<bool> stopRequested = false;
 };
 

@@ -10,7 +10,7 @@ QString ghostscriptProgram() {
     return QFileInfo(bundled).isExecutable() ? bundled : QStringLiteral("/usr/bin/gs");
 }
 
-bool ConvertPostScriptToPdf(const QString& source, const QString& target) {
+bool ConvertPostScriptToPdf(const QString& source, const QString& target, const std::atomic<bool>* stop) {
     // Ghostscript reads "%" in the output name as a page-number format; job
     // titles may contain one, so it is doubled.
     const QString outputFile = QString(target).replace('%', "%%");
@@ -30,5 +30,5 @@ bool ConvertPostScriptToPdf(const QString& source, const QString& target) {
                               "pop",
                               "-f",
                               source};
-    return platform::runAndWait(ghostscriptProgram(), args) == 0;
+    return platform::runAndWait(ghostscriptProgram(), args, stop) == 0;
 }

@@ -39,7 +39,9 @@ QString registerQueryText(RegisterPage page, const RegisterSearch& search) {
         ", CostCentre, ProcessDateTime, CanceledDateTime"
         " FROM Mailings AS MailingOuter LEFT JOIN Paper ON Paper.Id = MailingOuter.Paper"
         " LEFT JOIN Content ON Content.Mailing = MailingOuter.Id"
-        " WHERE (CollectionIndex is null or CollectionIndex <= 1) AND");
+        " WHERE (CollectionIndex is null or CollectionIndex <= 1)"
+        // The letters of a splitting run appear when the whole job is stored.
+        " AND MailingOuter.Id NOT IN (SELECT Mailing FROM UnfinishedMailings) AND");
     sql += page == RegisterPage::Sent
                ? QStringLiteral(" SentDateTime BETWEEN :RegisterSearchFromDate AND :RegisterSearchToDate")
                : QStringLiteral(

@@ -1,6 +1,12 @@
 #include "client/store/Database.h"
 
+#include <QFile>
+
 #include <sqlite3.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <type_traits>
 #include <utility>
@@ -11,11 +17,28 @@ namespace {
     throw DatabaseError(std::string(operation) + ": " + sqlite3_errmsg(connection));
 }
 
+// Every recipient and every letter is in the file: only its owner may read it.
+// SQLite gives its journal files the permissions of the database file. An
+// existing file is only changed by name: closing a descriptor of it would drop
+// the locks that other connections of this process hold on it.
+void makePrivate(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    if (const int created = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600); created >= 0) {
+        ::close(created);
+        return;
+    }
+    struct stat info {};
+    if (::stat(name.constData(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+        (info.st_mode & 077) != 0)
+        ::chmod(name.constData(), info.st_mode & 0700);
+}
+
 }  // namespace
 
 void Database::Closer::operator()(sqlite3* connection) const noexcept { sqlite3_close_v2(connection); }
 
 Database::Database(const QString& path) {
+    makePrivate(path);
     sqlite3* opened = nullptr;
     const int result =
         sqlite3_open_v2(path.toUtf8().constData(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);

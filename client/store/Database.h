@@ -26,7 +26,8 @@ public:
     static constexpr int standardBusyTimeoutMs = 300000;
 
     // Opens the file, creating it when missing (never replacing what is there),
-    // sets the standard busy time-out and switches foreign keys on. Throws
+    // makes it readable by its owner only, sets the standard busy time-out and
+    // switches foreign keys on. Throws
     // DatabaseError `Failed to open database "<path>" : <message>`.
     explicit Database(const QString& path);
 

@@ -116,7 +116,20 @@ void migrateToVersion5(Database& database, qint64 version) {
     database.execute("UPDATE Meta SET DatabaseVersion = 5");
 }
 
-// Every step tests the version read at the start, so one run can go from 2 to 5.
+// Version 6 adds the journal of the splitting runs (SplitJournal.h): the marks
+// of mailings whose run has not finished, and the files a run owes deletion.
+void migrateToVersion6(Database& database, qint64 version) {
+    Log::debug(QStringLiteral("Die Datenbankformatversionsnummer lautet %1. Starte daher die "
+                              "Migration auf Version 6 (Hinzufügen der Tabellen "
+                              R"("UnfinishedMailings" und "OwedDeletions").)")
+                   .arg(version));
+    database.execute(R"(CREATE TABLE "UnfinishedMailings" ("Mailing" INTEGER PRIMARY KEY NOT NULL, )"
+                     R"(FOREIGN KEY (Mailing) REFERENCES Mailings (Id) ON DELETE CASCADE))");
+    database.execute(R"(CREATE TABLE "OwedDeletions" ("Path" TEXT PRIMARY KEY NOT NULL))");
+    database.execute("UPDATE Meta SET DatabaseVersion = 6");
+}
+
+// Every step tests the version read at the start, so one run can go from 2 to 6.
 std::optional<int> runMigrationSteps(Database& database, const QString& iniPath, MigrationProgress& progress) {
     const bool hasMailings =
         database.queryValue(R"(SELECT 1 FROM sqlite_master WHERE type = "table" AND name = "Mailings")") == 1;
@@ -132,6 +145,7 @@ std::optional<int> runMigrationSteps(Database& database, const QString& iniPath,
     std::optional<int> sortColumn;
     if (version < 4) sortColumn = migrateToVersion4(database, version, iniPath);
     if (version < 5) migrateToVersion5(database, version);
+    if (version < 6) migrateToVersion6(database, version);
     return sortColumn;
 }
 

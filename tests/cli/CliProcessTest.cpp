@@ -1,5 +1,8 @@
 // velmora-cli as automation uses it: a real process on the built program
 // folder, with both data roots in a temporary folder.
+#include "client/store/Database.h"
+
+#include "ProcessTestSupport.h"
 #include "QtPrinters.h"
 #include "TestFolders.h"
 
@@ -10,6 +13,10 @@
 #include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -22,10 +29,26 @@ class CliProcessTest : public ::testing::Test {
 protected:
     TestFolders folders;
     QString appData = folders.path("appdata/velmora/sandbox/");
+    // The system's temporary folder of the program, and the private one inside it.
+    QString systemTemp = folders.path("tmp");
+    QString privateTemp = systemTemp + QStringLiteral("/velmora-%1").arg(::geteuid());
 
-    CliRun cli(const QStringList& args) {
+    void SetUp() override { QDir().mkpath(systemTemp); }
+
+    // velmora-cli with its temporary folder in the test's folder, not yet started.
+    void prepare(QProcess& process, const QStringList& args, const QString& crashAt = {}) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("TMPDIR", systemTemp);
+        if (!crashAt.isEmpty()) environment.insert("VELMORA_TEST_CRASH_AT", crashAt);
+        process.setProcessEnvironment(environment);
+        process.setProgram(QStringLiteral(VELMORA_PROGRAM_DIR "/velmora-cli"));
+        process.setArguments(args);
+    }
+
+    CliRun cli(const QStringList& args, const QString& crashAt = {}) {
         QProcess process;
-        process.start(QStringLiteral(VELMORA_PROGRAM_DIR "/velmora-cli"), args);
+        prepare(process, args, crashAt);
+        process.start();
         EXPECT_TRUE(process.waitForFinished(120000));
         CliRun run{process.exitCode(), {}};
         for (const QByteArray& line : process.readAllStandardOutput().split('\n'))
@@ -38,7 +61,47 @@ protected:
         EXPECT_TRUE(QFile::copy(QStringLiteral(VELMORA_SOURCE_DIR "/tools/sample-jobs/") + name, path));
         return path;
     }
+
+    // The six-letter sample print job, as PostScript or turned into a PDF file.
+    QString sixLetterJob(bool postScript) {
+        const QString ps = sampleJob("000000000000001Serienbrief Dezember.ps");
+        if (postScript) return ps;
+        const QString pdf = folders.path("Serienbrief Dezember.pdf");
+        EXPECT_EQ(QProcess::execute(
+                      "gs", {"-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pdfwrite", "-sOutputFile=" + pdf, ps}),
+                  0);
+        QFile::remove(ps);
+        return pdf;
+    }
+
+    // -1 before the program has created its database.
+    qint64 unfinishedLetters() {
+        if (!QFile::exists(appData + "main.db")) return -1;
+        try {
+            Database db(appData + "main.db");
+            return db.queryValue("SELECT count(*) FROM UnfinishedMailings");
+        } catch (const DatabaseError&) {
+            return -1;
+        }
+    }
+
+    bool privateTempIsEmpty() {
+        return QDir(privateTemp).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
 };
+
+// Processes still running whose command line names the file.
+int processesUsing(const QString& path) {
+    int found = 0;
+    for (const QString& pid : QDir("/proc").entryList(QDir::Dirs))
+        if (readFile("/proc/" + pid + "/cmdline").contains(QFile::encodeName(path))) ++found;
+    return found;
+}
+
+int permissions(const QString& path) {
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
+}
 
 TEST_F(CliProcessTest, SplitsAPrintJobAndListsTheRegisterWithPrices) {
     const CliRun split = cli({"split", sampleJob("000000000000001Serienbrief Dezember.ps"), "--mode", "1",
@@ -137,6 +200,111 @@ TEST_F(CliProcessTest, BadArguments) {
          {QStringList{}, QStringList{"split"}, QStringList{"split", "x.pdf", "--mode", "4"},
           QStringList{"split", "x.pdf", "--mode", "3", "--pages", "0"}, QStringList{"frobnicate"}})
         EXPECT_EQ(cli(args).exitCode, 1) << args.join(' ').toStdString();
+}
+
+// A run that ends at any moment leaves its job whole: either every letter is
+// stored and the job file is gone, or no letter is stored (none listed, none
+// left for a later run to find) and the job is still pending. The next start
+// settles what the crash left, and a second split stores the job exactly once.
+TEST_F(CliProcessTest, ACrashLeavesTheJobCompleteOrUntouched) {
+    const struct {
+        bool postScript;
+        const char* crashAt;
+        bool stored;
+    } cases[] = {
+        {true, "converted", false}, {true, "letter:1", false},  {true, "letter:5", false},
+        {true, "finished", true},   {false, "letter:3", false}, {false, "finished", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.postScript ? "print job, " : "PDF job, ") + c.crashAt);
+        QDir(appData).removeRecursively();
+        const QString job = sixLetterJob(c.postScript);
+
+        EXPECT_EQ(cli({"split", job, "--mode", "1"}, c.crashAt).exitCode, 86);
+        EXPECT_EQ(cli({"list"}).objects.size(), c.stored ? 6 : 0);
+        EXPECT_EQ(QFile::exists(job), !c.stored);
+        EXPECT_EQ(unfinishedLetters(), 0);
+        EXPECT_TRUE(privateTempIsEmpty());
+
+        if (!c.stored) EXPECT_EQ(cli({"split", job, "--mode", "1"}).exitCode, 0);
+        EXPECT_EQ(cli({"list"}).objects.size(), 6);
+        EXPECT_FALSE(QFile::exists(job));
+        QFile::remove(job);
+    }
+}
+
+// The same with a real SIGKILL while the letters of a long print job are being
+// stored.
+TEST_F(CliProcessTest, KilledWhileStoringLeavesNothingAndTheJobPending) {
+    const QString job = folders.path("000000000000004Rundschreiben.ps");
+    ASSERT_EQ(QProcess::execute(
+                  "python3", {VELMORA_SOURCE_DIR "/tools/letters/letters.py", "--letters", "60", "--pages", "1", job}),
+              0);
+    QProcess split;
+    prepare(split, {"split", job, "--mode", "1"});
+    split.setStandardOutputFile(QProcess::nullDevice());
+    split.setStandardErrorFile(folders.path("split-stderr.txt"));
+    split.start();
+    ASSERT_TRUE(waitFor([&] { return unfinishedLetters() >= 2; }, 120000))
+        << "velmora-cli waits in " << readFile(QStringLiteral("/proc/%1/wchan").arg(split.processId())).toStdString()
+        << ", its children: "
+        << readFile(QStringLiteral("/proc/%1/task/%1/children").arg(split.processId())).toStdString()
+        << ", its errors: " << readFile(folders.path("split-stderr.txt")).toStdString();
+    ::kill(pid_t(split.processId()), SIGKILL);
+    ASSERT_TRUE(split.waitForFinished(60000));
+
+    EXPECT_EQ(cli({"list"}).objects.size(), 0);
+    EXPECT_TRUE(QFile::exists(job));
+    EXPECT_TRUE(privateTempIsEmpty());
+    EXPECT_EQ(cli({"split", job, "--mode", "1"}).exitCode, 0);
+    EXPECT_EQ(cli({"list"}).objects.size(), 60);
+}
+
+// A print job that never ends: SIGTERM and SIGINT end Ghostscript and the
+// program at once, store nothing and leave the job pending.
+TEST_F(CliProcessTest, StopSignalsEndANeverEndingPrintJob) {
+    const QString job = folders.path("000000000000005Endlos.ps");
+    QFile endless(job);
+    ASSERT_TRUE(endless.open(QIODevice::WriteOnly));
+    endless.write("%!PS\n{ } loop\n");
+    endless.close();
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        QProcess split;
+        prepare(split, {"split", job, "--mode", "1"});
+        split.start();
+        // The converted file is made just before Ghostscript starts.
+        ASSERT_TRUE(waitFor([&] { return !privateTempIsEmpty() && processesUsing(job) >= 2; }, 60000));
+        ::kill(pid_t(split.processId()), signal);
+        ASSERT_TRUE(split.waitForFinished(60000));
+        EXPECT_EQ(split.exitCode(), 128 + signal);
+        EXPECT_EQ(processesUsing(job), 0);
+        EXPECT_TRUE(QFile::exists(job));
+        EXPECT_TRUE(privateTempIsEmpty());
+        EXPECT_EQ(cli({"list"}).objects.size(), 0);
+    }
+}
+
+// What the program writes is its user's alone: the data folders, main.db and
+// the logs, and the temporary folder. A folder of the temporary folder's name
+// planted by someone else (here a symbolic link) is passed over.
+TEST_F(CliProcessTest, FilesOfAFreshDataFolderArePrivate) {
+    const QString planted = folders.path("planted");
+    QDir().mkpath(planted);
+    ASSERT_TRUE(QFile::link(planted, privateTemp));
+    qputenv("VELMORA_DEBUGLOG", "1");
+    const CliRun split = cli({"split", sixLetterJob(true), "--mode", "1"});
+    qunsetenv("VELMORA_DEBUGLOG");
+    ASSERT_EQ(split.exitCode, 0);
+
+    for (const QString& folder : {folders.path("appdata/velmora"), appData, appData + "unprocessed"})
+        if (QFileInfo::exists(folder)) EXPECT_EQ(permissions(folder), 0700) << folder.toStdString();
+    for (const QString& file : {appData + "main.db", appData + "debuglog.txt"})
+        EXPECT_EQ(permissions(file), 0600) << file.toStdString();
+    EXPECT_TRUE(QDir(planted).isEmpty());
+    const QStringList ownTemp = QDir(systemTemp).entryList({"velmora-*"}, QDir::Dirs | QDir::NoSymLinks);
+    ASSERT_EQ(ownTemp.size(), 1);
+    EXPECT_EQ(permissions(systemTemp + '/' + ownTemp[0]), 0700);
 }
 
 }  // namespace

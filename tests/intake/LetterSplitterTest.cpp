@@ -13,8 +13,12 @@
 #include "support/SimplePdfWriter.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QThread>
+
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -107,9 +111,15 @@ public:
         return path;
     }
 
+    // The temporary folder of the runs; a run leaves nothing in it.
+    QString tempFolder() {
+        QDir().mkpath(folders.path("temp"));
+        return folders.path("temp") + '/';
+    }
+
     bool split(const QString& jobFile, RecognitionMode mode, int pagesPerLetter = 1,
                UnmodifiedPlaceholders placeholders = {}) {
-        SplitJob job{jobFile, mode, pagesPerLetter, std::move(placeholders), folders.path() + '/'};
+        SplitJob job{jobFile, mode, pagesPerLetter, std::move(placeholders), tempFolder()};
         LetterSplitter splitter(job, {dbPath, "Velmora", R"(^(D\s?\-\s?)?\d{4,5}\s+.+$)", shippedCountries()}, host);
         return splitter.run();
     }
@@ -315,7 +325,31 @@ TEST_F(LetterSplitterTest, PostScriptJobThroughGhostscript) {
     ASSERT_TRUE(split(job, RecognitionMode::Automatic)) << (host.report ? host.report->message.toStdString() : "");
     EXPECT_EQ(storedPageCounts(), QList<int>({2, 2, 2, 2, 2, 2}));
     EXPECT_FALSE(QFile::exists(job));
-    EXPECT_FALSE(QFile::exists(folders.path("000000000000001Serienbrief Dezember.pdf")));
+    EXPECT_TRUE(QDir(tempFolder()).isEmpty());
+}
+
+// A print job that never ends is stopped in Ghostscript: the run ends, stores
+// nothing, keeps the job and leaves no converted file.
+TEST_F(LetterSplitterTest, StopEndsANeverEndingPrintJob) {
+    const QString job = folders.path("000000000000005Endlos.ps");
+    QFile endless(job);
+    ASSERT_TRUE(endless.open(QIODevice::WriteOnly));
+    endless.write("%!PS\n{ } loop\n");
+    endless.close();
+    SplitJob splitJob{job, RecognitionMode::Automatic, 1, {}, tempFolder()};
+    LetterSplitter splitter(splitJob, {dbPath, "Velmora", R"(^(D\s?\-\s?)?\d{4,5}\s+.+$)", {}}, host);
+    // From another thread, as the wizard's cancel reaches a worker, once the
+    // converted file (made just before Ghostscript starts) is there.
+    std::thread stopper([&] {
+        while (QDir(tempFolder()).isEmpty()) QThread::msleep(10);
+        splitter.requestStop();
+    });
+    EXPECT_FALSE(splitter.run());
+    stopper.join();
+    EXPECT_FALSE(host.report.has_value());
+    EXPECT_TRUE(stored().isEmpty());
+    EXPECT_TRUE(QFile::exists(job));
+    EXPECT_TRUE(QDir(tempFolder()).isEmpty());
 }
 
 // PostScript's ISOLatin1Encoding draws "-" as the glyph /minus, so the text
@@ -463,7 +497,7 @@ TEST_F(LetterSplitterTest, StopKeepsTheJobAndRemovesItsLetters) {
     SimplePdfWriter pdf;
     for (const QStringList& address : {berlin, hamburg, wien, paris}) addLetterPage(pdf, address);
     const QString job = writeJob(pdf);
-    SplitJob splitJob{job, RecognitionMode::Automatic, 1, {}, folders.path() + '/'};
+    SplitJob splitJob{job, RecognitionMode::Automatic, 1, {}, tempFolder()};
     LetterSplitter splitter(splitJob, {dbPath, "Velmora", R"(^(D\s?\-\s?)?\d{4,5}\s+.+$)", {}}, host);
     int pages = 0;
     host.onPage = [&] {

@@ -39,7 +39,9 @@ const QStringList version5MailingsColumns = {"Id",
                                              "ProcessDateTime",
                                              "CanceledDateTime"};
 
-const QStringList version5Tables = {"Content", "Mailings", "Meta", "Paper", "Placeholder"};
+// Version 6 adds the two tables of the splitting journal to the tables of version 5.
+const QStringList currentTables = {"Content",     "Mailings",          "Meta", "OwedDeletions", "Paper",
+                                   "Placeholder", "UnfinishedMailings"};
 
 class RecordedProgress : public MigrationProgress {
 public:
@@ -115,12 +117,20 @@ void buildVersion4File(Database& db) {
 }
 
 // A current file with one stored mailing, made by the migration itself.
-void buildVersion5File(Database& db, const QString& iniPath) {
+void buildCurrentFile(Database& db, const QString& iniPath) {
     RecordedProgress unused;
     prepareDatabaseFile(db);
     migrateSchema(db, iniPath, unused);
     db.execute("INSERT INTO Mailings (Id, AddDateTime) VALUES (1, '2024-01-01 10:00:00.000')");
     db.execute("INSERT INTO Content (Mailing, Data) VALUES (1, X'25504446')");
+}
+
+// A version-5 file: the current one without the tables of the splitting journal.
+void buildVersion5File(Database& db, const QString& iniPath) {
+    buildCurrentFile(db, iniPath);
+    db.execute("DROP TABLE UnfinishedMailings");
+    db.execute("DROP TABLE OwedDeletions");
+    db.execute("UPDATE Meta SET DatabaseVersion = 5");
 }
 
 using FileBuilder = std::function<void(Database&)>;
@@ -145,7 +155,7 @@ protected:
     }
 };
 
-TEST_F(MigrationTest, EveryVersionEndsAtVersion5KeepingItsMailings) {
+TEST_F(MigrationTest, EveryVersionEndsAtTheCurrentVersionKeepingItsMailings) {
     const struct {
         const char* file;
         FileBuilder builder;
@@ -156,6 +166,7 @@ TEST_F(MigrationTest, EveryVersionEndsAtVersion5KeepingItsMailings) {
         {"version 3", buildVersion3File, 1, 0},
         {"version 4", buildVersion4File, 1, 0},
         {"version 5", [this](Database& db) { buildVersion5File(db, iniPath); }, 1, 2},
+        {"current", [this](Database& db) { buildCurrentFile(db, iniPath); }, 1, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -164,10 +175,10 @@ TEST_F(MigrationTest, EveryVersionEndsAtVersion5KeepingItsMailings) {
         migrate();
 
         Database db(dbPath);
-        EXPECT_EQ(tables(db), version5Tables);
+        EXPECT_EQ(tables(db), currentTables);
         EXPECT_EQ(columns(db, "Mailings"), version5MailingsColumns);
         EXPECT_EQ(db.queryValue("SELECT count(*) FROM Meta"), 1);
-        EXPECT_EQ(db.queryValue("SELECT DatabaseVersion FROM Meta"), 5);
+        EXPECT_EQ(db.queryValue("SELECT DatabaseVersion FROM Meta"), 6);
         EXPECT_EQ(db.queryValue("SELECT count(*) FROM Mailings JOIN Content ON Mailing = Id"), c.mailings);
         EXPECT_EQ(db.queryValue("PRAGMA auto_vacuum"), c.autoVacuum);
         EXPECT_TRUE(progress.events.isEmpty()) << progress.events.join(", ").toStdString();
@@ -179,9 +190,9 @@ TEST_F(MigrationTest, Version2LettersMoveIntoContent) {
     migrate();
 
     Database db(dbPath);
-    EXPECT_EQ(tables(db), version5Tables);
+    EXPECT_EQ(tables(db), currentTables);
     EXPECT_EQ(columns(db, "Mailings"), version5MailingsColumns);
-    EXPECT_EQ(db.queryValue("SELECT DatabaseVersion FROM Meta"), 5);
+    EXPECT_EQ(db.queryValue("SELECT DatabaseVersion FROM Meta"), 6);
     EXPECT_EQ(progress.events, version2Progress);
 
     QueryResult row = db.query(
@@ -232,6 +243,8 @@ TEST_F(MigrationTest, Version2MigrationWritesItsStepsToTheDebugLog) {
         R"((Hinzufügen der Spalte "CostCentre").)",
         "Die Datenbankformatversionsnummer lautet 2. Starte daher die Migration auf Version 5 "
         R"((Hinzufügen der Spalten "ProcessDateTime" und "CanceledDateTime").)",
+        "Die Datenbankformatversionsnummer lautet 2. Starte daher die Migration auf Version 6 "
+        R"((Hinzufügen der Tabellen "UnfinishedMailings" und "OwedDeletions").)",
         "Commite die Datenbankmigrationstransaktion",
     };
     EXPECT_EQ(log.debugMessages(), expected);
