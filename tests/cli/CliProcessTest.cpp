@@ -226,7 +226,11 @@ TEST_F(CliProcessTest, ACrashLeavesTheJobCompleteOrUntouched) {
         EXPECT_EQ(unfinishedLetters(), 0);
         EXPECT_TRUE(privateTempIsEmpty());
 
-        if (!c.stored) EXPECT_EQ(cli({"split", job, "--mode", "1"}).exitCode, 0);
+        if (!c.stored) {
+
+            EXPECT_EQ(cli({"split", job, "--mode", "1"}).exitCode, 0);
+
+        }
         EXPECT_EQ(cli({"list"}).objects.size(), 6);
         EXPECT_FALSE(QFile::exists(job));
         QFile::remove(job);
@@ -298,7 +302,9 @@ TEST_F(CliProcessTest, FilesOfAFreshDataFolderArePrivate) {
     ASSERT_EQ(split.exitCode, 0);
 
     for (const QString& folder : {folders.path("appdata/velmora"), appData, appData + "unprocessed"})
-        if (QFileInfo::exists(folder)) EXPECT_EQ(permissions(folder), 0700) << folder.toStdString();
+        if (QFileInfo::exists(folder)) {
+            EXPECT_EQ(permissions(folder), 0700) << folder.toStdString();
+        }
     for (const QString& file : {appData + "main.db", appData + "debuglog.txt"})
         EXPECT_EQ(permissions(file), 0600) << file.toStdString();
     EXPECT_TRUE(QDir(planted).isEmpty());
