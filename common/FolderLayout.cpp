@@ -1,6 +1,7 @@
 #include "common/FolderLayout.h"
 
 #include "platform/KnownFolders.h"
+#include "platform/PrivateFolderInSharedTree.h"
 
 FolderLayout FolderLayout::forProvider(const QString& programFolder, const QString& providerId) {
     FolderLayout layout;
@@ -9,8 +10,13 @@ FolderLayout FolderLayout::forProvider(const QString& programFolder, const QStri
     layout.intakeFolder = layout.appDataFolder + "unprocessed/";
     layout.intakePsFolder = layout.intakeFolder + "ps/";
     layout.intakePdfFolder = layout.intakeFolder + "pdf/";
-    layout.spoolFolder = platform::commonAppDataRoot() + "/velmora/" + providerId + '/' + platform::userName() + '/';
+    layout.spoolRoot = platform::commonAppDataRoot() + '/';
+    layout.spoolFolder = layout.spoolRoot + "velmora/" + providerId + '/' + platform::userName() + '/';
     layout.clientPdfFolder = layout.spoolFolder + "client/pdf/";
     layout.tempFolder = platform::tempFolder();
     return layout;
+}
+
+QString FolderLayout::createSpoolFolder() const {
+    return platform::createPrivateFolderInSharedTree(spoolRoot, spoolFolder.mid(spoolRoot.size()));
 }

@@ -32,6 +32,12 @@ ResidentHelper::ResidentHelper(const FolderLayout& layout, QObject* parent) : QO
 bool ResidentHelper::start() {
     const QString clientFolder = clientSpoolFolder(layout);
     HelperLog::write(QStringLiteral("CommonAppData directory is \"%1\"").arg(clientFolder));
+    if (const QString failed = layout.createSpoolFolder(); !failed.isEmpty()) {
+        HelperLog::write(
+            QStringLiteral("The spool folder \"%1\" cannot be created or belongs to another user").arg(failed));
+        showFolderNotice(clientFolder);
+        return false;
+    }
     if (!watchFolder(moveWatch, clientFolder, true)) return false;
     const QString printsmithFolder = layout.spoolFolder + QStringLiteral("printsmith/");
     HelperLog::write(QStringLiteral("Printsmith directory is \"%1\"").arg(printsmithFolder));
@@ -43,10 +49,14 @@ bool ResidentHelper::start() {
 bool ResidentHelper::watchFolder(platform::FolderWatch& watch, const QString& folder, bool includeSubfolders) {
     watch.setFolder(folder, includeSubfolders);
     if (QDir().mkpath(folder) && watch.setActive(true)) return true;
+    showFolderNotice(folder);
+    return false;
+}
+
+void ResidentHelper::showFolderNotice(const QString& folder) {
     showNotice(QStringLiteral("Bei dem Versuch den Ordner \"%1\" und alle dessen Elternordner anzulegen ist ein "
                               "Fehler aufgetreten.")
                    .arg(folder));
-    return false;
 }
 
 void ResidentHelper::spoolChanged() {

@@ -15,13 +15,16 @@ class ResidentHelper : public QObject {
 public:
     explicit ResidentHelper(const FolderLayout& layout, QObject* parent = nullptr);
 
-    // Creates and watches the two spool folders and schedules a first pass, so
-    // that jobs left from the time the helper was not running are taken too.
-    // False after a notice when a folder cannot be created or watched.
+    // Creates the spool exchange folder (shared levels open to every user, the
+    // user's own folder private), creates and watches the two spool folders and
+    // schedules a first pass, so that jobs left from the time the helper was not
+    // running are taken too. False after a notice when a folder cannot be
+    // created or watched, or the user's spool folder belongs to someone else.
     bool start();
 
 private:
     bool watchFolder(platform::FolderWatch& watch, const QString& folder, bool includeSubfolders);
+    static void showFolderNotice(const QString& folder);
     void spoolChanged();
     void schedulePass(int delayMs);
     void runPass();

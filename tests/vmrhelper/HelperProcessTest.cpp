@@ -11,13 +11,17 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -31,6 +35,29 @@ void writeFile(const QString& path, const QByteArray& content) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << qPrintable(path);
     file.write(content);
 }
+
+mode_t modeOf(const QString& path) {
+    struct stat status;
+    return ::lstat(qPrintable(path), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+uid_t ownerOf(const QString& path) {
+    struct stat status;
+    return ::lstat(qPrintable(path), &status) == 0 ? status.st_uid : uid_t(-1);
+}
+
+// A user account of the machine the tests can run a helper as.
+struct Account {
+    QString name;
+    uid_t uid = 0;
+    gid_t gid = 0;
+
+    static std::optional<Account> named(const char* name) {
+        const passwd* entry = ::getpwnam(name);
+        if (!entry) return std::nullopt;
+        return Account{QString::fromLocal8Bit(entry->pw_name), entry->pw_uid, entry->pw_gid};
+    }
+};
 
 // Every entry of the folder, hidden ones and special files included, sorted.
 QStringList entries(const QString& folder) {
@@ -70,7 +97,64 @@ public:
 
     QProcess* start(const QStringList& args, const QString& folder = {}) {
         auto helper = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        helper->setProcessEnvironment(environment);
         helper->start((folder.isEmpty() ? programFolder : folder) + "vmrhelper", args);
+        EXPECT_TRUE(helper->waitForStarted());
+        helpers.push_back(std::move(helper));
+        return helpers.back().get();
+    }
+
+    // Tests that run a helper as another user must be root. The program folder
+    // and the temporary folder become readable for every user, the spool root
+    // is shared as the printer installation makes it (1777).
+    bool openFoldersToOtherUsers() {
+        if (::geteuid() != 0) return false;
+        ::chmod(qPrintable(folders.path()), 0755);
+        QDirIterator program(programFolder, QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (program.hasNext()) ::chmod(qPrintable(program.next()), 0755);
+        ::chmod(qPrintable(programFolder), 0755);
+        ::chmod(qPrintable(folders.path("common")), 01777);
+        return true;
+    }
+
+    // The account's own data root and runtime folder below the temporary folder.
+    QString appDataRootOf(const Account& account) const { return folders.path("appdata-" + account.name); }
+    QString spoolFolderOf(const Account& account) const {
+        return layout().spoolRoot + "velmora/sandbox/" + account.name + '/';
+    }
+    QString intakePsOf(const Account& account) const {
+        return appDataRootOf(account) + "/velmora/sandbox/unprocessed/ps/";
+    }
+    QString helperLogOf(const Account& account) const {
+        return appDataRootOf(account) + "/velmora/sandbox/vmrhelper.log";
+    }
+
+    // The account's client/ps/ as the printer backend makes it: the user's own.
+    QString spoolPsOf(const Account& account) const {
+        const QString folder = spoolFolderOf(account) + "client/ps/";
+        QDir().mkpath(folder);
+        EXPECT_EQ(::chown(qPrintable(folder), account.uid, account.gid), 0);
+        return folder;
+    }
+
+    // A helper running as the account, which must not be root.
+    QProcess* startAs(const Account& account, const QStringList& args) {
+        const QString runtime = folders.path("runtime-" + account.name);
+        for (const QString& folder : {appDataRootOf(account), runtime}) {
+            QDir().mkpath(folder);
+            EXPECT_EQ(::chown(qPrintable(folder), account.uid, account.gid), 0);
+            ::chmod(qPrintable(folder), 0700);
+        }
+        auto helper = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("VELMORA_APPDATA_ROOT", appDataRootOf(account));
+        environment.insert("XDG_RUNTIME_DIR", runtime);
+        helper->setProcessEnvironment(environment);
+        helper->setChildProcessModifier([account] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(account.gid) != 0 || ::setuid(account.uid) != 0) ::_exit(127);
+        });
+        helper->start(programFolder + "vmrhelper", args);
         EXPECT_TRUE(helper->waitForStarted());
         helpers.push_back(std::move(helper));
         return helpers.back().get();
@@ -265,6 +349,59 @@ TEST_F(HelperProcessTest, HostileNamesStayInsideTheIntakeFolder) {
             << line.toStdString();
 }
 
+// All users' helpers share the spool root: the levels above the users'
+// folders let every user add a folder (1777, as /tmp), and each user's own
+// folder is readable by that user only. Levels that an older helper made with
+// 0755 are opened up again by the helper of the user who owns them.
+struct SpoolRootCase {
+    const char* name;
+    bool levelsOfAnOlderHelper;
+};
+
+void PrintTo(const SpoolRootCase& spoolRootCase, std::ostream* out) { *out << spoolRootCase.name; }
+
+class SpoolRootTest : public HelperProcessTest, public ::testing::WithParamInterface<SpoolRootCase> {};
+
+TEST_P(SpoolRootTest, EveryUserGetsAPrivateFolder) {
+    const QString shared = layout().spoolRoot + "velmora/";
+    const bool twoUsers = openFoldersToOtherUsers();
+    if (GetParam().levelsOfAnOlderHelper) {
+        ASSERT_TRUE(QDir().mkpath(shared + "sandbox"));
+        ::chmod(qPrintable(shared), 0755);
+        ::chmod(qPrintable(shared + "sandbox"), 0755);
+    }
+    start({});
+    ASSERT_TRUE(waitFor([&] { return QDir(layout().spoolFolder + "printsmith").exists(); }));
+    EXPECT_EQ(modeOf(shared), 01777);
+    EXPECT_EQ(modeOf(shared + "sandbox"), 01777);
+    EXPECT_EQ(modeOf(layout().spoolFolder), 0700);
+    EXPECT_EQ(ownerOf(layout().spoolFolder), ::geteuid());
+    writeFile(spoolPs() + "mine.ps", "first user's job");
+    EXPECT_TRUE(waitFor([&] { return QFile::exists(layout().intakePsFolder + "mine.ps"); }));
+    if (!twoUsers) GTEST_SKIP() << "the second user's helper needs root; the modes were checked";
+
+    const std::optional<Account> other = Account::named("nobody");
+    ASSERT_TRUE(other) << "no account nobody";
+    QProcess* second = startAs(*other, {});
+    ASSERT_TRUE(waitFor(
+        [&] { return QDir(spoolFolderOf(*other) + "printsmith").exists() || second->state() != QProcess::Running; }));
+    ASSERT_EQ(second->state(), QProcess::Running) << second->readAllStandardError().toStdString();
+    EXPECT_EQ(modeOf(spoolFolderOf(*other)), 0700);
+    EXPECT_EQ(ownerOf(spoolFolderOf(*other)), other->uid);
+    const QString job = spoolPsOf(*other) + "theirs.ps";
+    writeFile(job, "second user's job");
+    ASSERT_EQ(::chown(qPrintable(job), other->uid, other->gid), 0);
+    EXPECT_TRUE(waitFor([&] { return readFile(intakePsOf(*other) + "theirs.ps") == "second user's job"; }));
+    EXPECT_FALSE(QFile::exists(layout().intakePsFolder + "theirs.ps"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SpoolRootTest,
+                         ::testing::Values(SpoolRootCase{"FreshRoot", false},
+                                           SpoolRootCase{"LevelsOfAnOlderHelper", true}),
+                         [](const ::testing::TestParamInfo<SpoolRootCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 TEST_F(HelperProcessTest, DebugWritesTimeStampedLinesToTheLog) {
     startWatchingWithLog();
     writeFile(spoolPs() + "job.ps", "job");
@@ -359,6 +496,7 @@ struct StartFailure {
     const char* name;
     std::function<void(HelperProcessTest&)> prepare;
     std::function<QByteArray(const HelperProcessTest&)> notice;
+    bool needsRoot = false;  // to give a folder to another user
 };
 
 void PrintTo(const StartFailure& failure, std::ostream* out) { *out << failure.name; }
@@ -366,6 +504,7 @@ void PrintTo(const StartFailure& failure, std::ostream* out) { *out << failure.n
 class HelperStartFailureTest : public HelperProcessTest, public ::testing::WithParamInterface<StartFailure> {};
 
 TEST_P(HelperStartFailureTest, EndsWithANotice) {
+    if (GetParam().needsRoot && ::geteuid() != 0) GTEST_SKIP() << "needs root to give a folder to another user";
     GetParam().prepare(*this);
     QProcess* helper = start({});
     ASSERT_TRUE(helper->waitForFinished(20000));
@@ -394,7 +533,20 @@ INSTANTIATE_TEST_SUITE_P(
                      [](HelperProcessTest& test) { writeFile(test.folders.path("common/velmora"), "in the way"); },
                      [](const HelperProcessTest& test) {
                          return ("Bei dem Versuch den Ordner \"" + test.layout().spoolFolder + "client/\"").toUtf8();
-                     }}),
+                     }},
+        // Another user made a folder of this user's name in the shared spool root
+        // to read the jobs printed into it.
+        StartFailure{"SpoolFolderOfAnotherUser",
+                     [](HelperProcessTest& test) {
+                         const QString folder = test.layout().spoolFolder;
+                         QDir().mkpath(folder);
+                         ::chmod(qPrintable(folder), 0777);
+                         ASSERT_EQ(::chown(qPrintable(folder), 65534, 65534), 0);
+                     },
+                     [](const HelperProcessTest& test) {
+                         return ("Bei dem Versuch den Ordner \"" + test.layout().spoolFolder + "client/\"").toUtf8();
+                     },
+                     true}),
     [](const ::testing::TestParamInfo<StartFailure>& info) { return std::string(info.param.name); });
 
 struct ImportCase {
