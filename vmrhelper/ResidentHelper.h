@@ -2,6 +2,7 @@
 
 #include "common/FolderLayout.h"
 #include "platform/FolderWatch.h"
+#include "vmrhelper/SettlingJobs.h"
 
 #include <QObject>
 #include <QTimer>
@@ -13,7 +14,9 @@ class ResidentHelper : public QObject {
     Q_OBJECT
 
 public:
-    explicit ResidentHelper(const FolderLayout& layout, QObject* parent = nullptr);
+    // settlingTime: how long a job whose writer cannot be seen must stay
+    // unchanged before it is taken (see SettlingJobs).
+    ResidentHelper(const FolderLayout& layout, SettlingJobs::Duration settlingTime, QObject* parent = nullptr);
 
     // Creates the spool exchange folder (shared levels open to every user, the
     // user's own folder private), creates and watches the two spool folders and
@@ -34,4 +37,5 @@ private:
     platform::FolderWatch moveWatch;
     platform::FolderWatch printsmithWatch;
     QTimer passTimer;
+    SettlingJobs settling;
 };
