@@ -83,7 +83,9 @@ void moveJobsOfRoute(const JobRoute& route, SettlingJobs& settling, SpoolPassRes
                 result.jobsWaiting = true;
                 break;
             case ClaimState::Settling:
-                HelperLog::write(job + QStringLiteral(" changed within the settling time; it waits"));
+                HelperLog::write(job +
+                                 QStringLiteral(" has a writer out of sight and changed within the settling time; "
+                                                "it waits"));
                 result.jobsWaiting = true;
                 break;
             case ClaimState::Refused:

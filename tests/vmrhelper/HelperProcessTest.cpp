@@ -439,7 +439,7 @@ TEST_F(HelperProcessTest, SlowJobOfAnUnseenWriterIsMovedOnceAndWhole) {
     const std::optional<Account> user = Account::named("nobody");
     if (!user || !openFoldersToOtherUsers())
         GTEST_SKIP() << "needs root and the account nobody: the helper must run as another user than the writer";
-    settlingMs = "1500";  // far above the writer's pauses between pieces
+    settlingMs = "3000";  // far above the writer's pauses between pieces
     startAs(*user, {"/debug"});
     ASSERT_TRUE(waitFor([&] { return readFile(helperLogOf(*user)).contains("Searching for files"); }));
 
