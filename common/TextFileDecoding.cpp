@@ -7,6 +7,10 @@ QString decodeTextFile(const QByteArray& bytes) {
         QStringDecoder decoder(*bom);  // drops the byte-order mark
         return decoder(bytes);
     }
+    return decodeText(bytes);
+}
+
+QString decodeText(const QByteArray& bytes) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8(bytes);
     if (!utf8.hasError()) return text;

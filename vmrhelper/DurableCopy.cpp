@@ -1,8 +1,5 @@
 #include "vmrhelper/DurableCopy.h"
 
-#include <QFile>
-#include <QFileInfo>
-
 #include <fcntl.h>
 #include <unistd.h>
 #include <cerrno>
@@ -45,18 +42,18 @@ bool copyContent(int source, int target) {
     }
 }
 
-bool syncFolder(const QString& folder) {
-    const FileDescriptor fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}  // namespace
+
+bool syncFolder(const QByteArray& folder) {
+    const FileDescriptor fd(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     return fd >= 0 && ::fsync(fd) == 0;
 }
 
-}  // namespace
-
-bool copyDurably(const QString& from, const QString& to) {
-    const FileDescriptor source(::open(QFile::encodeName(from).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+bool copyDurably(const QByteArray& from, const QByteArray& to) {
+    const FileDescriptor source(::open(from.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (source < 0) return false;
-    const FileDescriptor target(
-        ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
+    const FileDescriptor target(::open(to.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (target < 0) return false;
-    return copyContent(source, target) && ::fsync(target) == 0 && syncFolder(QFileInfo(to).path());
+    const qsizetype slash = to.lastIndexOf('/');
+    return copyContent(source, target) && ::fsync(target) == 0 && syncFolder(slash < 0 ? "." : to.left(slash + 1));
 }

@@ -18,8 +18,8 @@ namespace {
 bool copyIntoIntake(const QFileInfo& file, const QString& intakeFolder) {
     const QString staging = platform::createTempFile(intakeFolder, QStringLiteral("imp"));
     QString placedAs;
-    if (!staging.isEmpty() && copyDurably(file.absoluteFilePath(), staging) &&
-        placeUnderFreeName(staging, intakeFolder, file.fileName(), placedAs) == 0)
+    if (!staging.isEmpty() && copyDurably(QFile::encodeName(file.absoluteFilePath()), QFile::encodeName(staging)) &&
+        placeUnderFreeName(QFile::encodeName(staging), intakeFolder, file.fileName(), placedAs) == 0)
         return true;
     if (!staging.isEmpty()) QFile::remove(staging);
     return false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -11,20 +13,35 @@ struct JobRoute {
     QString intakeFolder;
 };
 
-// The claimed form of a job in the spool folder: its name plus ".tmp".
-QString claimedPath(const JobRoute& route, const QString& jobName);
+// A job in a claim folder of its route's spool folder (see claimJob).
+struct ClaimedJob {
+    QByteArray claimFolder;  // the claim folder's name
+    QByteArray name;         // the job's name in the spool folder, as bytes
+};
 
-// Moves a claimed job into the intake folder under its name, or a free variant
-// of it. On one file system this is one rename. Across file systems the job is
-// copied to a staging file in the intake folder (a hidden name the client does
-// not list), written to disk, the claimed file is deleted, and the staging file
-// is renamed into place; finishInterruptedMoves() completes what a crash left
-// of this. Returns the job's new path, or an empty string when the move failed
-// (the job then stays, claimed or staged, for the next pass).
-QString moveClaimedJob(const JobRoute& route, const QString& jobName);
+// The jobs a claim folder of the route holds: claimed by an earlier pass that
+// ended before moving them. A claim folder left empty (a crash between
+// creating and filling it, or after moving its job) is removed.
+QList<ClaimedJob> jobsInClaimFolder(const JobRoute& route, const QByteArray& claimFolder);
+
+// The job's spool name as text, for the intake folder and the log: UTF-8, or
+// Windows-1252 when the name is not valid UTF-8 (so the client can list it).
+QString jobNameText(const QByteArray& name);
+
+// Moves a claimed job into the intake folder under its name as text, or a
+// free variant of it (shortened when the variant would be too long), and
+// removes its claim folder. On one file system this is one rename. Across file
+// systems the job is copied into a staging folder in the intake folder (a
+// hidden folder the client does not list, named after the claim folder),
+// written to disk, the claimed file is deleted, and the copy is renamed into
+// place; finishInterruptedMoves() completes what a crash left of this. Returns
+// the job's new path, or an empty string when the move failed (the job then
+// stays, claimed or staged, for the next pass).
+QString moveClaimedJob(const JobRoute& route, const ClaimedJob& job);
 
 // Completes the moves a crash interrupted after the copy across file systems
-// had begun. A staging file whose claimed source still exists may be partial:
-// it is deleted, and the source is moved again. One whose source is gone holds
-// the whole job and is renamed into place. Returns the jobs' new paths.
+// had begun. A staging folder whose claim folder still holds the job may hold
+// a partial copy: it is deleted, and the job is moved again. One whose claim
+// folder holds nothing has the whole job, which is renamed into place. Returns
+// the jobs' new paths.
 QStringList finishInterruptedMoves(const JobRoute& route);

@@ -6,9 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-bool openByOtherProcess(const QString& path) {
+bool openByOtherProcess(const QByteArray& path) {
     struct stat file;
-    if (::stat(QFile::encodeName(path).constData(), &file) != 0) return false;
+    if (::stat(path.constData(), &file) != 0) return false;
     const QString self = QString::number(::getpid());
     for (const QString& process : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         bool isProcess = false;

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QString>
+#include <QByteArray>
 
-// True when a process other than this one has the file open, as far as /proc
-// shows it: an unprivileged caller sees only its own user's processes. The
-// claim falls back on this where the kernel grants no lease on the file.
-bool openByOtherProcess(const QString& path);
+// True when a process other than this one has the file (an encoded path) open,
+// as far as /proc shows it: an unprivileged caller sees only its own user's
+// processes. The claim falls back on this where the kernel grants no lease on
+// the file.
+bool openByOtherProcess(const QByteArray& path);

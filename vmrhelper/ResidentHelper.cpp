@@ -8,20 +8,25 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 namespace {
 
 // A printer creates its job file and writes it in one go: a short pause lets a
 // burst of changes end before the folder is searched.
 constexpr int settleMs = 500;
 
-// A job skipped because another process still holds it open causes no further
-// change in the folder when that process closes it, so the folder is searched
-// again after this time while such a job waits.
-constexpr int stillOpenRetryMs = 1000;
+// A job skipped because it may still be being written causes no further
+// change in the folder when its writer closes it, so the folder is searched
+// again after this time while such a job waits; sooner when the settling time
+// is shorter, at least twice within it.
+constexpr int waitingRetryMs = 1000;
+constexpr int shortestRetryMs = 50;
 
 }  // namespace
 
-ResidentHelper::ResidentHelper(const FolderLayout& layout, QObject* parent) : QObject(parent), layout(layout) {
+ResidentHelper::ResidentHelper(const FolderLayout& layout, SettlingJobs::Duration settlingTime, QObject* parent)
+    : QObject(parent), layout(layout), settling(settlingTime) {
     passTimer.setSingleShot(true);
     connect(&passTimer, &QTimer::timeout, this, &ResidentHelper::runPass);
     connect(&moveWatch, &platform::FolderWatch::changed, this, &ResidentHelper::spoolChanged);
@@ -32,6 +37,12 @@ ResidentHelper::ResidentHelper(const FolderLayout& layout, QObject* parent) : QO
 bool ResidentHelper::start() {
     const QString clientFolder = clientSpoolFolder(layout);
     HelperLog::write(QStringLiteral("CommonAppData directory is \"%1\"").arg(clientFolder));
+    if (const QString failed = layout.createSpoolFolder(); !failed.isEmpty()) {
+        HelperLog::write(
+            QStringLiteral("The spool folder \"%1\" cannot be created or belongs to another user").arg(failed));
+        showFolderNotice(clientFolder);
+        return false;
+    }
     if (!watchFolder(moveWatch, clientFolder, true)) return false;
     const QString printsmithFolder = layout.spoolFolder + QStringLiteral("printsmith/");
     HelperLog::write(QStringLiteral("Printsmith directory is \"%1\"").arg(printsmithFolder));
@@ -43,10 +54,14 @@ bool ResidentHelper::start() {
 bool ResidentHelper::watchFolder(platform::FolderWatch& watch, const QString& folder, bool includeSubfolders) {
     watch.setFolder(folder, includeSubfolders);
     if (QDir().mkpath(folder) && watch.setActive(true)) return true;
+    showFolderNotice(folder);
+    return false;
+}
+
+void ResidentHelper::showFolderNotice(const QString& folder) {
     showNotice(QStringLiteral("Bei dem Versuch den Ordner \"%1\" und alle dessen Elternordner anzulegen ist ein "
                               "Fehler aufgetreten.")
                    .arg(folder));
-    return false;
 }
 
 void ResidentHelper::spoolChanged() {
@@ -66,12 +81,12 @@ void ResidentHelper::runPass() {
     }
     HelperLog::write(QStringLiteral("AppData folder successfully set"));
     HelperLog::write(QStringLiteral("Searching for files"));
-    const SpoolPassResult result = moveWaitingJobs(layout);
+    const SpoolPassResult result = moveWaitingJobs(layout, settling);
     if (!result.moved.isEmpty()) {
         HelperLog::write(QStringLiteral("Executing velmora"));
         startProgram(QStringLiteral("velmora"), {QStringLiteral("-a")});
     }
-    if (result.stillBeingWritten) schedulePass(stillOpenRetryMs);
+    if (result.jobsWaiting) schedulePass(std::clamp(int(settling.time().count() / 2), shortestRetryMs, waitingRetryMs));
 }
 
 // A program that cannot be started is not reported.

@@ -2,6 +2,7 @@
 
 #include "common/FolderLayout.h"
 #include "platform/FolderWatch.h"
+#include "vmrhelper/SettlingJobs.h"
 
 #include <QObject>
 #include <QTimer>
@@ -13,15 +14,20 @@ class ResidentHelper : public QObject {
     Q_OBJECT
 
 public:
-    explicit ResidentHelper(const FolderLayout& layout, QObject* parent = nullptr);
+    // settlingTime: how long a job whose writer cannot be seen must stay
+    // unchanged before it is taken (see SettlingJobs).
+    ResidentHelper(const FolderLayout& layout, SettlingJobs::Duration settlingTime, QObject* parent = nullptr);
 
-    // Creates and watches the two spool folders and schedules a first pass, so
-    // that jobs left from the time the helper was not running are taken too.
-    // False after a notice when a folder cannot be created or watched.
+    // Creates the spool exchange folder (shared levels open to every user, the
+    // user's own folder private), creates and watches the two spool folders and
+    // schedules a first pass, so that jobs left from the time the helper was not
+    // running are taken too. False after a notice when a folder cannot be
+    // created or watched, or the user's spool folder belongs to someone else.
     bool start();
 
 private:
     bool watchFolder(platform::FolderWatch& watch, const QString& folder, bool includeSubfolders);
+    static void showFolderNotice(const QString& folder);
     void spoolChanged();
     void schedulePass(int delayMs);
     void runPass();
@@ -31,4 +37,5 @@ private:
     platform::FolderWatch moveWatch;
     platform::FolderWatch printsmithWatch;
     QTimer passTimer;
+    SettlingJobs settling;
 };

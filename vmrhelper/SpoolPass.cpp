@@ -1,11 +1,12 @@
 #include "vmrhelper/SpoolPass.h"
 
 #include "common/FolderLayout.h"
+#include "vmrhelper/FolderEntries.h"
 #include "vmrhelper/HelperLog.h"
 #include "vmrhelper/JobClaim.h"
 #include "vmrhelper/JobMove.h"
+#include "vmrhelper/SettlingJobs.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <fcntl.h>
@@ -37,24 +38,27 @@ QList<JobRoute> jobRoutes(const FolderLayout& layout) {
 
 QString quoted(const QString& text) { return '"' + text + '"'; }
 
+bool endsWithInLowerCase(const QByteArray& name, const QString& suffix) {
+    return name.toLower().endsWith(suffix.toLatin1());
+}
+
 struct SpoolEntries {
-    QStringList newJobs;      // job names
-    QStringList claimedJobs;  // job names whose file carries ".tmp"
+    QList<QByteArray> newJobs;       // job names
+    QList<QByteArray> claimFolders;  // names of claim folders
 };
 
 SpoolEntries listSpoolFolder(const JobRoute& route) {
     SpoolEntries entries;
-    const QString claimSuffix = QStringLiteral(".tmp");
-    for (const QString& name : QDir(route.spoolFolder).entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
-        if (name.toLower().endsWith(route.suffix))
+    for (const QByteArray& name : folderEntries(QFile::encodeName(route.spoolFolder))) {
+        if (name.startsWith(claimFolderPrefix))
+            entries.claimFolders << name;
+        else if (!name.startsWith('.') && endsWithInLowerCase(name, route.suffix))
             entries.newJobs << name;
-        else if (name.endsWith(claimSuffix) && name.chopped(claimSuffix.size()).toLower().endsWith(route.suffix))
-            entries.claimedJobs << name.chopped(claimSuffix.size());
     }
     return entries;
 }
 
-void moveJobsOfRoute(const JobRoute& route, SpoolPassResult& result) {
+void moveJobsOfRoute(const JobRoute& route, SettlingJobs& settling, SpoolPassResult& result) {
     for (const QString& finished : finishInterruptedMoves(route)) {
         HelperLog::write(QStringLiteral("Interrupted move finished: ") + quoted(finished));
         result.moved << finished;
@@ -62,27 +66,38 @@ void moveJobsOfRoute(const JobRoute& route, SpoolPassResult& result) {
 
     const SpoolEntries entries = listSpoolFolder(route);
     HelperLog::write(QString::number(entries.newJobs.size()) + QStringLiteral(" files found"));
-    QStringList claimed;
-    for (const QString& jobName : entries.claimedJobs) {
-        const QString path = claimedPath(route, jobName);
-        const ClaimResult claim = claimJob(path, path);
-        if (claim == ClaimResult::Claimed) claimed << jobName;
-        result.stillBeingWritten |= claim == ClaimResult::StillOpen;
-    }
+    QList<ClaimedJob> claimed;
+    for (const QByteArray& claimFolder : entries.claimFolders) claimed << jobsInClaimFolder(route, claimFolder);
+    const QByteArray spoolFolder = QFile::encodeName(route.spoolFolder);
     int renamed = 0;
-    for (const QString& jobName : entries.newJobs) {
-        const ClaimResult claim = claimJob(route.spoolFolder + jobName, claimedPath(route, jobName));
-        if (claim == ClaimResult::Claimed) {
-            claimed << jobName;
-            ++renamed;
+    for (const QByteArray& name : entries.newJobs) {
+        const ClaimResult claim = claimJob(spoolFolder, name, settling);
+        const QString job = quoted(route.spoolFolder + jobNameText(name));
+        switch (claim.state) {
+            case ClaimState::Claimed:
+                claimed << ClaimedJob{claim.claimFolder, name};
+                ++renamed;
+                break;
+            case ClaimState::StillOpen:
+                HelperLog::write(job + QStringLiteral(" is still open for writing; it waits"));
+                result.jobsWaiting = true;
+                break;
+            case ClaimState::Settling:
+                HelperLog::write(job +
+                                 QStringLiteral(" has a writer out of sight and changed within the settling time; "
+                                                "it waits"));
+                result.jobsWaiting = true;
+                break;
+            case ClaimState::Refused:
+                HelperLog::write(job + QStringLiteral(" cannot be taken: ") + claim.problem);
+                break;
         }
-        result.stillBeingWritten |= claim == ClaimResult::StillOpen;
     }
-    HelperLog::write(QString::number(renamed) + QStringLiteral(" files could be renamed to \"*.tmp\""));
+    HelperLog::write(QString::number(renamed) + QStringLiteral(" files could be renamed into a claim folder"));
 
-    for (const QString& jobName : claimed) {
-        const QString source = quoted(claimedPath(route, jobName));
-        const QString target = moveClaimedJob(route, jobName);
+    for (const ClaimedJob& job : claimed) {
+        const QString source = quoted(route.spoolFolder + jobNameText(job.name));
+        const QString target = moveClaimedJob(route, job);
         if (target.isEmpty()) {
             HelperLog::write(QStringLiteral("Moving ") + source +
                              QStringLiteral(" failed; it waits for the next pass"));
@@ -97,9 +112,10 @@ void moveJobsOfRoute(const JobRoute& route, SpoolPassResult& result) {
 
 QString clientSpoolFolder(const FolderLayout& layout) { return layout.spoolFolder + QStringLiteral("client/"); }
 
-SpoolPassResult moveWaitingJobs(const FolderLayout& layout) {
+SpoolPassResult moveWaitingJobs(const FolderLayout& layout, SettlingJobs& settling) {
     const SpoolFolderLock lock(clientSpoolFolder(layout));
     SpoolPassResult result;
-    for (const JobRoute& route : jobRoutes(layout)) moveJobsOfRoute(route, result);
+    for (const JobRoute& route : jobRoutes(layout)) moveJobsOfRoute(route, settling, result);
+    settling.forgetOthers();
     return result;
 }

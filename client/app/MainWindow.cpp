@@ -249,6 +249,8 @@ bool MainWindow::create() {
     unprocessedClientChangeNotify->setActive(false);
     unprocessedClientChangeNotify->setFolder(layout.intakeFolder, true);
     unprocessedClientChangeNotify->setActive(true);
+    if (const QString failed = layout.createSpoolFolder(); !failed.isEmpty())
+        return stop(Localisation::format("client_error_create_dir_parents", {failed}));
     if (!QDir().mkpath(layout.clientPdfFolder))
         return stop(Localisation::format("client_error_create_dir_parents", {layout.clientPdfFolder}));
 

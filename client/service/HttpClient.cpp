@@ -31,12 +31,16 @@ constexpr long readTimeoutSeconds = 300;
 struct Transfer {
     const std::function<HttpErrorKind(const char*, size_t)>& sink;
     const HttpClient::Progress& progress;
+    qint64 maxBytes;
+    qint64 received = 0;  // decompressed bytes of the answer so far
     HttpErrorKind sinkError = HttpErrorKind::None;
 };
 
 size_t writeAnswer(char* data, size_t size, size_t count, void* transferData) {
     auto* transfer = static_cast<Transfer*>(transferData);
-    transfer->sinkError = transfer->sink(data, size * count);
+    transfer->received += qint64(size * count);
+    transfer->sinkError =
+        transfer->received > transfer->maxBytes ? HttpErrorKind::TooLarge : transfer->sink(data, size * count);
     return transfer->sinkError == HttpErrorKind::None ? size * count : 0;  // a short count stops curl
 }
 
@@ -45,10 +49,15 @@ int reportProgress(void* transferData, curl_off_t expected, curl_off_t done, cur
     return transfer->progress(done, expected) ? 0 : 1;
 }
 
-HttpErrorKind errorKind(CURLcode code) {
+bool isHttps(const QString& url) { return url.startsWith(QStringLiteral("https:"), Qt::CaseInsensitive); }
+
+HttpErrorKind errorKind(CURLcode code, const QString& url) {
     switch (code) {
-        case CURLE_UNSUPPORTED_PROTOCOL:
+        // A transfer that began on HTTPS fails so only on a redirect to another scheme.
+        case CURLE_UNSUPPORTED_PROTOCOL: return isHttps(url) ? HttpErrorKind::Redirect : HttpErrorKind::BadUrl;
         case CURLE_URL_MALFORMAT: return HttpErrorKind::BadUrl;
+        case CURLE_TOO_MANY_REDIRECTS: return HttpErrorKind::Redirect;
+        case CURLE_FILESIZE_EXCEEDED: return HttpErrorKind::TooLarge;
         case CURLE_HTTP_RETURNED_ERROR: return HttpErrorKind::HttpStatus;
         case CURLE_ABORTED_BY_CALLBACK: return HttpErrorKind::Aborted;
         case CURLE_PEER_FAILED_VERIFICATION:
@@ -79,7 +88,8 @@ HttpClient::~HttpClient() {
 
 void HttpClient::setCaBundle(const QString& path) { caBundle = path; }
 
-HttpResult HttpClient::download(const QString& url, const QString& targetPath, const Progress& progress) {
+HttpResult HttpClient::download(const QString& url, const QString& targetPath, qint64 maxBytes,
+                                const Progress& progress) {
     const QFileInfo target(targetPath);
     QTemporaryFile part(target.absolutePath() + "/." + target.fileName() + ".XXXXXX");
     auto fileFailure = [&url](const QString& reason) {
@@ -91,7 +101,7 @@ HttpResult HttpClient::download(const QString& url, const QString& targetPath, c
     if (!part.open()) return fileFailure(part.errorString());
 
     HttpResult result = perform(
-        url,
+        url, maxBytes,
         [&part](const char* data, size_t size) {
             return part.write(data, qint64(size)) == qint64(size) ? HttpErrorKind::None : HttpErrorKind::File;
         },
@@ -111,21 +121,18 @@ HttpResult HttpClient::download(const QString& url, const QString& targetPath, c
 HttpResult HttpClient::get(const QString& url, qint64 maxBytes, const Progress& progress) {
     QByteArray body;
     HttpResult result = perform(
-        url,
-        [&body, maxBytes](const char* data, size_t size) {
-            if (body.size() + qint64(size) > maxBytes) return HttpErrorKind::TooLarge;
+        url, maxBytes,
+        [&body](const char* data, size_t size) {
             body.append(data, qsizetype(size));
             return HttpErrorKind::None;
         },
         progress);
-    if (result.error == HttpErrorKind::TooLarge)
-        result.message = url + ": the answer is longer than " + QString::number(maxBytes) + " bytes";
     if (result.ok()) result.body = body;
     return result;
 }
 
-HttpResult HttpClient::perform(const QString& url, const Sink& sink, const Progress& progress) {
-    Transfer transfer{sink, progress};
+HttpResult HttpClient::perform(const QString& url, qint64 maxBytes, const Sink& sink, const Progress& progress) {
+    Transfer transfer{sink, progress, maxBytes};
     char errorText[CURL_ERROR_SIZE] = "";
     const QByteArray address = url.toUtf8();
     const QByteArray caFile = QFile::encodeName(caBundle);
@@ -135,7 +142,10 @@ HttpResult HttpClient::perform(const QString& url, const Sink& sink, const Progr
     curl_easy_setopt(handle, CURLOPT_URL, address.constData());
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(handle, CURLOPT_MAXREDIRS, maxRedirects);
+    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, isHttps(url) ? "https" : "http,https");
+    // Refuses an answer that announces its excess at once; the count in writeAnswer catches the others.
+    curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(maxBytes));
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(handle, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
@@ -164,8 +174,12 @@ HttpResult HttpClient::perform(const QString& url, const Sink& sink, const Progr
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &result.status);
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, nullptr);  // the buffer ends with this call
     if (code != CURLE_OK) {
-        result.error = transfer.sinkError != HttpErrorKind::None ? transfer.sinkError : errorKind(code);
+        result.error = transfer.sinkError != HttpErrorKind::None ? transfer.sinkError : errorKind(code, url);
         result.message = url + ": " + QString::fromUtf8(*errorText ? errorText : curl_easy_strerror(code));
+        if (result.error == HttpErrorKind::TooLarge)
+            result.message = url + ": the answer is longer than " + QString::number(maxBytes) + " bytes";
+        if (result.error == HttpErrorKind::Redirect)
+            result.message += QStringLiteral(" (at most %1 redirects, from HTTPS only to HTTPS)").arg(maxRedirects);
     }
     return result;
 }

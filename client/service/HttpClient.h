@@ -16,6 +16,7 @@ enum class HttpErrorKind {
     Network,     // name lookup, connection, proxy or timeout
     Tls,         // handshake failed or the peer's certificate was refused
     HttpStatus,  // the server answered with a status of 400 or above
+    Redirect,    // a redirect was refused: from HTTPS to anything but HTTPS, or one too many
     Aborted,     // the progress callback asked to stop
     TooLarge,    // the answer exceeded the size allowed for it
     File,        // the local file could not be written or put into place
@@ -30,11 +31,22 @@ struct HttpResult {
     bool ok() const { return error == HttpErrorKind::None; }
 };
 
+// Upper sizes of answers in bytes, counted after decompression, so that a wrong
+// or hostile peer can fill neither the memory nor the disk.
+namespace HttpLimits {
+constexpr qint64 document = 8 * 1024 * 1024;      // an XML answer of the service
+constexpr qint64 countryList = 32 * 1024 * 1024;  // a list of countries (CSV, PDF, spreadsheet)
+constexpr qint64 update = 512 * 1024 * 1024;      // an installer of the client
+}  // namespace HttpLimits
+
 // The client's HTTP(S) connection to the service and its web pages, on libcurl.
 // Peers are verified against the trusted roots (the system trust store unless a
 // CA bundle is set), TLS 1.2 at least, only http and https also for redirects,
 // and the proxy comes from the environment (http_proxy, https_proxy, all_proxy,
 // no_proxy). Connections that take over 3 s to open fail.
+// At most maxRedirects redirects are followed, and a transfer that began on
+// HTTPS follows them only to HTTPS: a redirect must not move it, with its
+// cookies and answers, onto a connection anyone on the way can read and change.
 // Cookies and open connections are kept between transfers. One transfer at a
 // time: use an instance from one thread only.
 class HttpClient {
@@ -42,6 +54,8 @@ public:
     // Called while a transfer runs with the bytes received so far and the bytes
     // expected (0 while unknown); returning false aborts the transfer.
     using Progress = std::function<bool(qint64 done, qint64 expected)>;
+
+    static constexpr long maxRedirects = 5;
 
     HttpClient();
     ~HttpClient();
@@ -53,16 +67,18 @@ public:
 
     // Fetches url into targetPath. The answer is written to a hidden file beside
     // the target and renamed onto it only when complete, so a failed transfer
-    // neither leaves a partial file nor touches an existing one.
-    HttpResult download(const QString& url, const QString& targetPath, const Progress& progress = {});
+    // neither leaves a partial file nor touches an existing one. An answer
+    // longer than maxBytes fails with TooLarge.
+    HttpResult download(const QString& url, const QString& targetPath, qint64 maxBytes = HttpLimits::update,
+                        const Progress& progress = {});
 
     // Fetches url into memory; an answer longer than maxBytes fails with TooLarge.
-    HttpResult get(const QString& url, qint64 maxBytes, const Progress& progress = {});
+    HttpResult get(const QString& url, qint64 maxBytes = HttpLimits::document, const Progress& progress = {});
 
 private:
     // Takes the next piece of the answer; anything but None stops the transfer with that error.
     using Sink = std::function<HttpErrorKind(const char* data, size_t size)>;
-    HttpResult perform(const QString& url, const Sink& sink, const Progress& progress);
+    HttpResult perform(const QString& url, qint64 maxBytes, const Sink& sink, const Progress& progress);
 
     CURL* handle;  // kept for its cookies and connection cache
     curl_slist* headers;

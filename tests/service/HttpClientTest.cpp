@@ -18,9 +18,12 @@ void PrintTo(HttpErrorKind kind, std::ostream* out) { *out << "HttpErrorKind " <
 namespace {
 
 // A list with bytes of every value, long enough to arrive in several pieces.
-QByteArray countryList() {
-    QByteArray bytes;
-    for (int index = 0; index < 300000; ++index) bytes.append(char(index * 7));
+const QByteArray& countryList() {
+    static const QByteArray bytes = [] {
+        QByteArray list;
+        for (int index = 0; index < 300000; ++index) list.append(char(index * 7));
+        return list;
+    }();
     return bytes;
 }
 
@@ -51,6 +54,25 @@ protected:
         });
         server.routes().Get("/broken",
                             [](const httplib::Request&, httplib::Response& response) { response.status = 500; });
+        // /hops/N redirects N times before it reaches the list.
+        server.routes().Get(R"(/hops/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
+            const int hops = std::stoi(request.matches[1]);
+            response.set_redirect(hops == 0 ? "/list.pdf" : "/hops/" + std::to_string(hops - 1));
+        });
+        // The list without an announced length, in pieces.
+        server.routes().Get("/chunked", [](const httplib::Request&, httplib::Response& response) {
+            response.set_chunked_content_provider("application/pdf", [](size_t offset, httplib::DataSink& sink) {
+                const QByteArray list = countryList();
+                const size_t piece = std::min<size_t>(4096, size_t(list.size()) - offset);
+                if (piece > 0) sink.write(list.constData() + offset, piece);
+                if (offset + piece == size_t(list.size())) sink.done();
+                return true;
+            });
+        });
+        // Text is sent compressed: a few kilobytes on the wire, far more once decoded.
+        server.routes().Get("/compressed", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content(std::string(size_t(countryList().size()), ' '), "text/plain");
+        });
         // Only a request sent through a proxy names the whole address.
         server.routes().Get("http://countries.velmora.invalid/list.pdf",
                             [](const httplib::Request&, httplib::Response& response) {
@@ -73,11 +95,12 @@ TEST_F(HttpClientTest, DownloadReplacesTheTargetWithTheWholeAnswer) {
         qint64 lastDone = 0;
         qint64 lastExpected = 0;
 
-        const HttpResult result = http.download(server.url(path), target, [&](qint64 done, qint64 expected) {
-            lastDone = done;
-            lastExpected = expected;
-            return true;
-        });
+        const HttpResult result =
+            http.download(server.url(path), target, HttpLimits::countryList, [&](qint64 done, qint64 expected) {
+                lastDone = done;
+                lastExpected = expected;
+                return true;
+            });
 
         EXPECT_TRUE(result.ok()) << result.message.toStdString();
         EXPECT_EQ(result.status, 200);
@@ -122,10 +145,11 @@ TEST_F(HttpClientTest, ProgressCallbackAbortsTheTransfer) {
     const QString target = folders.path("Auslandszonen.pdf");
     int calls = 0;
 
-    const HttpResult result = http.download(server.url("/list.pdf"), target, [&](qint64 done, qint64) {
-        ++calls;
-        return done == 0;
-    });
+    const HttpResult result =
+        http.download(server.url("/list.pdf"), target, HttpLimits::countryList, [&](qint64 done, qint64) {
+            ++calls;
+            return done == 0;
+        });
 
     EXPECT_EQ(result.error, HttpErrorKind::Aborted);
     EXPECT_GT(calls, 0);
@@ -145,6 +169,54 @@ TEST_F(HttpClientTest, GetKeepsTheAnswerInMemoryUpToTheLimit) {
         EXPECT_EQ(result.body, result.ok() ? countryList() : QByteArray());
     }
     EXPECT_EQ(http.get(server.url("/missing"), size).status, 404);
+}
+
+// Every answer is capped, in memory and on disk, whether its length is
+// announced, unknown until the end, or only known once it is decompressed.
+TEST_F(HttpClientTest, AnswersOverTheirCapFailAndLeaveNothing) {
+    const qint64 size = countryList().size();
+    const struct {
+        QString path;
+        qint64 maxBytes;
+        HttpErrorKind error;
+    } cases[] = {
+        {"/list.pdf", size, HttpErrorKind::None},       {"/list.pdf", size - 1, HttpErrorKind::TooLarge},
+        {"/chunked", size, HttpErrorKind::None},        {"/chunked", size - 1, HttpErrorKind::TooLarge},
+        {"/compressed", size, HttpErrorKind::None},     {"/compressed", size - 1, HttpErrorKind::TooLarge},
+        {"/compressed", 4096, HttpErrorKind::TooLarge},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString() + " at most " + std::to_string(c.maxBytes));
+        const QString folder = folders.path(c.path.mid(1) + QString::number(c.maxBytes));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        writeFile(folder + "/older.pdf", "list of last week");
+
+        const HttpResult inMemory = http.get(server.url(c.path), c.maxBytes);
+        const HttpResult onDisk = http.download(server.url(c.path), folder + "/older.pdf", c.maxBytes);
+
+        EXPECT_EQ(inMemory.error, c.error) << inMemory.message.toStdString();
+        EXPECT_EQ(onDisk.error, c.error) << onDisk.message.toStdString();
+        EXPECT_EQ(inMemory.body.size(), c.error == HttpErrorKind::None ? size : 0);
+        EXPECT_EQ(readFile(folder + "/older.pdf").size(), c.error == HttpErrorKind::None ? size : 17);
+        EXPECT_EQ(filesIn(folder), QStringList{"older.pdf"});
+    }
+}
+
+TEST_F(HttpClientTest, RedirectsAreFollowedUpToTheLimit) {
+    const struct {
+        long hops;
+        HttpErrorKind error;
+    } cases[] = {{HttpClient::maxRedirects - 1, HttpErrorKind::None},
+                 {HttpClient::maxRedirects, HttpErrorKind::Redirect}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hops);
+        const QString target = folders.path("list.pdf");
+        // One redirect leads from /hops/0 to the list itself.
+        const HttpResult result = http.download(server.url("/hops/" + QString::number(c.hops)), target);
+        EXPECT_EQ(result.error, c.error) << result.message.toStdString();
+        EXPECT_EQ(QFile::exists(target), c.error == HttpErrorKind::None);
+        QFile::remove(target);
+    }
 }
 
 TEST_F(HttpClientTest, ProxyComesFromTheEnvironment) {
@@ -218,6 +290,45 @@ TEST(HttpClientTlsTest, PeersMustBeTrustedAndNamedAsRequested) {
         EXPECT_EQ(QFile::exists(folders.path("list.pdf")), c.error == HttpErrorKind::None);
         QFile::remove(folders.path("list.pdf"));
     }
+}
+
+// A transfer that began on HTTPS stays on HTTPS: a redirect to plain HTTP is
+// refused before anything is sent there.
+TEST(HttpClientTlsTest, RedirectFromHttpsToPlainHttpIsRefused) {
+    const WithoutProxy withoutProxy;
+    TestFolders folders;
+    const TestCertificates certificates(folders.path());
+    int plainRequests = 0;
+    LoopbackHttpServer plain;
+    plain.routes().Get("/list.pdf", [&](const httplib::Request&, httplib::Response& response) {
+        ++plainRequests;
+        response.set_content("countries", "application/pdf");
+    });
+    ASSERT_TRUE(plain.start());
+    LoopbackHttpServer secure(certificates.path("trusted.crt"), certificates.path("trusted.key"));
+    secure.routes().Get("/list.pdf", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("countries", "application/pdf");
+    });
+    secure.routes().Get(
+        "/moved", [](const httplib::Request&, httplib::Response& response) { response.set_redirect("/list.pdf"); });
+    secure.routes().Get("/downgraded", [&](const httplib::Request&, httplib::Response& response) {
+        response.set_redirect(plain.url("/list.pdf").toStdString());
+    });
+    ASSERT_TRUE(secure.start());
+    HttpClient http;
+    http.setCaBundle(certificates.path("ca.crt"));
+
+    const HttpResult moved = http.get(secure.url("/moved"));
+    EXPECT_TRUE(moved.ok()) << moved.message.toStdString();
+    EXPECT_EQ(moved.body, "countries");
+
+    const HttpResult inMemory = http.get(secure.url("/downgraded"));
+    const HttpResult onDisk = http.download(secure.url("/downgraded"), folders.path("list.pdf"));
+    EXPECT_EQ(inMemory.error, HttpErrorKind::Redirect) << inMemory.message.toStdString();
+    EXPECT_EQ(inMemory.body, QByteArray());
+    EXPECT_EQ(onDisk.error, HttpErrorKind::Redirect) << onDisk.message.toStdString();
+    EXPECT_FALSE(QFile::exists(folders.path("list.pdf")));
+    EXPECT_EQ(plainRequests, 0);
 }
 
 }  // namespace

@@ -11,13 +11,18 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -31,6 +36,39 @@ void writeFile(const QString& path, const QByteArray& content) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << qPrintable(path);
     file.write(content);
 }
+
+// A file whose name is any bytes, valid UTF-8 or not: folder is text, name bytes.
+void writeRawFile(const QString& folder, const QByteArray& name, const QByteArray& content) {
+    QDir().mkpath(folder);
+    const QByteArray path = QFile::encodeName(folder) + name;
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0) << path.toStdString();
+    EXPECT_EQ(::write(fd, content.constData(), size_t(content.size())), content.size());
+    ::close(fd);
+}
+
+mode_t modeOf(const QString& path) {
+    struct stat status;
+    return ::lstat(qPrintable(path), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+uid_t ownerOf(const QString& path) {
+    struct stat status;
+    return ::lstat(qPrintable(path), &status) == 0 ? status.st_uid : uid_t(-1);
+}
+
+// A user account of the machine the tests can run a helper as.
+struct Account {
+    QString name;
+    uid_t uid = 0;
+    gid_t gid = 0;
+
+    static std::optional<Account> named(const char* name) {
+        const passwd* entry = ::getpwnam(name);
+        if (!entry) return std::nullopt;
+        return Account{QString::fromLocal8Bit(entry->pw_name), entry->pw_uid, entry->pw_gid};
+    }
+};
 
 // Every entry of the folder, hidden ones and special files included, sorted.
 QStringList entries(const QString& folder) {
@@ -70,7 +108,69 @@ public:
 
     QProcess* start(const QStringList& args, const QString& folder = {}) {
         auto helper = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (!settlingMs.isEmpty()) environment.insert("VELMORA_SPOOL_SETTLING_MS", settlingMs);
+        helper->setProcessEnvironment(environment);
         helper->start((folder.isEmpty() ? programFolder : folder) + "vmrhelper", args);
+        EXPECT_TRUE(helper->waitForStarted());
+        helpers.push_back(std::move(helper));
+        return helpers.back().get();
+    }
+
+    // The settling time the helpers get (VELMORA_SPOOL_SETTLING_MS); empty keeps the default.
+    QString settlingMs;
+
+    // Tests that run a helper as another user must be root. The program folder
+    // and the temporary folder become readable for every user, the spool root
+    // is shared as the printer installation makes it (1777).
+    bool openFoldersToOtherUsers() {
+        if (::geteuid() != 0) return false;
+        ::chmod(qPrintable(folders.path()), 0755);
+        QDirIterator program(programFolder, QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (program.hasNext()) ::chmod(qPrintable(program.next()), 0755);
+        ::chmod(qPrintable(programFolder), 0755);
+        ::chmod(qPrintable(folders.path("common")), 01777);
+        return true;
+    }
+
+    // The account's own data root and runtime folder below the temporary folder.
+    QString appDataRootOf(const Account& account) const { return folders.path("appdata-" + account.name); }
+    QString spoolFolderOf(const Account& account) const {
+        return layout().spoolRoot + "velmora/sandbox/" + account.name + '/';
+    }
+    QString intakePsOf(const Account& account) const {
+        return appDataRootOf(account) + "/velmora/sandbox/unprocessed/ps/";
+    }
+    QString helperLogOf(const Account& account) const {
+        return appDataRootOf(account) + "/velmora/sandbox/vmrhelper.log";
+    }
+
+    // The account's client/ps/ as the printer backend makes it: the user's own.
+    QString spoolPsOf(const Account& account) const {
+        const QString folder = spoolFolderOf(account) + "client/ps/";
+        QDir().mkpath(folder);
+        EXPECT_EQ(::chown(qPrintable(folder), account.uid, account.gid), 0);
+        return folder;
+    }
+
+    // A helper running as the account, which must not be root.
+    QProcess* startAs(const Account& account, const QStringList& args) {
+        const QString runtime = folders.path("runtime-" + account.name);
+        for (const QString& folder : {appDataRootOf(account), runtime}) {
+            QDir().mkpath(folder);
+            EXPECT_EQ(::chown(qPrintable(folder), account.uid, account.gid), 0);
+            ::chmod(qPrintable(folder), 0700);
+        }
+        auto helper = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("VELMORA_APPDATA_ROOT", appDataRootOf(account));
+        environment.insert("XDG_RUNTIME_DIR", runtime);
+        if (!settlingMs.isEmpty()) environment.insert("VELMORA_SPOOL_SETTLING_MS", settlingMs);
+        helper->setProcessEnvironment(environment);
+        helper->setChildProcessModifier([account] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(account.gid) != 0 || ::setuid(account.uid) != 0) ::_exit(127);
+        });
+        helper->start(programFolder + "vmrhelper", args);
         EXPECT_TRUE(helper->waitForStarted());
         helpers.push_back(std::move(helper));
         return helpers.back().get();
@@ -159,26 +259,28 @@ TEST_F(HelperProcessTest, JobsArrivingTogetherAreAllMovedWithoutReplacingAWaitin
     EXPECT_TRUE(waitFor([&] { return starts().contains("velmora -a"); }));
 }
 
-// What a crash leaves: a job claimed but not moved, and staging files of moves
-// across file systems, one whose copy was complete (its source already deleted)
-// and one cut short (its source still there).
+// What a crash leaves: a job claimed but not moved, a claim folder made but
+// not filled, and staging folders of moves across file systems, one whose copy
+// was complete (its claimed source already deleted) and one cut short (its
+// source still claimed). A claim folder and its staging folder share the part
+// after the prefix.
 TEST_F(HelperProcessTest, LeftoversOfAnInterruptedRunAreCompletedAtStart) {
     const QString intakePs = layout().intakePsFolder;
     const QString intakePdf = layout().intakePdfFolder;
-    writeFile(spoolPs() + "a.ps.tmp", "claimed job");
-    writeFile(intakePs + ".b.ps.part", "staged whole job");
-    writeFile(intakePdf + ".c.pdf.part", "staged ha");
-    writeFile(spoolPdf() + "c.pdf.tmp", "staged half and the rest");
+    writeFile(spoolPs() + ".claim-aaaaaa/a.ps", "claimed job");
+    QDir().mkpath(spoolPs() + ".claim-dddddd");
+    writeFile(intakePs + ".move-bbbbbb/b.ps", "staged whole job");
+    writeFile(intakePdf + ".move-cccccc/c.pdf", "staged ha");
+    writeFile(spoolPdf() + ".claim-cccccc/c.pdf", "staged half and the rest");
 
     start({"/debug"});
     ASSERT_TRUE(waitFor([&] {
-        return entries(intakePs) == QStringList{"a.ps", "b.ps"} && entries(intakePdf) == QStringList{"c.pdf"};
+        return entries(intakePs) == QStringList{"a.ps", "b.ps"} && entries(intakePdf) == QStringList{"c.pdf"} &&
+               entries(spoolPs()).isEmpty() && entries(spoolPdf()).isEmpty();
     })) << readFile(helperLog()).toStdString();
     EXPECT_EQ(readFile(intakePs + "a.ps"), "claimed job");
     EXPECT_EQ(readFile(intakePs + "b.ps"), "staged whole job");
     EXPECT_EQ(readFile(intakePdf + "c.pdf"), "staged half and the rest");
-    EXPECT_TRUE(entries(spoolPs()).isEmpty());
-    EXPECT_TRUE(entries(spoolPdf()).isEmpty());
     EXPECT_TRUE(waitFor([&] { return starts().contains("velmora -a"); }));
 }
 
@@ -226,8 +328,11 @@ TEST_F(HelperProcessTest, HostileNamesStayInsideTheIntakeFolder) {
         bool moved;
     };
     const Entry cases[] = {
-        {"..%2f..%2fescape.ps", Kind::File, true}, {"line\nbreak.ps", Kind::File, true},
-        {"link.ps", Kind::SymbolicLink, false},    {"pipe.ps", Kind::Pipe, false},
+        {"x..%2f..%2fescape.ps", Kind::File, true},
+        {"..%2f..%2fescape.ps", Kind::File, false},
+        {"line\nbreak.ps", Kind::File, true},
+        {"link.ps", Kind::SymbolicLink, false},
+        {"pipe.ps", Kind::Pipe, false},
         {"folder.ps", Kind::Folder, false},
     };
     const QString outside = folders.path("outside/secret.ps");
@@ -257,13 +362,159 @@ TEST_F(HelperProcessTest, HostileNamesStayInsideTheIntakeFolder) {
     QDirIterator everything(folders.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                             QDirIterator::Subdirectories);
     while (everything.hasNext()) EXPECT_NE(everything.next().section('/', -1), "escape.ps");
-    // A line break in a name does not break the log's lines.
+    // Each job left behind is named in the log with the reason; a name with a
+    // leading dot is a writer's temporary file and no job.
     const QByteArray log = readFile(helperLog());
+    for (const QString& name : expectedLeft) {
+        if (name.startsWith('.')) continue;
+        EXPECT_TRUE(log.contains((name + "\" cannot be taken: ").toUtf8())) << qPrintable(name);
+    }
+    // A line break in a name does not break the log's lines.
     EXPECT_EQ(log.count('\n'), log.count("\r\n"));
     for (const QString& line : QString::fromUtf8(log).split("\r\n", Qt::SkipEmptyParts))
         EXPECT_TRUE(line.contains(QRegularExpression("^\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d\\.\\d{3}: ")))
             << line.toStdString();
 }
+
+// Writers that write under a temporary name and rename the file when it is
+// complete (the printer backend does) are never taken in the middle: names
+// with a leading dot are never jobs, and neither are names ending in ".tmp"
+// or ".part", also where the rest of the name is a job's.
+TEST_F(HelperProcessTest, TemporaryNamesAreNeverTaken) {
+    const QStringList temporary{".1234.part", ".job.ps", "job.ps.tmp", "job.ps.part", ".JOB.PS"};
+    for (const QString& name : temporary) writeFile(spoolPs() + name, "being written");
+    writeFile(spoolPs() + "job.ps", "whole job");
+
+    start({"/debug"});
+    const QString intakePs = layout().intakePsFolder;
+    ASSERT_TRUE(waitFor([&] { return entries(intakePs) == QStringList{"job.ps"}; }))
+        << entries(intakePs).join(", ").toStdString() << readFile(helperLog()).toStdString();
+    ASSERT_TRUE(waitFor([&] { return readFile(helperLog()).count("files could be renamed") >= 4; }));
+    QStringList left = temporary;
+    left.sort();
+    EXPECT_EQ(entries(spoolPs()), left);
+    EXPECT_EQ(entries(intakePs), QStringList{"job.ps"});
+    EXPECT_EQ(readFile(intakePs + "job.ps"), "whole job");
+}
+
+// Print-job titles fill the 255 bytes a name may have, and programs of other
+// users write names in Latin-1. Every such job arrives, under its name as
+// UTF-8 text, shortened before ".ps" where the text or a free variant would
+// not fit.
+TEST_F(HelperProcessTest, LongAndLatin1NamesAreMoved) {
+    const struct {
+        QByteArray spoolName;
+        QString intakeName;
+    } cases[] = {
+        {QByteArray(251, 'a') + ".ps", QString(251, 'a') + ".ps"},
+        {QByteArray(252, 'b') + ".ps", QString(252, 'b') + ".ps"},
+        {"Brief an M\xfcller.ps", QString::fromUtf8("Brief an Müller.ps")},
+        {QByteArray(252, '\xe9') + ".ps", QString(126, QChar(0xe9)) + ".ps"},
+        // The name is waiting in the intake folder already: " (2)" takes room from the title.
+        {QByteArray(252, 'c') + ".ps", QString(248, 'c') + " (2).ps"},
+    };
+    const QString intakePs = layout().intakePsFolder;
+    writeFile(intakePs + QString(252, 'c') + ".ps", "waiting job");
+    QStringList expected{QString(252, 'c') + ".ps"};
+    for (const auto& c : cases) {
+        writeRawFile(spoolPs(), c.spoolName, c.spoolName);
+        expected << c.intakeName;
+    }
+    expected.sort();
+
+    start({"/debug"});
+    ASSERT_TRUE(waitFor([&] { return entries(intakePs) == expected; }))
+        << entries(intakePs).join("\n").toStdString() << readFile(helperLog()).toStdString();
+    for (const auto& c : cases) EXPECT_EQ(readFile(intakePs + c.intakeName), c.spoolName) << qPrintable(c.intakeName);
+    EXPECT_EQ(readFile(intakePs + QString(252, 'c') + ".ps"), "waiting job");
+    EXPECT_TRUE(entries(spoolPs()).isEmpty());
+}
+
+// A printer or program running as root writes a job into the user's spool
+// folder, slowly, as a printer renders page by page. The helper, running as
+// the user, gets no lease on that file and cannot see root's processes in
+// /proc: it must not take the job before it has stopped changing, and then
+// take it once and whole.
+TEST_F(HelperProcessTest, SlowJobOfAnUnseenWriterIsMovedOnceAndWhole) {
+    const std::optional<Account> user = Account::named("nobody");
+    if (!user || !openFoldersToOtherUsers())
+        GTEST_SKIP() << "needs root and the account nobody: the helper must run as another user than the writer";
+    settlingMs = "3000";  // far above the writer's pauses between pieces
+    startAs(*user, {"/debug"});
+    ASSERT_TRUE(waitFor([&] { return readFile(helperLogOf(*user)).contains("Searching for files"); }));
+
+    const QString job = spoolPsOf(*user) + "000000000000000slow.ps";
+    const int pieces = 20;
+    const int pieceBytes = 20 * 1024;
+    QProcess writer;
+    writer.start(SLOW_WRITER, {job, QString::number(pieces), QString::number(pieceBytes), "50"});
+    ASSERT_TRUE(writer.waitForFinished(60000));
+    EXPECT_EQ(writer.exitCode(), 0) << "the job was taken while it was being written\n"
+                                    << readFile(helperLogOf(*user)).toStdString();
+
+    QByteArray whole;
+    for (int piece = 0; piece < pieces; ++piece) whole += QByteArray(pieceBytes, char('a' + piece % 26));
+    const QString intakePs = intakePsOf(*user);
+    ASSERT_TRUE(waitFor([&] { return entries(intakePs) == QStringList{"000000000000000slow.ps"}; }))
+        << readFile(helperLogOf(*user)).toStdString();
+    EXPECT_TRUE(readFile(intakePs + "000000000000000slow.ps") == whole);
+    EXPECT_TRUE(entries(spoolFolderOf(*user) + "client/ps").isEmpty());
+    EXPECT_EQ(readFile(helperLogOf(*user)).count("Moved "), 1);
+}
+
+// All users' helpers share the spool root: the levels above the users'
+// folders let every user add a folder (1777, as /tmp), and each user's own
+// folder is readable by that user only. Levels that an older helper made with
+// 0755 are opened up again by the helper of the user who owns them.
+struct SpoolRootCase {
+    const char* name;
+    bool levelsOfAnOlderHelper;
+};
+
+void PrintTo(const SpoolRootCase& spoolRootCase, std::ostream* out) { *out << spoolRootCase.name; }
+
+class SpoolRootTest : public HelperProcessTest, public ::testing::WithParamInterface<SpoolRootCase> {};
+
+TEST_P(SpoolRootTest, EveryUserGetsAPrivateFolder) {
+    const QString shared = layout().spoolRoot + "velmora/";
+    const bool twoUsers = openFoldersToOtherUsers();
+    if (GetParam().levelsOfAnOlderHelper) {
+        ASSERT_TRUE(QDir().mkpath(shared + "sandbox"));
+        ::chmod(qPrintable(shared), 0755);
+        ::chmod(qPrintable(shared + "sandbox"), 0755);
+    }
+    settlingMs = "100";
+    start({});
+    ASSERT_TRUE(waitFor([&] { return QDir(layout().spoolFolder + "printsmith").exists(); }));
+    EXPECT_EQ(modeOf(shared), 01777);
+    EXPECT_EQ(modeOf(shared + "sandbox"), 01777);
+    EXPECT_EQ(modeOf(layout().spoolFolder), 0700);
+    EXPECT_EQ(ownerOf(layout().spoolFolder), ::geteuid());
+    writeFile(spoolPs() + "mine.ps", "first user's job");
+    EXPECT_TRUE(waitFor([&] { return QFile::exists(layout().intakePsFolder + "mine.ps"); }));
+    if (!twoUsers) GTEST_SKIP() << "the second user's helper needs root; the modes were checked";
+
+    const std::optional<Account> other = Account::named("nobody");
+    ASSERT_TRUE(other) << "no account nobody";
+    QProcess* second = startAs(*other, {});
+    ASSERT_TRUE(waitFor(
+        [&] { return QDir(spoolFolderOf(*other) + "printsmith").exists() || second->state() != QProcess::Running; }));
+    ASSERT_EQ(second->state(), QProcess::Running) << second->readAllStandardError().toStdString();
+    EXPECT_EQ(modeOf(spoolFolderOf(*other)), 0700);
+    EXPECT_EQ(ownerOf(spoolFolderOf(*other)), other->uid);
+    const QString job = spoolPsOf(*other) + "theirs.ps";
+    writeFile(job, "second user's job");
+    ASSERT_EQ(::chown(qPrintable(job), other->uid, other->gid), 0);
+    EXPECT_TRUE(waitFor([&] { return readFile(intakePsOf(*other) + "theirs.ps") == "second user's job"; }));
+    EXPECT_FALSE(QFile::exists(layout().intakePsFolder + "theirs.ps"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SpoolRootTest,
+                         ::testing::Values(SpoolRootCase{"FreshRoot", false},
+                                           SpoolRootCase{"LevelsOfAnOlderHelper", true}),
+                         [](const ::testing::TestParamInfo<SpoolRootCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(HelperProcessTest, DebugWritesTimeStampedLinesToTheLog) {
     startWatchingWithLog();
@@ -279,7 +530,7 @@ TEST_F(HelperProcessTest, DebugWritesTimeStampedLinesToTheLog) {
     EXPECT_TRUE(lines[0].contains(QRegularExpression(stamp.pattern() + "$"))) << lines[0].toStdString();
     EXPECT_TRUE(lines[1].contains(QRegularExpression(stamp.pattern() + "Provider-ID: \"sandbox\"$")))
         << lines[1].toStdString();
-    const QString moved = "Moved \"" + spoolPs() + "job.ps.tmp\" to \"" + layout().intakePsFolder + "job.ps\"";
+    const QString moved = "Moved \"" + spoolPs() + "job.ps\" to \"" + layout().intakePsFolder + "job.ps\"";
     EXPECT_TRUE(lines.filter(stamp).filter(moved).size() == 1) << log.toStdString();
 }
 
@@ -359,6 +610,7 @@ struct StartFailure {
     const char* name;
     std::function<void(HelperProcessTest&)> prepare;
     std::function<QByteArray(const HelperProcessTest&)> notice;
+    bool needsRoot = false;  // to give a folder to another user
 };
 
 void PrintTo(const StartFailure& failure, std::ostream* out) { *out << failure.name; }
@@ -366,6 +618,7 @@ void PrintTo(const StartFailure& failure, std::ostream* out) { *out << failure.n
 class HelperStartFailureTest : public HelperProcessTest, public ::testing::WithParamInterface<StartFailure> {};
 
 TEST_P(HelperStartFailureTest, EndsWithANotice) {
+    if (GetParam().needsRoot && ::geteuid() != 0) GTEST_SKIP() << "needs root to give a folder to another user";
     GetParam().prepare(*this);
     QProcess* helper = start({});
     ASSERT_TRUE(helper->waitForFinished(20000));
@@ -394,7 +647,20 @@ INSTANTIATE_TEST_SUITE_P(
                      [](HelperProcessTest& test) { writeFile(test.folders.path("common/velmora"), "in the way"); },
                      [](const HelperProcessTest& test) {
                          return ("Bei dem Versuch den Ordner \"" + test.layout().spoolFolder + "client/\"").toUtf8();
-                     }}),
+                     }},
+        // Another user made a folder of this user's name in the shared spool root
+        // to read the jobs printed into it.
+        StartFailure{"SpoolFolderOfAnotherUser",
+                     [](HelperProcessTest& test) {
+                         const QString folder = test.layout().spoolFolder;
+                         QDir().mkpath(folder);
+                         ::chmod(qPrintable(folder), 0777);
+                         ASSERT_EQ(::chown(qPrintable(folder), 65534, 65534), 0);
+                     },
+                     [](const HelperProcessTest& test) {
+                         return ("Bei dem Versuch den Ordner \"" + test.layout().spoolFolder + "client/\"").toUtf8();
+                     },
+                     true}),
     [](const ::testing::TestParamInfo<StartFailure>& info) { return std::string(info.param.name); });
 
 struct ImportCase {

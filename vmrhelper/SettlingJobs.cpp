@@ -1,0 +1,32 @@
+#include "vmrhelper/SettlingJobs.h"
+
+namespace {
+
+bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+}  // namespace
+
+bool SettlingJobs::Look::operator==(const Look& other) const {
+    return device == other.device && inode == other.inode && size == other.size && sameTime(modified, other.modified) &&
+           sameTime(changed, other.changed);
+}
+
+bool SettlingJobs::hasSettled(const QByteArray& path, const struct stat& file) {
+    const auto now = std::chrono::steady_clock::now();
+    const Look look{file.st_dev, file.st_ino, file.st_size, file.st_mtim, file.st_ctim};
+    auto entry = entries.find(path);
+    if (entry == entries.end() || !(entry->look == look)) entry = entries.insert(path, Entry{look, now, true});
+    entry->asked = true;
+    return now - entry->since >= settlingTime;
+}
+
+void SettlingJobs::forgetOthers() {
+    for (auto entry = entries.begin(); entry != entries.end();) {
+        if (entry->asked) {
+            entry->asked = false;
+            ++entry;
+        } else {
+            entry = entries.erase(entry);
+        }
+    }
+}
