@@ -127,7 +127,7 @@ void PrintsmithWindow::process() {
         return;
     }
     const QString folder = SaveFolder::read(layout.velmoraIni());
-    const QString target = askForPdfFile({folder, folder + proposedPdfName(QFileInfo(job).fileName())}, this);
+    const QString target = askForPdfFile({folder, folder + proposedPdfName(QFileInfo(job).fileName())});
     if (shuttingDown) return;  // the job stays claimed
     if (target.isEmpty()) {
         deleteJob();

@@ -17,9 +17,9 @@ void setSaveDialogAnswer(std::function<QString(const SaveDialogRequest&)> answer
     dialogAnswer() = std::move(answer);
 }
 
-QString askForPdfFile(const SaveDialogRequest& request, QWidget* parent) {
+QString askForPdfFile(const SaveDialogRequest& request) {
     if (dialogAnswer()) return dialogAnswer()(request);
-    QFileDialog dialog(parent, PrintsmithTexts::saveDialogTitle, request.folder, PrintsmithTexts::saveDialogFilter);
+    QFileDialog dialog(nullptr, PrintsmithTexts::saveDialogTitle, request.folder, PrintsmithTexts::saveDialogFilter);
     dialog.setObjectName(QStringLiteral("SaveDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
