@@ -1,0 +1,37 @@
+// printsmith: turns the oldest job of the print-to-PDF printer into a PDF file
+// that the user saves where he likes. Started without arguments by vmrhelper
+// for every change in the print-to-PDF folder and by the client at its start;
+// an instance that finds no waiting job ends at once.
+#include "client/ui/UserNotice.h"
+#include "common/FolderLayout.h"
+#include "common/ProviderConfig.h"
+#include "platform/KnownFolders.h"
+#include "printsmith/JobClaim.h"
+#include "printsmith/PdfConversion.h"
+#include "printsmith/PrintsmithWindow.h"
+#include "printsmith/Texts.h"
+
+#include <QApplication>
+#include <QTimer>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(PrintsmithTexts::applicationTitle);
+    // The save dialog and notices come and go before the window shows; the window ends the program itself.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    const QString programFolder = platform::programFolder();
+    const QString providerId = ProviderConfig::load(providerConfigPath(programFolder)).providerId;
+    if (providerId.isEmpty()) {
+        showUserNotice(PrintsmithTexts::providerConfigError);
+        return 1;
+    }
+    const FolderLayout layout = FolderLayout::forProvider(programFolder, providerId);
+    const QString job = claimFirstJob(layout.spoolFolder + QStringLiteral("printsmith/"));
+    if (job.isEmpty()) return 0;
+
+    PrintsmithWindow window(layout, job, PdfConversion::ghostscriptProgram(programFolder));
+    QObject::connect(&window, &PrintsmithWindow::ended, &app, &QApplication::quit);
+    QTimer::singleShot(0, &window, &PrintsmithWindow::start);
+    return app.exec();
+}
