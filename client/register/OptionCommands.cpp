@@ -1,8 +1,8 @@
 #include "client/register/OptionCommands.h"
 
 #include "client/base/Localisation.h"
-#include "client/register/RegisterTransaction.h"
 #include "client/store/Database.h"
+#include "client/store/Transaction.h"
 
 namespace OptionCommands {
 namespace {
@@ -122,9 +122,12 @@ CommandOutcome setCostCentre(Database& database, const RegisterRow& row, const Q
 CommandOutcome setCostCentreOfCheckedMailings(Database& database, const QList<RegisterRow>& checkedRows,
                                               const QString& name) {
     if (checkedRows.isEmpty()) return refused(Localisation::text("client_text_check_letter"));
-    inRegisterTransaction(database, QStringLiteral("ChangeOptionOfAllCheckedMailings"), [&] {
-        for (const RegisterRow& row : checkedRows) setCostCentre(database, row, name);
-    });
+    inTransaction(
+        database,
+        [&] {
+            for (const RegisterRow& row : checkedRows) setCostCentre(database, row, name);
+        },
+        QStringLiteral("ChangeOptionOfAllCheckedMailings"));
     return written();
 }
 
@@ -210,9 +213,12 @@ CommandOutcome setProcessDate(Database& database, qint32 mailingId, QDate date) 
 
 CommandOutcome setProcessDateOfCheckedMailings(Database& database, const QList<RegisterRow>& checkedRows, QDate date) {
     if (checkedRows.isEmpty()) return {};
-    inRegisterTransaction(database, QStringLiteral("ChangeOptionOfAllMailings"), [&] {
-        for (const RegisterRow& row : checkedRows) setProcessDate(database, row.id, date);
-    });
+    inTransaction(
+        database,
+        [&] {
+            for (const RegisterRow& row : checkedRows) setProcessDate(database, row.id, date);
+        },
+        QStringLiteral("ChangeOptionOfAllMailings"));
     return written();
 }
 
@@ -220,12 +226,15 @@ CommandOutcome changeCheckedMailings(Database& database, const QList<RegisterRow
                                      int value) {
     if (checkedRows.isEmpty()) return refused(Localisation::text("client_text_check_letter"));
     int lastWritten = value;
-    inRegisterTransaction(database, QStringLiteral("ChangeOptionOfAllCheckedMailings"), [&] {
-        for (const RegisterRow& row : checkedRows) {
-            lastWritten = correctedForRow(database, row, column, value);
-            updateInteger(database, columnName(column), lastWritten, row.id);
-        }
-    });
+    inTransaction(
+        database,
+        [&] {
+            for (const RegisterRow& row : checkedRows) {
+                lastWritten = correctedForRow(database, row, column, value);
+                updateInteger(database, columnName(column), lastWritten, row.id);
+            }
+        },
+        QStringLiteral("ChangeOptionOfAllCheckedMailings"));
     CommandOutcome outcome = written();
     outcome.registeredMailNotice = column == BulkColumn::CertifiedMail && lastWritten != 0;
     outcome.paymentFormNotice = column == BulkColumn::PaymentForm && lastWritten != 0;

@@ -1,21 +1,14 @@
 #include "client/store/MailingDeletion.h"
 
 #include "client/store/Database.h"
+#include "client/store/Transaction.h"
 
 void deleteMailings(Database& database, const QList<qint64>& ids) {
     if (ids.isEmpty()) return;
-    database.begin();
-    try {
+    inTransaction(database, [&] {
         for (const qint64 id : ids) {
             database.addIntegerParameter(":Id", id);
             database.execute(R"(DELETE FROM "Mailings" WHERE "Id" = :Id)");
         }
-        database.commit();
-    } catch (const DatabaseError&) {
-        try {
-            database.rollback();
-        } catch (const DatabaseError&) {
-        }
-        throw;
-    }
+    });
 }

@@ -1,27 +1,12 @@
 #include "client/store/SplitJournal.h"
 
 #include "client/store/Database.h"
+#include "client/store/Transaction.h"
 #include "platform/FileLock.h"
 
 #include <QFile>
 
 namespace {
-
-// Runs the statements in one transaction; rolls back and rethrows on failure.
-template <typename Statements>
-void inTransaction(Database& database, Statements statements) {
-    database.begin();
-    try {
-        statements();
-        database.commit();
-    } catch (const DatabaseError&) {
-        try {
-            database.rollback();
-        } catch (const DatabaseError&) {
-        }
-        throw;
-    }
-}
 
 void listOwedFiles(Database& database, const QStringList& paths) {
     for (const QString& path : paths) {

@@ -1,18 +1,18 @@
-#include "client/register/RegisterTransaction.h"
+#include "client/store/Transaction.h"
 
 #include "client/store/Database.h"
 
-void inRegisterTransaction(Database& database, const QString& name, const std::function<void()>& work) {
+void inTransaction(Database& database, const std::function<void()>& work, const QString& name) {
     database.begin(name);
     try {
         work();
         database.commit(name);
     } catch (...) {
         database.clearParameters();
-        // SQLite may have rolled the whole transaction back itself; nothing is left to undo then.
         try {
             database.rollback(name);
-            database.commit(name);
+            // A savepoint stays open after ROLLBACK TO; releasing it ends it.
+            if (!name.isEmpty()) database.commit(name);
         } catch (const DatabaseError&) {
         }
         throw;
