@@ -75,6 +75,8 @@ CheckedMailingsMenu::CheckedMailingsMenu(RegisterView& view, Database& database,
 // Built at every opening: the cost centres may have changed meanwhile.
 void CheckedMailingsMenu::buildMenu() {
     menu->clear();
+    // The submenus of the last opening are children of the menu, not actions.
+    qDeleteAll(menu->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly));
     QMenu* options = menu->addMenu(Localisation::text("client_menue_change_options"));
     options->setObjectName("ChangeOptionMenuItem");
     options->menuAction()->setVisible(view.model().page() == RegisterPage::ReadyToSend);
