@@ -119,6 +119,38 @@ HttpResult HttpClient::download(const QString& url, const QString& targetPath, q
 }
 
 HttpResult HttpClient::get(const QString& url, qint64 maxBytes, const Progress& progress) {
+    return fetchIntoMemory(url, maxBytes, progress, nullptr);
+}
+
+HttpResult HttpClient::post(const QString& url, const QList<FormField>& fields, qint64 maxBytes,
+                            const Progress& progress) {
+    curl_mime* form = curl_mime_init(handle);
+    for (const FormField& field : fields) {
+        curl_mimepart* part = curl_mime_addpart(form);
+        curl_mime_name(part, field.name.constData());
+        curl_mime_data(part, field.value.constData(), size_t(field.value.size()));
+        switch (field.kind) {
+            case FormField::Kind::Text:
+                curl_mime_type(part, "text/plain");
+                curl_mime_encoder(part, "quoted-printable");
+                break;
+            case FormField::Kind::Utf8Text:
+                curl_mime_type(part, "text/plain; charset=UTF-8");
+                curl_mime_encoder(part, "quoted-printable");
+                break;
+            case FormField::Kind::File:
+                curl_mime_filename(part, field.fileName.constData());
+                curl_mime_type(part, "multipart/form-data; charset=UTF-8");
+                curl_mime_encoder(part, "binary");
+                break;
+        }
+    }
+    HttpResult result = fetchIntoMemory(url, maxBytes, progress, form);
+    curl_mime_free(form);
+    return result;
+}
+
+HttpResult HttpClient::fetchIntoMemory(const QString& url, qint64 maxBytes, const Progress& progress, curl_mime* form) {
     QByteArray body;
     HttpResult result = perform(
         url, maxBytes,
@@ -126,12 +158,13 @@ HttpResult HttpClient::get(const QString& url, qint64 maxBytes, const Progress& 
             body.append(data, qsizetype(size));
             return HttpErrorKind::None;
         },
-        progress);
+        progress, form);
     if (result.ok()) result.body = body;
     return result;
 }
 
-HttpResult HttpClient::perform(const QString& url, qint64 maxBytes, const Sink& sink, const Progress& progress) {
+HttpResult HttpClient::perform(const QString& url, qint64 maxBytes, const Sink& sink, const Progress& progress,
+                               curl_mime* form) {
     Transfer transfer{sink, progress, maxBytes};
     char errorText[CURL_ERROR_SIZE] = "";
     const QByteArray address = url.toUtf8();
@@ -163,6 +196,7 @@ HttpResult HttpClient::perform(const QString& url, qint64 maxBytes, const Sink& 
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, writeAnswer);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
+    if (form) curl_easy_setopt(handle, CURLOPT_MIMEPOST, form);
     if (progress) {
         curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, reportProgress);
         curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);

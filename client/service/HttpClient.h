@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -8,6 +9,7 @@
 // libcurl's handle types, declared here so that callers need not see curl.h.
 typedef void CURL;
 struct curl_slist;
+struct curl_mime;
 
 // Why a transfer failed.
 enum class HttpErrorKind {
@@ -38,6 +40,19 @@ constexpr qint64 document = 8 * 1024 * 1024;      // an XML answer of the servic
 constexpr qint64 countryList = 32 * 1024 * 1024;  // a list of countries (CSV, PDF, spreadsheet)
 constexpr qint64 update = 512 * 1024 * 1024;      // an installer of the client
 }  // namespace HttpLimits
+
+// One part of a multipart/form-data request to the service.
+struct FormField {
+    enum class Kind {
+        Text,      // text/plain, quoted-printable, no character set declared
+        Utf8Text,  // the same, declared UTF-8; the value is UTF-8
+        File,      // the bytes as they are (binary), with a file name
+    };
+    QByteArray name;
+    QByteArray value;
+    Kind kind = Kind::Text;
+    QByteArray fileName = {};  // for a File part
+};
 
 // The client's HTTP(S) connection to the service and its web pages, on libcurl.
 // Peers are verified against the trusted roots (the system trust store unless a
@@ -75,10 +90,19 @@ public:
     // Fetches url into memory; an answer longer than maxBytes fails with TooLarge.
     HttpResult get(const QString& url, qint64 maxBytes = HttpLimits::document, const Progress& progress = {});
 
+    // Posts the fields, in their order, as a multipart/form-data body and
+    // takes the answer into memory like get(). A file part is declared
+    // "multipart/form-data; charset=UTF-8" as the service expects it.
+    HttpResult post(const QString& url, const QList<FormField>& fields, qint64 maxBytes = HttpLimits::document,
+                    const Progress& progress = {});
+
 private:
     // Takes the next piece of the answer; anything but None stops the transfer with that error.
     using Sink = std::function<HttpErrorKind(const char* data, size_t size)>;
-    HttpResult perform(const QString& url, qint64 maxBytes, const Sink& sink, const Progress& progress);
+    // With a form, the transfer posts it; else it fetches.
+    HttpResult perform(const QString& url, qint64 maxBytes, const Sink& sink, const Progress& progress,
+                       curl_mime* form = nullptr);
+    HttpResult fetchIntoMemory(const QString& url, qint64 maxBytes, const Progress& progress, curl_mime* form);
 
     CURL* handle;  // kept for its cookies and connection cache
     curl_slist* headers;
