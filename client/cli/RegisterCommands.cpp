@@ -26,12 +26,6 @@ struct ShownPage {
             if (model.row(position).id == id) return model.row(position);
         return std::nullopt;
     }
-    QList<RegisterRow> checked() const {
-        QList<RegisterRow> rows;
-        for (int position = 0; position < model.rowCount(); ++position)
-            if (model.row(position).selected) rows << model.row(position);
-        return rows;
-    }
     RegisterModel model;
 };
 
@@ -117,7 +111,7 @@ int setCommand(const RegisterCommandContext& context, const QStringList& argumen
     const QString& option = arguments[1];
     const QString& value = arguments[2];
     const bool checked = arguments[0] == "--checked";
-    std::optional<QList<RegisterRow>> rows = checked ? page.checked() : rowsOf(page, {arguments[0]});
+    std::optional<QList<RegisterRow>> rows = checked ? page.model.checkedRows() : rowsOf(page, {arguments[0]});
     if (!rows) return refuse(context, "no listed mailing with id " + arguments[0]);
 
     CommandOutcome outcome;
@@ -143,7 +137,7 @@ int setCommand(const RegisterCommandContext& context, const QStringList& argumen
 int deleteCommand(const RegisterCommandContext& context, const QStringList& arguments) {
     const ShownPage page(context);
     const std::optional<QList<RegisterRow>> rows =
-        arguments == QStringList{"--checked"} ? page.checked() : rowsOf(page, arguments);
+        arguments == QStringList{"--checked"} ? page.model.checkedRows() : rowsOf(page, arguments);
     if (arguments.isEmpty() || !rows) return refuse(context, "delete needs ids of listed mailings or --checked");
     QList<qint64> ids;
     for (const RegisterRow& row : *rows) ids << row.id;

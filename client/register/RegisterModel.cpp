@@ -104,6 +104,13 @@ QList<qint32> RegisterModel::mailingIds() const {
     return ids;
 }
 
+QList<RegisterRow> RegisterModel::checkedRows() const {
+    QList<RegisterRow> rows;
+    for (int position = 0; position < rowCount(); ++position)
+        if (row(position).selected) rows << row(position);
+    return rows;
+}
+
 int RegisterModel::rowToRefocus(int previousRow, qint32 previousId) const {
     if (previousRow < 0) return -1;
     for (int position = 0; position < rowCount(); ++position)

@@ -38,6 +38,8 @@ public:
     const RegisterRow& row(int position) const { return registerRows[size_t(order[size_t(position)])]; }
     // The mailing ids of the rows in grid order.
     QList<qint32> mailingIds() const;
+    // The rows whose mark is set, in grid order.
+    QList<RegisterRow> checkedRows() const;
 
     // Whether some row has a non-empty recipient line 4, 5 or 6 (the line flags).
     bool hasRecipientLine(int line) const { return lineShown[size_t(line - 4)]; }

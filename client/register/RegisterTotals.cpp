@@ -49,7 +49,6 @@ RegisterTotals computeTotals(RegisterPage page, const QList<CheckedPrices>& chec
 
 RegisterTotals computeTotals(const RegisterModel& model) {
     QList<CheckedPrices> checked;
-    for (int position = 0; position < model.rowCount(); ++position)
-        if (const RegisterRow& row = model.row(position); row.selected) checked.append({row.production, row.postage});
+    for (const RegisterRow& row : model.checkedRows()) checked.append({row.production, row.postage});
     return computeTotals(model.page(), checked);
 }

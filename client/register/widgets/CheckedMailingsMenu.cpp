@@ -46,14 +46,6 @@ const QList<Submenu> submenus = {
     {"~client_menue_envelope", BulkColumn::C4, {{"DIN lang (bis acht Bögen)", 0}, {"~client_menue_envelope_c4", 1}}},
 };
 
-QList<RegisterRow> checkedRows(RegisterView& view) {
-    QList<RegisterRow> rows;
-    const RegisterModel& model = view.model();
-    for (int position = 0; position < model.rowCount(); ++position)
-        if (model.row(position).selected) rows << model.row(position);
-    return rows;
-}
-
 }  // namespace
 
 CheckedMailingsMenu::CheckedMailingsMenu(RegisterView& view, Database& database, QString velmoraIni,
@@ -86,7 +78,9 @@ void CheckedMailingsMenu::buildMenu() {
         QMenu* costCentreMenu = options->addMenu(QStringLiteral("Kostenstelle"));
         for (const QString& name : QStringList{QStringLiteral("Ohne")} + costCentres) {
             costCentreMenu->addAction(name, this, [this, name] {
-                finish(OptionCommands::setCostCentreOfCheckedMailings(database, checkedRows(view), name));
+                finishCommand(
+                    view, notices,
+                    OptionCommands::setCostCentreOfCheckedMailings(database, view.model().checkedRows(), name));
             });
         }
     }
@@ -97,7 +91,9 @@ void CheckedMailingsMenu::buildMenu() {
             const int value = choice.value;
             entries->addAction(
                 Localisation::translateMarked(QString::fromUtf8(choice.caption)), this, [this, column, value] {
-                    finish(OptionCommands::changeCheckedMailings(database, checkedRows(view), column, value));
+                    finishCommand(
+                        view, notices,
+                        OptionCommands::changeCheckedMailings(database, view.model().checkedRows(), column, value));
                 });
         }
     }
@@ -105,7 +101,9 @@ void CheckedMailingsMenu::buildMenu() {
         auto* window = new ProcessDateWindow(
             QDate::currentDate(), latestProcessingDate(),
             [this](QDate date) {
-                finish(OptionCommands::setProcessDateOfCheckedMailings(database, checkedRows(view), date));
+                finishCommand(
+                    view, notices,
+                    OptionCommands::setProcessDateOfCheckedMailings(database, view.model().checkedRows(), date));
             },
             &view);
         // A third of its size left of and above the pointer.
@@ -115,12 +113,6 @@ void CheckedMailingsMenu::buildMenu() {
     menu->addAction(Localisation::text("client_menue_delete"), this, &CheckedMailingsMenu::deleteChecked);
 }
 
-void CheckedMailingsMenu::finish(const CommandOutcome& outcome) {
-    if (outcome.written) view.loadRegister();
-    if (!outcome.notice.isEmpty()) showUserNotice(outcome.notice);
-    notices.showFor(outcome);
-}
-
 void CheckedMailingsMenu::deleteFocused() {
     const qint32 id = view.focusedMailingId();
     if (id > 0) deleteMailingsAfterQuestion({id}, Localisation::text("client_text_delete_letter"));
@@ -128,7 +120,7 @@ void CheckedMailingsMenu::deleteFocused() {
 
 void CheckedMailingsMenu::deleteChecked() {
     QList<qint64> ids;
-    for (const RegisterRow& row : checkedRows(view)) ids << row.id;
+    for (const RegisterRow& row : view.model().checkedRows()) ids << row.id;
     if (ids.isEmpty()) return showUserNotice(Localisation::text("client_text_check_letter"));
     deleteMailingsAfterQuestion(
         ids, ids.size() == 1 ? Localisation::text("client_text_delete_letter")

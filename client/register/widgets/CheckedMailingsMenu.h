@@ -12,7 +12,6 @@ class Database;
 class QMenu;
 class QPushButton;
 class RegisterView;
-struct CommandOutcome;
 
 // The commands for all checked mailings (ChangeOptionPopupMenu behind the
 // button ChangeOptionMenuButton below the register) and the deletion of the
@@ -31,7 +30,6 @@ public:
 
 private:
     void buildMenu();
-    void finish(const CommandOutcome& outcome);
     void deleteChecked();
     // Deletes the mailings after the question was answered Yes.
     void deleteMailingsAfterQuestion(const QList<qint64>& ids, const QString& question);

@@ -5,7 +5,6 @@
 #include "client/register/RegisterDateTime.h"
 #include "client/register/widgets/ProcessDateWindow.h"
 #include "client/register/widgets/RegisterView.h"
-#include "client/ui/UserNotice.h"
 #include "common/CostCentreList.h"
 #include "common/ProfileFile.h"
 
@@ -45,9 +44,9 @@ void OptionCellMenus::cellClicked(const RegisterRow& row, int column) {
     std::vector<MenuEntry> entries;
     QString menuName;
     switch (column) {
-        case 14: return finish(toggleColour(database, row));
-        case 15: return finish(toggleDuplex(database, row, askBlankPages));
-        case 16: return finish(toggleC4(database, row));
+        case 14: return finishCommand(view, notices, toggleColour(database, row));
+        case 15: return finishCommand(view, notices, toggleDuplex(database, row, askBlankPages));
+        case 16: return finishCommand(view, notices, toggleC4(database, row));
         case 10:
             menuName = QStringLiteral("RegionPopupMenu");
             entries = {{QStringLiteral("Deutschland"), [&] { return setRegion(database, row, false); }},
@@ -79,7 +78,7 @@ void OptionCellMenus::cellClicked(const RegisterRow& row, int column) {
             const qint32 id = row.id;
             auto* window = new ProcessDateWindow(
                 row.processDateTime ? RegisterDateTime::date(row.processDateTime) : QDate(), latestProcessingDate(),
-                [this, id](QDate date) { finish(setProcessDate(database, id, date)); }, &view);
+                [this, id](QDate date) { finishCommand(view, notices, setProcessDate(database, id, date)); }, &view);
             window->move(QCursor::pos());
             window->show();
             return;
@@ -90,13 +89,7 @@ void OptionCellMenus::cellClicked(const RegisterRow& row, int column) {
     menu.setObjectName(menuName);
     for (const MenuEntry& entry : entries) {
         const std::function<CommandOutcome()> command = entry.command;
-        menu.addAction(entry.caption, this, [this, command] { finish(command()); });
+        menu.addAction(entry.caption, this, [this, command] { finishCommand(view, notices, command()); });
     }
     menu.exec(QCursor::pos());
-}
-
-void OptionCellMenus::finish(const CommandOutcome& outcome) {
-    if (outcome.written) view.loadRegister();
-    if (!outcome.notice.isEmpty()) showUserNotice(outcome.notice);
-    notices.showFor(outcome);
 }

@@ -10,7 +10,6 @@
 
 class Database;
 class RegisterView;
-struct CommandOutcome;
 struct RegisterRow;
 
 // The answer to a click on an option cell of the ready-to-send page: colour,
@@ -30,8 +29,6 @@ public:
     void cellClicked(const RegisterRow& row, int column);
 
 private:
-    void finish(const CommandOutcome& outcome);
-
     RegisterView& view;
     Database& database;
     QString velmoraIni;

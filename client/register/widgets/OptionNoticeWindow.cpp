@@ -2,7 +2,9 @@
 
 #include "client/base/Localisation.h"
 #include "client/register/OptionCommands.h"
+#include "client/register/widgets/RegisterView.h"
 #include "client/ui/TranslateWindow.h"
+#include "client/ui/UserNotice.h"
 #include "common/ProfileFile.h"
 
 #include <QCheckBox>
@@ -83,4 +85,10 @@ void OptionNoticeWindow::hideNotice() {
 void OptionNotices::showFor(const CommandOutcome& outcome) const {
     if (outcome.registeredMailNotice && registeredMail) registeredMail->showUnlessSwitchedOff();
     if (outcome.paymentFormNotice && paymentForm) paymentForm->showUnlessSwitchedOff();
+}
+
+void finishCommand(RegisterView& view, const OptionNotices& notices, const CommandOutcome& outcome) {
+    if (outcome.written) view.loadRegister();
+    if (!outcome.notice.isEmpty()) showUserNotice(outcome.notice);
+    notices.showFor(outcome);
 }

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QCheckBox;
+class RegisterView;
 struct CommandOutcome;
 
 // The notices after choosing registered mail (CertifiedMailWarningForm) or a
@@ -44,3 +45,7 @@ struct OptionNotices {
     // Shows the notice a command asked for.
     void showFor(const CommandOutcome& outcome) const;
 };
+
+// What a window does after an option command: reloads the register when the
+// command wrote, shows its message, then the notice it asked for.
+void finishCommand(RegisterView& view, const OptionNotices& notices, const CommandOutcome& outcome);
