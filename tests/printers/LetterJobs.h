@@ -8,6 +8,10 @@
 // in Helvetica with ISOLatin1Encoding as office programs print it. That font
 // set-up is what loses its text on a PostScript → PDF → PostScript road.
 
+// Recipients of the test letters.
+inline const QStringList firstRecipient = {"Jürgen Weiß", "Hauptstraße 5", "80331 München"};
+inline const QStringList secondRecipient = {"Anna Schmidt", "Lindenallee 12", "1010 Wien", "ÖSTERREICH"};
+
 // Writes the letters as a PostScript job; false on failure.
 bool writeLetterPostScript(const QString& path, const QList<QStringList>& recipients);
 

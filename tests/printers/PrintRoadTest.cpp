@@ -24,9 +24,6 @@
 
 namespace {
 
-const QStringList firstRecipient = {"Jürgen Weiß", "Hauptstraße 5", "80331 München"};
-const QStringList secondRecipient = {"Anna Schmidt", "Lindenallee 12", "1010 Wien", "ÖSTERREICH"};
-
 class PrintRoadTest : public ::testing::Test {
 protected:
     TestFolders folders;
@@ -43,9 +40,7 @@ protected:
         cups = std::make_unique<PrivateCupsServer>(folders.path("cups"));
         if (const QString why = cups->start(); !why.isEmpty())
             GTEST_SKIP() << "No private CUPS server could be started: " << qPrintable(why);
-        const PrivateCupsServer::Run install = cups->run(VELMORA_SOURCE_DIR "/scripts/install-printers",
-                                                         {"--program-folder", VELMORA_PROGRAM_DIR, "--spool-root",
-                                                          spoolRoot, "--backend-folder", cups->backendFolder()});
+        const PrivateCupsServer::Run install = cups->installPrinters(spoolRoot);
         ASSERT_EQ(install.exitCode, 0) << qPrintable(install.output);
 
         // The user's programs (and this test's folder layout) use the spool root the printers write to.

@@ -24,8 +24,6 @@
 
 namespace {
 
-const QStringList firstRecipient = {"Jürgen Weiß", "Hauptstraße 5", "80331 München"};
-const QStringList secondRecipient = {"Anna Schmidt", "Lindenallee 12", "1010 Wien", "ÖSTERREICH"};
 const QStringList thirdRecipient = {"Sabine Köhler", "Gartenweg 3", "50667 Köln"};
 
 // A tmpfs with room for 4 KB below the test's folder: a disk that is full long
@@ -70,9 +68,7 @@ protected:
         if (const QString why = cups->start(); !why.isEmpty())
             GTEST_SKIP() << "No private CUPS server could be started: " << qPrintable(why);
 
-        const PrivateCupsServer::Run install = cups->run(VELMORA_SOURCE_DIR "/scripts/install-printers",
-                                                         {"--program-folder", VELMORA_PROGRAM_DIR, "--spool-root",
-                                                          spoolRoot, "--backend-folder", cups->backendFolder()});
+        const PrivateCupsServer::Run install = cups->installPrinters(spoolRoot);
         ASSERT_EQ(install.exitCode, 0) << qPrintable(install.output);
         installedBackend = cups->backendFolder() + "/velmora";
 

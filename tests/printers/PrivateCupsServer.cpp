@@ -109,6 +109,11 @@ QProcessEnvironment PrivateCupsServer::clientEnvironment() const {
     return environment;
 }
 
+PrivateCupsServer::Run PrivateCupsServer::installPrinters(const QString& spoolRoot) const {
+    return run(VELMORA_SOURCE_DIR "/scripts/install-printers", {"--program-folder", VELMORA_PROGRAM_DIR, "--spool-root",
+                                                                spoolRoot, "--backend-folder", backendFolder()});
+}
+
 PrivateCupsServer::Run PrivateCupsServer::run(const QString& program, const QStringList& args) const {
     QProcess process;
     process.setProcessEnvironment(clientEnvironment());

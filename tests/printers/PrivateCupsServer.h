@@ -33,6 +33,10 @@ public:
     // Runs a CUPS client or a script that uses one, with clientEnvironment().
     Run run(const QString& program, const QStringList& args) const;
 
+    // Installs the backend and both queues of the build's program folder with
+    // scripts/install-printers, writing into the spool root.
+    Run installPrinters(const QString& spoolRoot) const;
+
     // Submits a file with lp as the given user; returns the job id, or -1.
     int print(const QString& queue, const QString& user, const QString& title, const QString& file) const;
 
