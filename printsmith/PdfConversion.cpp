@@ -6,11 +6,6 @@
 
 namespace PdfConversion {
 
-QString ghostscriptProgram(const QString& programFolder) {
-    const QString bundled = programFolder + QStringLiteral("gs/bin/gs");
-    return QFileInfo(bundled).isExecutable() ? bundled : QStringLiteral("/usr/bin/gs");
-}
-
 QStringList ghostscriptArguments(const QString& job, const QString& target) {
     // Ghostscript reads "%" in the output name as a page-number format; titles
     // may contain one ("100% Rabatt"), so it is doubled.

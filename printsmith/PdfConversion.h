@@ -7,10 +7,6 @@
 // Ghostscript console program.
 namespace PdfConversion {
 
-// gs/bin/gs below the program folder (with trailing separator) when the
-// installation brings one, else the system's /usr/bin/gs.
-QString ghostscriptProgram(const QString& programFolder);
-
 // The argument list that converts the job into the target file, fonts embedded
 // and pages fitted to A4, with file access restricted to these two files.
 QStringList ghostscriptArguments(const QString& job, const QString& target);

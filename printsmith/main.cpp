@@ -5,6 +5,7 @@
 #include "client/ui/UserNotice.h"
 #include "common/FolderLayout.h"
 #include "common/ProviderConfig.h"
+#include "platform/GhostscriptProgram.h"
 #include "platform/KnownFolders.h"
 #include "printsmith/JobClaim.h"
 #include "printsmith/PdfConversion.h"
@@ -30,7 +31,7 @@ int main(int argc, char* argv[]) {
     const QString job = claimFirstJob(layout.spoolFolder + QStringLiteral("printsmith/"));
     if (job.isEmpty()) return 0;
 
-    PrintsmithWindow window(layout, job, PdfConversion::ghostscriptProgram(programFolder));
+    PrintsmithWindow window(layout, job, platform::ghostscriptProgram(programFolder));
     QObject::connect(&window, &PrintsmithWindow::ended, &app, &QApplication::quit);
     QTimer::singleShot(0, &window, &PrintsmithWindow::start);
     return app.exec();

@@ -1,14 +1,8 @@
 #include "client/intake/PostScriptConversion.h"
 
+#include "platform/GhostscriptProgram.h"
 #include "platform/KnownFolders.h"
 #include "platform/RunAndWait.h"
-
-#include <QFileInfo>
-
-QString ghostscriptProgram() {
-    const QString bundled = platform::programFolder() + "gs/bin/gs";
-    return QFileInfo(bundled).isExecutable() ? bundled : QStringLiteral("/usr/bin/gs");
-}
 
 bool ConvertPostScriptToPdf(const QString& source, const QString& target, const std::atomic<bool>* stop) {
     // Ghostscript reads "%" in the output name as a page-number format; job
@@ -30,5 +24,5 @@ bool ConvertPostScriptToPdf(const QString& source, const QString& target, const 
                               "pop",
                               "-f",
                               source};
-    return platform::runAndWait(ghostscriptProgram(), args, stop) == 0;
+    return platform::runAndWait(platform::ghostscriptProgram(platform::programFolder()), args, stop) == 0;
 }

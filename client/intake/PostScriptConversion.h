@@ -4,10 +4,6 @@
 
 #include <atomic>
 
-// The Ghostscript console program: gs/bin/gs below the program folder when the
-// installation brings one, else the system's.
-QString ghostscriptProgram();
-
 // Turns a PostScript print job into an A4 PDF with Ghostscript; true exactly
 // when Ghostscript ended with exit code 0. When stop becomes true, Ghostscript
 // is ended at once and the result is false.

@@ -1,5 +1,7 @@
 #include "printsmith/PdfConversion.h"
 
+#include "platform/GhostscriptProgram.h"
+
 #include "PrintJobs.h"
 #include "QtPrinters.h"
 #include "TestFolders.h"
@@ -20,7 +22,7 @@ struct ConversionCase {
 class PdfConversionTest : public ::testing::TestWithParam<ConversionCase> {
 protected:
     TestFolders folders;
-    const QString ghostscript = PdfConversion::ghostscriptProgram(folders.path("program") + '/');
+    const QString ghostscript = platform::ghostscriptProgram(folders.path("program") + '/');
 };
 
 // Both kinds of jobs the printer writes become an A4 PDF whose text reads as
@@ -46,11 +48,11 @@ INSTANTIATE_TEST_SUITE_P(Jobs, PdfConversionTest,
 TEST(PdfConversion, GhostscriptOfTheProgramFolderComesFirst) {
     TestFolders folders;
     const QString programFolder = folders.path("program") + '/';
-    EXPECT_EQ(PdfConversion::ghostscriptProgram(programFolder), "/usr/bin/gs");
+    EXPECT_EQ(platform::ghostscriptProgram(programFolder), "/usr/bin/gs");
 
     ASSERT_TRUE(writeJobFile(programFolder + "gs/bin/gs", "#!/bin/sh\n"));
     QFile::setPermissions(programFolder + "gs/bin/gs", QFile::ReadOwner | QFile::ExeOwner);
-    EXPECT_EQ(PdfConversion::ghostscriptProgram(programFolder), programFolder + "gs/bin/gs");
+    EXPECT_EQ(platform::ghostscriptProgram(programFolder), programFolder + "gs/bin/gs");
 }
 
 // Every failure is a non-zero result: a Ghostscript that cannot start, a job it

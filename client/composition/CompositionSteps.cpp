@@ -1,0 +1,171 @@
+#include "client/composition/CompositionSteps.h"
+
+#include "client/base/Log.h"
+#include "client/composition/GhostscriptPass.h"
+#include "client/composition/PageOverlay.h"
+#include "client/store/StationeryParts.h"
+
+#include <QFileInfo>
+
+namespace {
+
+void debug(const char* line) { Log::debug(QString::fromUtf8(line)); }
+
+// Lays one member's stationery under its pages: the first-page paper under
+// its first page, the other paper under each following page.
+void underlayStationery(PdfObject& pdf, const PaperInfo& info, const StationeryParts& parts) {
+    const int mailing = pdf.selectedDocument();
+    if (parts.firstPage) debug("Füge das Briefpapier für die erste Seite ein");
+    const int firstPage = parts.firstPage ? captureOverlayBytes(pdf, *parts.firstPage) : 0;
+    if (parts.otherPages) debug("Füge das Briefpapier für alle Folgeseiten ein");
+    const int otherPages = parts.otherPages ? captureOverlayBytes(pdf, *parts.otherPages) : 0;
+    pdf.selectDocument(mailing);
+    if (firstPage) underlayPage(pdf, info.firstPage, firstPage, QStringLiteral("Briefpapier (Seite 1)"));
+    if (otherPages) {
+        for (int page = info.firstPage + 1; page < info.firstPage + info.pageCount; ++page)
+            underlayPage(pdf, page, otherPages, QStringLiteral("Briefpapier (Seite %1)").arg(page));
+    }
+}
+
+void addStationery(PdfObject& pdf, const QList<PaperInfo>& paperInfos, Database& database) {
+    debug("Die Funktion die ggf. ein Briefpapier einfügt wurde aufgerufen");
+    for (const PaperInfo& info : paperInfos) {
+        Log::debug(QStringLiteral("Die Sendung hat den Briefpapiersatz %1 für %2 Seiten ab Seite %3 konfiguriert")
+                       .arg(info.paperId)
+                       .arg(info.pageCount)
+                       .arg(info.firstPage));
+        const StationeryParts parts = readStationeryParts(database, info.paperId);
+        if (parts.firstPage || parts.otherPages) underlayStationery(pdf, info, parts);
+    }
+}
+
+void insertBlankPages(PdfObject& pdf, const QList<AdaptedPlaceholder>& placeholders) {
+    debug("Füge Duplex-Platzhalterseiten ein");
+    const int count = int(placeholders.size());
+    Log::debug(QStringLiteral("Es sollen %1 Leerseiten eingefügt werden").arg(count));
+    for (int i = 0; i < count; ++i) {
+        const int position = placeholders[i].position;
+        Log::debug(
+            QStringLiteral("Füge Leerseite %1 von %2 an Seitenposition %3 ein").arg(i + 1).arg(count).arg(position));
+        const int pages = pdf.pageCount();
+        // The blank page takes the size of the page before it; a position past
+        // the page after the last cannot be reached.
+        if (position < 1 || position > pages + 1) {
+            debug("Eine Leerseite konnte nicht eingefügt werden");
+            continue;
+        }
+        pdf.selectPage(std::max(1, position - 1));
+        pdf.newPage();
+        if (pdf.pageCount() != pages + 1) {
+            debug("Eine Leerseite konnte nicht eingefügt werden");
+            continue;
+        }
+        pdf.movePage(position);
+    }
+}
+
+// Draws the media file over page 1 in a visible group of the name.
+void markFirstPage(PdfObject& pdf, const QString& path, const QString& groupName) {
+    if (!QFileInfo::exists(path)) return;
+    const int capture = captureOverlayFile(pdf, path);
+    if (capture == 0) return;
+    const int group = pdf.newOptionalContentGroup(groupName);
+    overlayPage(pdf, 1, capture, group);
+    pdf.setOptionalContentGroupVisible(group, true);
+}
+
+void addAddressArea(PdfObject& pdf, int certifiedMail, const QString& mediaFolder) {
+    debug("Füge Adressbereich ein");
+    const char* file = certifiedMail == 1   ? "letter_standard_r1.pdf"
+                       : certifiedMail == 2 ? "letter_standard_r2.pdf"
+                                            : "letter_standard.pdf";
+    markFirstPage(pdf, mediaFolder + file, QStringLiteral("Adressbereich"));
+    debug("Adressbereich eingefügt");
+}
+
+void addRegisteredMailCode(PdfObject& pdf, int certifiedMail, const QString& mediaFolder) {
+    debug("Füge ggf. Einschreiben-Code ein");
+    if (certifiedMail != 0)
+        markFirstPage(pdf, mediaFolder + (certifiedMail == 1 ? "r1.pdf" : "r2.pdf"),
+                      QStringLiteral("Einschreiben-Code"));
+    debug("Einschreiben-Code ggf. eingefügt");
+}
+
+void addDataMatrixCodes(PdfObject& pdf, const MailingOptions& options, const QString& mediaFolder) {
+    const QString path = mediaFolder + (options.c4 == 1 ? "dm_c4.pdf" : "dm_dl.pdf");
+    const int capture = QFileInfo::exists(path) ? captureOverlayFile(pdf, path) : 0;
+    if (capture != 0) {
+        const int group = pdf.newOptionalContentGroup(QStringLiteral("DataMatrix-Codes"));
+        // Two-sided letters carry the codes on their front sides only.
+        const int step = options.duplex == 1 ? 2 : 1;
+        for (int page = 1; page <= pdf.pageCount(); page += step) overlayPage(pdf, page, capture, group);
+        pdf.setOptionalContentGroupVisible(group, true);
+    }
+    debug("DataMatrix-Code eingefügt");
+}
+
+void addPaymentForm(PdfObject& pdf, const MailingOptions& options, const QString& mediaFolder) {
+    debug("Füge Zahlscheine ein");
+    const QString path = mediaFolder + (options.paymentForm == 1 ? "paymentform_de.pdf" : "paymentform_sepa.pdf");
+    const int capture = QFileInfo::exists(path) ? captureOverlayFile(pdf, path) : 0;
+    if (capture != 0) {
+        // Behind the last page of a one-sided letter, behind the front side of
+        // the last sheet of a two-sided one.
+        const int pages = pdf.pageCount();
+        const int page = pages > 1 && options.duplex == 1 ? pages - 1 : pages;
+        underlayPage(pdf, page, capture, QStringLiteral("Zahlschein"));
+    }
+    debug("Zahlschein wurde eingefügt");
+}
+
+}  // namespace
+
+void runCompositionSteps(MailingContent& mailing, CompositionVersion version, const CompositionRequest& request,
+                         Database& database, const CompositionEnvironment& environment) {
+    PdfObject& pdf = *mailing.pdf;
+    const MailingSettings& settings = mailing.settings;
+    const MailingOptions& options = settings.options;
+    const bool preview = version == CompositionVersion::Preview;
+    const bool upload = version == CompositionVersion::Upload;
+
+    debug(
+        "Briefpapier: Prüfe ob die Sendung bzw. Collection nicht für den Ausdruck gedacht ist und ob ein "
+        "Briefpapier hinterlegt ist");
+    if (version != CompositionVersion::Print && !settings.paperInfos.isEmpty())
+        addStationery(pdf, settings.paperInfos, database);
+
+    debug(
+        "s/w-Umwandlung: Prüfe ob die Sendung bzw. Collection für die Vorschau bestimmt ist und einfarbig "
+        "produziert werden soll");
+    if (preview && options.color == 0) {
+        debug("Konvertiere die Sendung zu s/w");
+        runGhostscriptPass(pdf, GhostscriptPass::Greyscale, environment);
+    }
+
+    debug(
+        "Duplex-Platzhalterseiten: Prüfe ob die Sendung bzw. Collection beidseitig gedruckt werden soll und zu "
+        "ihr Platzhalterseiten hinterlegt sind");
+    if (options.duplex != 0 && !settings.placeholders.isEmpty()) insertBlankPages(pdf, settings.placeholders);
+
+    if (!upload && options.color == 1) {
+        debug("Generiere die PDF-Datei neu");
+        runGhostscriptPass(pdf, GhostscriptPass::Rewrite, environment);
+    }
+
+    if (preview) {
+        if (request.showRecipientArea)
+            addAddressArea(pdf, options.certifiedMail, environment.mediaFolder);
+        else
+            addRegisteredMailCode(pdf, options.certifiedMail, environment.mediaFolder);
+    }
+
+    debug(
+        "DataMatrix-Dummys: Prüfe ob die Sendung bzw. Collection noch unabgeschickt ist und die angeforderte "
+        "Version nicht für den Upload bestimmt ist");
+    if (!settings.sent && !upload) addDataMatrixCodes(pdf, options, environment.mediaFolder);
+
+    debug(
+        "Zahlscheine: Prüfe ob die Sendung bzw. Collection für die Vorschau bestimmt ist und auf Zahlscheine "
+        "gedruckt werden soll");
+    if (preview && options.paymentForm != 0) addPaymentForm(pdf, options, environment.mediaFolder);
+}

@@ -1,0 +1,73 @@
+#include "client/composition/PageOverlay.h"
+
+namespace {
+
+// The overlay document just loaded is cut to its first page, appended to the
+// mailing's document and captured from there.
+int captureLoadedOverlay(PdfObject& pdf, int mailing) {
+    const int overlay = pdf.selectedDocument();
+    if (pdf.pageCount() > 1) pdf.deletePages(2, pdf.pageCount() - 1);
+    pdf.selectDocument(mailing);
+    if (!pdf.mergeDocument(overlay)) {
+        pdf.removeDocument(overlay);
+        pdf.selectDocument(mailing);
+        return 0;
+    }
+    return pdf.capturePage(pdf.pageCount());
+}
+
+}  // namespace
+
+int captureOverlayFile(PdfObject& pdf, const QString& path) {
+    const int mailing = pdf.selectedDocument();
+    if (!pdf.loadFromFile(path)) {
+        pdf.selectDocument(mailing);
+        return 0;
+    }
+    return captureLoadedOverlay(pdf, mailing);
+}
+
+int captureOverlayBytes(PdfObject& pdf, const QByteArray& bytes) {
+    const int mailing = pdf.selectedDocument();
+    if (!pdf.loadFromMemory(bytes)) {
+        pdf.selectDocument(mailing);
+        return 0;
+    }
+    return captureLoadedOverlay(pdf, mailing);
+}
+
+bool drawOverFullPage(PdfObject& pdf, int capture) {
+    return pdf.drawCapturedPage(capture, 0, 0, pdf.pageWidth(), pdf.pageHeight());
+}
+
+bool underlayPage(PdfObject& pdf, int page, int capture, const QString& groupName) {
+    // A new page of the letter page's size takes the overlay, in a stream of
+    // its own that belongs to the group ...
+    const int pages = pdf.pageCount();
+    pdf.selectPage(page);
+    pdf.newPage();
+    if (pdf.pageCount() != pages + 1) return false;
+    pdf.selectContentStream(pdf.newContentStream());
+    const int group = pdf.newOptionalContentGroup(groupName);
+    drawOverFullPage(pdf, capture);
+    pdf.setContentStreamOptional(group);
+    pdf.setOptionalContentGroupVisible(group, true);
+    // ... then the letter page is drawn over it and the new page takes its place.
+    const int letter = pdf.capturePage(page);
+    if (letter == 0) {
+        pdf.deletePages(pages + 1, 1);  // the letter page stays as it was
+        return false;
+    }
+    pdf.selectPage(pdf.pageCount());
+    drawOverFullPage(pdf, letter);
+    pdf.movePage(page);
+    return true;
+}
+
+void overlayPage(PdfObject& pdf, int page, int capture, int group) {
+    pdf.selectPage(page);
+    pdf.selectContentStream(pdf.newContentStream());
+    drawOverFullPage(pdf, capture);
+    pdf.setContentStreamOptional(group);
+    pdf.selectContentStream(0);
+}
