@@ -3,6 +3,9 @@
 #include "client/base/Localisation.h"
 #include "client/base/Log.h"
 #include "client/base/ProgramIdentity.h"
+#include "client/composition/PreviewRunner.h"
+#include "client/composition/RecipientPreviewRunner.h"
+#include "client/composition/widgets/PreviewWindow.h"
 #include "client/intake/DroppedFiles.h"
 #include "client/intake/HotFolder.h"
 #include "client/intake/widgets/HotFolderPage.h"
@@ -11,14 +14,18 @@
 #include "client/intake/widgets/PendingJobsButton.h"
 #include "client/intake/widgets/ProcessErrorForm.h"
 #include "client/intake/widgets/RecognitionWizard.h"
+#include "client/register/RegisterColumns.h"
 #include "client/register/RegisterModel.h"
 #include "client/register/RegisterTotals.h"
 #include "client/register/widgets/CheckedMailingsMenu.h"
 #include "client/register/widgets/OptionCellMenus.h"
+#include "client/register/widgets/RecipientPanel.h"
+#include "client/register/widgets/RegisterGrid.h"
 #include "client/register/widgets/RegisterView.h"
 #include "client/register/widgets/TotalsBox.h"
 #include "client/store/CostCentreCleanup.h"
 #include "client/store/Database.h"
+#include "client/store/RecipientPreviewData.h"
 #include "client/store/SchemaMigration.h"
 #include "client/store/SplitJournal.h"
 #include "client/store/VacuumTimer.h"
@@ -31,6 +38,7 @@
 #include "platform/DeleteAtNextStart.h"
 #include "platform/FolderWatch.h"
 #include "platform/ForwardingReceiver.h"
+#include "platform/GhostscriptProgram.h"
 #include "platform/KnownFolders.h"
 #include "platform/PrivateFolder.h"
 #include "platform/StartProgram.h"
@@ -121,7 +129,7 @@ void MainWindow::buildWidgets() {
     auto* otherRow = new QHBoxLayout(otherBox);
     importButton = new QPushButton("~client_button_import_pdf", otherBox);
     importButton->setObjectName("bsSkinButton6");
-    auto* previewButton = new QPushButton("~client_button_preview", otherBox);
+    previewButton = new QPushButton("~client_button_preview", otherBox);
     previewButton->setObjectName("PreviewButton");
     previewButton->hide();
     otherRow->addWidget(importButton);
@@ -347,6 +355,7 @@ void MainWindow::applyTranslations() {
 }
 
 void MainWindow::pageSwitched(RegisterPage page) {
+    if (previewWindow) previewWindow->hidePreview();
     const bool readyToSend = page == RegisterPage::ReadyToSend;
     startUploadButton->setEnabled(readyToSend);
     startUploadButton->setFocusPolicy(readyToSend ? Qt::StrongFocus : Qt::NoFocus);
@@ -399,6 +408,61 @@ void MainWindow::changeEvent(QEvent* event) {
     QTimer::singleShot(0, this, &MainWindow::runFirstActivation);
 }
 
+void MainWindow::createPreview() {
+    const QString programFolder = platform::programFolder();
+    const auto showNotice = [this](const QString& notice) {
+        QMetaObject::invokeMethod(this, [notice] { showUserNotice(notice); });
+    };
+    const CompositionEnvironment environment{programFolder + "media/",
+                                             provider.providerId,
+                                             provider.softwareName,
+                                             QDir::tempPath(),
+                                             layout.appDataFolder,
+                                             platform::ghostscriptProgram(programFolder),
+                                             showNotice};
+    previewRunner = std::make_unique<PreviewRunner>(layout.mainDb(), environment);
+    previewRunner->shared().focusedMailingId = registerView->focusedMailingId();
+    const auto envelopeOf = [this](qint32 id) {
+        const RegisterRow* row = registerView->model().findMailing(id);
+        return row ? EnvelopeKind{row->c4 ? 1 : 0, row->region} : EnvelopeKind{};
+    };
+    previewWindow =
+        std::make_unique<PreviewWindow>(*previewRunner, environment.mediaFolder, layout.velmoraIni(), envelopeOf);
+    connect(registerView, &RegisterView::focusedMailingChanged, this,
+            [this](qint32 id) { previewRunner->shared().focusedMailingId = id; });
+    connect(previewSkinButton, &QPushButton::clicked, this, &MainWindow::togglePreview);
+    connect(previewButton, &QPushButton::clicked, this, &MainWindow::togglePreview);
+    connect(previewWindow.get(), &PreviewWindow::visibilityToggled, previewSkinButton, &QPushButton::setChecked);
+    connect(registerView, &RegisterView::previewRequested, this, [this] {
+        if (!previewWindow->isVisible()) togglePreview();
+    });
+    connect(registerView, &RegisterView::previewRefreshRequested, this, [this] {
+        if (previewWindow->isVisible()) previewWindow->refresh();
+    });
+
+    recipientPreviewRunner = new RecipientPreviewRunner(environment.mediaFolder, this);
+    connect(registerView, &RegisterView::recipientPreviewRequested, this, [this](qint32 id) {
+        try {
+            if (std::optional<RecipientPreviewData> data = readRecipientPreviewData(*mainConnection, id))
+                recipientPreviewRunner->request(id, std::move(*data));
+        } catch (const std::exception& error) {
+            Log::error(QStringLiteral("Die Empfängervorschau der Sendung %1 konnte nicht gelesen werden: %2")
+                           .arg(id)
+                           .arg(QString::fromUtf8(error.what())));
+        }
+    });
+    connect(recipientPreviewRunner, &RecipientPreviewRunner::pictureReady, this,
+            [this](qint32 id, const QImage& picture) {
+                if (registerView->hoveredMailingId() == id) registerView->recipientPanel().showPicture(picture);
+            });
+}
+
+void MainWindow::togglePreview() {
+    const QRect registerArea(registerView->mapTo(this, QPoint(0, 0)), registerView->size());
+    const int stationeryColumn = registerView->grid().columnViewportPosition(RegisterColumns::firstOption);
+    previewWindow->toggle(defaultPreviewPlace(geometry(), registerArea.left(), stationeryColumn));
+}
+
 void MainWindow::runFirstActivation() {
     if (!firstActivation || firstActivationRunning || closing) return;
     firstActivationRunning = true;
@@ -422,6 +486,7 @@ void MainWindow::runFirstActivation() {
             new CheckedMailingsMenu(*registerView, *mainConnection, layout.velmoraIni(), *changeOptionMenuButton,
                                     notices, latestProcessingDate, [this] { vacuumTimer->start(); });
         connect(registerView, &RegisterView::deleteFocusedRequested, checkedMenu, &CheckedMailingsMenu::deleteFocused);
+        createPreview();
         registerView->setSortState({sortColumn, sortDescending});
         registerView->loadRegister();
         wizard->setMainConnection(mainConnection.get());
@@ -483,7 +548,8 @@ bool MainWindow::bringDatabaseUpToDate() {
         // that a crash interrupted go, its job stays pending.
         recoverInterruptedRun(*mainConnection, layout.mainDb());
         if (!vacuumTimer)
-            vacuumTimer = new VacuumTimer(layout.mainDb(), [this] { return wizard->isProcessing(); }, this);
+            vacuumTimer = new VacuumTimer(
+                layout.mainDb(), [this] { return wizard->isProcessing(); }, this);
         vacuumTimer->start();
         return true;
     } catch (const std::exception& e) {

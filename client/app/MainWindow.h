@@ -24,6 +24,9 @@ class HttpClient;
 class ProgressDialog;
 class Database;
 class VacuumTimer;
+class PreviewRunner;
+class PreviewWindow;
+class RecipientPreviewRunner;
 namespace platform {
 class FolderWatch;
 class ForwardingReceiver;
@@ -66,6 +69,10 @@ private:
     void fillLanguageList();
     void placeWindow();
     void runFirstActivation();
+    // The preview window and the register's recipient pictures, once the
+    // register has its database.
+    void createPreview();
+    void togglePreview();
     bool bringDatabaseUpToDate();
     // Unsent mailings lose cost centres that are no longer defined.
     bool clearUndefinedCostCentres();
@@ -114,6 +121,7 @@ private:
     QPushButton* changeOptionMenuButton;
     QPushButton* startUploadButton;
     QPushButton* previewSkinButton;
+    QPushButton* previewButton;
     QPushButton* showFilesToProcessButton;
     std::unique_ptr<PendingJobsButton> pendingJobsButton;
     QPushButton* importButton;
@@ -122,4 +130,7 @@ private:
     // The one HTTP client of the process: it keeps the cookies and connections.
     std::unique_ptr<HttpClient> httpClient;
     std::unique_ptr<ProcessErrorForm> processErrorForm;
+    std::unique_ptr<PreviewRunner> previewRunner;
+    std::unique_ptr<PreviewWindow> previewWindow;
+    RecipientPreviewRunner* recipientPreviewRunner = nullptr;
 };

@@ -104,6 +104,13 @@ QList<qint32> RegisterModel::mailingIds() const {
     return ids;
 }
 
+const RegisterRow* RegisterModel::findMailing(qint32 id) const {
+    for (const RegisterRow& row : registerRows) {
+        if (row.id == id) return &row;
+    }
+    return nullptr;
+}
+
 QList<RegisterRow> RegisterModel::checkedRows() const {
     QList<RegisterRow> rows;
     for (int position = 0; position < rowCount(); ++position)

@@ -40,6 +40,8 @@ public:
     QList<qint32> mailingIds() const;
     // The rows whose mark is set, in grid order.
     QList<RegisterRow> checkedRows() const;
+    // The row of the mailing; null when the register does not show it.
+    const RegisterRow* findMailing(qint32 id) const;
 
     // Whether some row has a non-empty recipient line 4, 5 or 6 (the line flags).
     bool hasRecipientLine(int line) const { return lineShown[size_t(line - 4)]; }

@@ -1,18 +1,16 @@
 #include "client/ui/WindowPlacement.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
-Placement placeMainWindow(const StoredPosition& stored, const QRect& workArea, const QRect& desktop,
-                          const QSize& screen) {
-    int width = stored.width.value_or(workArea.width());
-    int height = stored.height.value_or(workArea.height());
-    int left = stored.left.value_or(workArea.left());
-    int top = stored.top.value_or(workArea.top());
+namespace {
 
-    if (desktop.width() < width) width = desktop.width();
-    if (desktop.height() < height) height = desktop.height();
-
+QRect keepOnDesktop(QRect window, const QRect& workArea, const QRect& desktop, const QSize& screen) {
+    int width = std::min(window.width(), desktop.width());
+    int height = std::min(window.height(), desktop.height());
+    int left = window.left();
+    int top = window.top();
     if (left < desktop.left() - 0.8 * width || std::abs(desktop.left()) + left + 0.2 * width > desktop.width()) {
         if (workArea.width() < width) width = workArea.width();
         left = (screen.width() - width) / 2;
@@ -21,6 +19,25 @@ Placement placeMainWindow(const StoredPosition& stored, const QRect& workArea, c
         if (workArea.height() < height) height = workArea.height();
         top = (screen.height() - height) / 2;
     }
+    return QRect(left, top, width, height);
+}
+
+}  // namespace
+
+QRect placeWindow(const StoredPosition& stored, const QRect& defaults, const QRect& workArea, const QRect& desktop,
+                  const QSize& screen) {
+    const QRect window(stored.left.value_or(defaults.left()), stored.top.value_or(defaults.top()),
+                       stored.width.value_or(defaults.width()), stored.height.value_or(defaults.height()));
+    return keepOnDesktop(window, workArea, desktop, screen);
+}
+
+Placement placeMainWindow(const StoredPosition& stored, const QRect& workArea, const QRect& desktop,
+                          const QSize& screen) {
+    const QRect window = placeWindow(stored, workArea, workArea, desktop, screen);
+    int width = window.width();
+    int height = window.height();
+    int left = window.left();
+    int top = window.top();
 
     Placement placement;
     const bool fullWidth = width == workArea.width() || width == desktop.width();

@@ -14,6 +14,13 @@ struct Placement {
     bool startMaximized = false;
 };
 
+// Where a window opens: the stored position, each missing value taken from the
+// defaults. It is made no larger than the desktop; when it lies off screen
+// horizontally (or vertically), it is made no wider (higher) than the work
+// area and centred on the screen in that direction.
+QRect placeWindow(const StoredPosition& stored, const QRect& defaults, const QRect& workArea, const QRect& desktop,
+                  const QSize& screen);
+
 // Where the main window opens: the stored position, pulled back onto the
 // desktop when it lies off screen; a window as large as the work area or the
 // desktop opens maximized with a restore size 100 pixels narrower and of the

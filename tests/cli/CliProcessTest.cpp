@@ -238,11 +238,12 @@ TEST_F(CliProcessTest, ACrashLeavesTheJobCompleteOrUntouched) {
 }
 
 // The same with a real SIGKILL while the letters of a long print job are being
-// stored.
+// stored; the job is long enough that a busy machine cannot finish it between
+// the first stored letters and the kill.
 TEST_F(CliProcessTest, KilledWhileStoringLeavesNothingAndTheJobPending) {
     const QString job = folders.path("000000000000004Rundschreiben.ps");
     ASSERT_EQ(QProcess::execute(
-                  "python3", {VELMORA_SOURCE_DIR "/tools/letters/letters.py", "--letters", "60", "--pages", "1", job}),
+                  "python3", {VELMORA_SOURCE_DIR "/tools/letters/letters.py", "--letters", "200", "--pages", "1", job}),
               0);
     QProcess split;
     prepare(split, {"split", job, "--mode", "1"});
@@ -261,7 +262,7 @@ TEST_F(CliProcessTest, KilledWhileStoringLeavesNothingAndTheJobPending) {
     EXPECT_TRUE(QFile::exists(job));
     EXPECT_TRUE(privateTempIsEmpty());
     EXPECT_EQ(cli({"split", job, "--mode", "1"}).exitCode, 0);
-    EXPECT_EQ(cli({"list"}).objects.size(), 60);
+    EXPECT_EQ(cli({"list"}).objects.size(), 200);
 }
 
 // A print job that never ends: SIGTERM and SIGINT end Ghostscript and the

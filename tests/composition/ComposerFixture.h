@@ -23,6 +23,7 @@ protected:
     ComposerTest() {
         QDir().mkpath(folders.path("media"));
         QDir().mkpath(folders.path("tmp"));
+        QDir().mkpath(folders.path("appdata"));
         const std::pair<const char*, const char*> media[] = {
             {"dm_dl.pdf", "DM"},
             {"dm_c4.pdf", "DM C4"},

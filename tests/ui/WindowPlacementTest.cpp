@@ -50,4 +50,24 @@ TEST(WindowPlacement, Screens) {
     }
 }
 
+// A window with defaults, such as the preview: missing stored values come
+// from the defaults; a place off all screens becomes a centred window of at
+// most the work area's size.
+TEST(WindowPlacement, WindowWithDefaults) {
+    const QRect defaults(700, 60, 1200, 990);
+    const struct {
+        const char* name;
+        StoredPosition stored;
+        QRect expected;
+    } cases[] = {
+        {"nothing stored", {}, defaults},
+        {"only the width stored", {900, {}, {}, {}}, QRect(700, 60, 900, 990)},
+        {"stored on screen", {600, 400, 50, 70}, QRect(50, 70, 600, 400)},
+        {"off all screens", {2000, 1100, 5000, 3000}, QRect(0, 20, 1920, 1040)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(placeWindow(c.stored, defaults, work, desk, scr), c.expected) << c.name;
+    }
+}
+
 }  // namespace

@@ -88,7 +88,11 @@ void OptionNotices::showFor(const CommandOutcome& outcome) const {
 }
 
 void finishCommand(RegisterView& view, const OptionNotices& notices, const CommandOutcome& outcome) {
-    if (outcome.written) view.loadRegister();
+    if (outcome.written) {
+        view.loadRegister();
+        // An open preview shows the changed options.
+        emit view.previewRefreshRequested();
+    }
     if (!outcome.notice.isEmpty()) showUserNotice(outcome.notice);
     notices.showFor(outcome);
 }

@@ -151,7 +151,13 @@ void RegisterView::refocus(int previousRow, qint32 previousId, int scrollOffset)
 
 void RegisterView::updateFocusedMailing() {
     const QModelIndex focused = gridView->currentIndex();
-    focusedId = focused.isValid() ? registerModel->row(focused.row()).id : -1;
+    setFocusedMailing(focused.isValid() ? registerModel->row(focused.row()).id : -1);
+}
+
+void RegisterView::setFocusedMailing(qint32 id) {
+    if (id == focusedId) return;
+    focusedId = id;
+    emit focusedMailingChanged(id);
 }
 
 void RegisterView::sortRegister() {
@@ -178,7 +184,7 @@ void RegisterView::switchPage(RegisterPage page) {
     shownPage = page;
     searchControls->setPage(page);
     gridView->setCurrentIndex({});
-    focusedId = -1;
+    setFocusedMailing(-1);
     emit pageSwitched(page);
     loadRegister();
 }

@@ -66,6 +66,8 @@ public:
 
 signals:
     void sortStateChanged(RegisterSort sort);
+    // The focused mailing changed; -1 when no row has the focus.
+    void focusedMailingChanged(qint32 mailingId);
     void pageSwitched(RegisterPage page);
     // After every load: compute the totals, then the collection notice.
     void totalsRequested();
@@ -92,6 +94,7 @@ private:
     void hoverWaitEnded();
     void refocus(int previousRow, qint32 previousId, int scrollOffset);
     void updateFocusedMailing();
+    void setFocusedMailing(qint32 id);
     void setColumnWidth(int column, int width);
     void showSortIndicator();
 
