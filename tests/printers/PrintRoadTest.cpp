@@ -5,7 +5,7 @@
 // client itself is played by velmora-cli (the same operations); the helper
 // starts a probe in its place that records the start.
 #include "LetterJobs.h"
-#include "PrivateCupsServer.h"
+#include "support/PrivateCupsServer.h"
 #include "ProcessTestSupport.h"
 #include "QtPrinters.h"
 #include "TestFolders.h"

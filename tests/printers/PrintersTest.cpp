@@ -4,7 +4,7 @@
 // on), and the spool folder below a temporary folder.
 #include "BackendRun.h"
 #include "LetterJobs.h"
-#include "PrivateCupsServer.h"
+#include "support/PrivateCupsServer.h"
 
 #include "common/ProviderConfig.h"
 

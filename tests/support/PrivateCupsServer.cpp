@@ -1,4 +1,4 @@
-#include "PrivateCupsServer.h"
+#include "support/PrivateCupsServer.h"
 
 #include "ProcessTestSupport.h"
 
@@ -97,7 +97,11 @@ QString PrivateCupsServer::start() {
     cupsd.start(cupsdProgram, {"-f", "-c", dir.filePath("cupsd.conf"), "-s", dir.filePath("cups-files.conf")});
     if (!cupsd.waitForStarted()) return QStringLiteral("cupsd did not start: ") + cupsd.errorString();
     const bool answers = waitFor(
-        [this] { return cupsd.state() == QProcess::NotRunning || run("/usr/bin/lpstat", {"-r"}).exitCode == 0; });
+        // lpstat -r ends with 0 also while the scheduler is not reachable yet.
+        [this] {
+            return cupsd.state() == QProcess::NotRunning ||
+                   run("/usr/bin/lpstat", {"-r"}).output.contains("scheduler is running");
+        });
     if (cupsd.state() == QProcess::NotRunning || !answers)
         return QStringLiteral("cupsd did not come up: ") + QString::fromLocal8Bit(cupsd.readAll()) + errorLog();
     return {};
