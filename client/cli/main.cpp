@@ -6,6 +6,7 @@
 #include "client/cli/CliHost.h"
 #include "client/cli/MailingJson.h"
 #include "client/cli/RegisterCommands.h"
+#include "client/cli/SyncCommand.h"
 #include "client/intake/LetterSplitter.h"
 #include "client/recognition/CountryList.h"
 #include "client/service/ServiceSettingsValues.h"
@@ -198,9 +199,10 @@ int main(int argc, char* argv[]) {
         "velmora-cli set ID|--checked OPTION VALUE        change an option (region, certified, payment, color,\n"
         "                                                 duplex, c4, costcentre, processdate)\n"
         "velmora-cli delete ID...|--checked               delete mailings\n"
-        "velmora-cli totals                               the totals of the checked mailings");
+        "velmora-cli totals                               the totals of the checked mailings\n"
+        "velmora-cli sync [--ca-bundle FILE]              exchange the settings with the service (balance, prices)");
     parser.addHelpOption();
-    parser.addPositionalArgument("command", "split, list, check, set, delete or totals");
+    parser.addPositionalArgument("command", "split, list, check, set, delete, totals or sync");
     parser.addOptions({
         {"mode", "Recognition mode: 0 all in one letter, 1 automatic, 2 separator pages, 3 fixed page count.", "mode",
          "0"},
@@ -215,14 +217,19 @@ int main(int argc, char* argv[]) {
         {"checked", "set, delete: all checked mailings."},
         {"all", "check: every mailing of the ready-to-send page."},
         {"none", "check: no mailing."},
+        {"ca-bundle", "sync: trusted root certificates (PEM) instead of the system's.", "file"},
     });
     parser.process(app);
     const QStringList arguments = parser.positionalArguments();
-    if (arguments.isEmpty()) return fail("a command is needed: split, list, check, set, delete or totals");
+    if (arguments.isEmpty()) return fail("a command is needed: split, list, check, set, delete, totals or sync");
 
     const std::optional<Installation> installation = openInstallation();
     if (!installation) return exitUsage;
     try {
+        if (arguments[0] == "sync") {
+            if (arguments.size() != 1) return fail("sync takes no arguments");
+            return syncCommand(installation->provider, installation->folders, parser.value("ca-bundle"), print);
+        }
         Database database = openMainDatabase(installation->folders);
         if (arguments[0] == "split") return split(parser, arguments, *installation, database);
         if (arguments[0] == "list") return list(parser, *installation, database);

@@ -74,6 +74,21 @@ HttpErrorKind errorKind(CURLcode code, const QString& url) {
 
 }  // namespace
 
+QString httpErrorKindName(HttpErrorKind kind) {
+    switch (kind) {
+        case HttpErrorKind::None: return QStringLiteral("None");
+        case HttpErrorKind::BadUrl: return QStringLiteral("BadUrl");
+        case HttpErrorKind::Network: return QStringLiteral("Network");
+        case HttpErrorKind::Tls: return QStringLiteral("Tls");
+        case HttpErrorKind::HttpStatus: return QStringLiteral("HttpStatus");
+        case HttpErrorKind::Redirect: return QStringLiteral("Redirect");
+        case HttpErrorKind::Aborted: return QStringLiteral("Aborted");
+        case HttpErrorKind::TooLarge: return QStringLiteral("TooLarge");
+        case HttpErrorKind::File: return QStringLiteral("File");
+    }
+    return QString();
+}
+
 HttpClient::HttpClient() {
     ensureCurlLibrary();
     handle = curl_easy_init();

@@ -24,6 +24,9 @@ enum class HttpErrorKind {
     File,        // the local file could not be written or put into place
 };
 
+// The kind's name as the error log shows it, e.g. "Network".
+QString httpErrorKindName(HttpErrorKind kind);
+
 struct HttpResult {
     HttpErrorKind error = HttpErrorKind::None;
     QString message;  // for logs and support; empty on success

@@ -4,11 +4,9 @@
 #include <QXmlStreamReader>
 
 #include <cmath>
+#include <optional>
 
 namespace {
-
-// The document is small; anything far larger is not a settings document.
-constexpr qint64 maximumDocumentSize = 4 * 1024 * 1024;
 
 // The elements of the document in the order they are applied: root children
 // first, then the children of pricelist. "vat" is kept twice.
@@ -25,14 +23,16 @@ struct DocumentTexts {
 };
 
 // The texts of the root's children and of pricelist's children; nothing when
-// the document is not well-formed.
+// the document is not acceptable.
 std::optional<DocumentTexts> readDocument(const QByteArray& bytes) {
+    if (bytes.size() > settingsDocumentLimit) return std::nullopt;
     DocumentTexts texts;
     QXmlStreamReader xml(bytes);
     int depth = 0;
     bool inPriceList = false;
     while (!xml.atEnd()) {
         xml.readNext();
+        if (xml.isDTD()) return std::nullopt;
         if (xml.isStartElement()) {
             ++depth;
             const QString name = xml.name().toString();
@@ -68,17 +68,23 @@ void ServiceSettingsValues::set(const QString& name, const QString& text) {
         values.insert(name, text);
 }
 
+bool isAcceptableSettingsDocument(const QByteArray& bytes) { return readDocument(bytes).has_value(); }
+
 bool processSettingsDocument(const QString& path, ServiceSettingsValues& values, const QDate& today) {
-    bool read = false;
     QFile file(path);
-    if (file.open(QIODevice::ReadOnly) && file.size() <= maximumDocumentSize) {
-        if (const std::optional<DocumentTexts> texts = readDocument(file.readAll())) {
-            for (const char* name : rootElements) values.set(name, texts->root.value(name));
-            values.set("vat", texts->priceList.value("vat"));
-            values.set("postagevat", texts->priceList.value("vat"));
-            for (const char* name : priceElements) values.set(name, texts->priceList.value(name));
-            read = true;
-        }
+    // A file over the limit is not read at all: it is no settings document.
+    const bool readable = file.open(QIODevice::ReadOnly) && file.size() <= settingsDocumentLimit;
+    return applySettingsDocument(readable ? file.readAll() : QByteArray(), values, today);
+}
+
+bool applySettingsDocument(const QByteArray& document, ServiceSettingsValues& values, const QDate& today) {
+    bool read = false;
+    if (const std::optional<DocumentTexts> texts = readDocument(document)) {
+        for (const char* name : rootElements) values.set(name, texts->root.value(name));
+        values.set("vat", texts->priceList.value("vat"));
+        values.set("postagevat", texts->priceList.value("vat"));
+        for (const char* name : priceElements) values.set(name, texts->priceList.value(name));
+        read = true;
     }
     const QDate latest = QDate::fromString(values.text("maxprocessdate"), QStringLiteral("yyyy-MM-dd"));
     values.latestProcessingDate = latest.isValid() && latest >= today ? latest : today.addDays(365);

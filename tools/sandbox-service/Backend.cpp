@@ -115,6 +115,9 @@ XmlAnswer Backend::settings(const FormFields& fields, bool authenticated) {
     };
     XmlAnswer answer("settings");
     answer.set("status", authenticated ? "1" : "0");
+    // The service's standing messages to every user, when it has any.
+    for (const char* message : {"clientinfo", "clientwarn"})
+        if (!value(message).empty()) answer.set(message, value(message));
     answer.set("minclientversion", value("minclientversion"));
     answer.set("actclientversion", value("actclientversion"));
     const std::string maxProcessDate = value("maxprocessdate");

@@ -63,8 +63,13 @@ std::optional<std::string> orderAccount(SqliteDatabase& database, const std::str
     return query.text(0);
 }
 
+// Values without a default: a standing message of the service to every user,
+// and a fixed latest processing date.
+constexpr const char* optionalValues[] = {"clientinfo", "clientwarn", "maxprocessdate"};
+
 bool isValueName(const std::string& name) {
-    if (name == "maxprocessdate") return true;
+    for (const char* optional : optionalValues)
+        if (name == optional) return true;
     for (const auto& [known, value] : defaultValues)
         if (name == known) return true;
     return false;

@@ -47,7 +47,8 @@ public:
 
     ServiceValues values();
     // Sets one of the named service values (price list elements,
-    // minclientversion, actclientversion, maxprocessdate); false for any other name.
+    // minclientversion, actclientversion, maxprocessdate, clientinfo,
+    // clientwarn); false for any other name.
     bool setValue(const std::string& name, const std::string& value);
 
     // Keeps the order and takes its charge from the account's balance, both or

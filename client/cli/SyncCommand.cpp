@@ -1,0 +1,61 @@
+#include "client/cli/SyncCommand.h"
+
+#include "client/base/Localisation.h"
+#include "client/register/BalanceLine.h"
+#include "client/service/SettingsExchange.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+constexpr int exitRefused = 2;
+
+QString compact(const QJsonObject& object) {
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+}  // namespace
+
+int syncCommand(const ProviderConfig& provider, const FolderLayout& folders, const QString& caBundle,
+                const std::function<void(const QString&)>& print) {
+    const LoginData login = LoginData::load(folders.velmoraIni());
+    HttpClient http;
+    if (!caBundle.isEmpty()) http.setCaBundle(caBundle);
+    ServiceSettingsValues values;
+    QJsonArray notices;
+    SettingsExchangeHooks hooks;
+    hooks.notice = [&notices](const ServiceNotice& notice) {
+        notices.append(QJsonObject{{"key", notice.key}, {"text", notice.text}});
+    };
+    SettingsExchange exchange(http, provider, folders, values, std::move(hooks));
+    const SettingsExchangeResult result = exchange.request(login);
+
+    switch (result.outcome) {
+        case SettingsExchangeResult::Outcome::LoginMissing:
+            print(compact({{"error", "no login data: [userdata] userid and password of Velmora.ini are needed"}}));
+            return exitRefused;
+        case SettingsExchangeResult::Outcome::TransferFailed:
+            print(compact({{"error", Localisation::text("client_error_connect")},
+                           {"kind", httpErrorKindName(result.transferError)},
+                           {"message", result.transferMessage}}));
+            return exitRefused;
+        case SettingsExchangeResult::Outcome::Processed: break;
+    }
+    const std::optional<QString> balanceLine = balanceLineText(result.balance, login.userName);
+    QJsonObject object{
+        {"balance", result.balance == -1 ? QJsonValue() : QJsonValue(result.balance)},
+        {"balanceLine", balanceLine ? QJsonValue(*balanceLine) : QJsonValue()},
+        {"latestProcessingDate", result.latestProcessingDate.toString(Qt::ISODate)},
+        {"notices", notices},
+        {"wellFormed", result.answerWellFormed},
+    };
+    if (!result.credentialsRefused) {
+        print(compact(object));
+        return 0;
+    }
+    object.insert("error", Localisation::text("client_error_credentials_incorrect"));
+    print(compact(object));
+    return exitRefused;
+}

@@ -1,0 +1,70 @@
+// velmora-cli sync: the settings exchange with the sandbox service, from the
+// login data of Velmora.ini, on its own program folder whose provider
+// configuration names the sandbox.
+#include "common/LoginData.h"
+
+#include "ProcessTestSupport.h"
+#include "QtPrinters.h"
+#include "TestFolders.h"
+#include "sandbox-service/SandboxProcess.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct SyncRun {
+    int exitCode;
+    QJsonObject answer;
+};
+
+TEST(CliSyncTest, PrintsTheBalanceOrFailsWithTheRefusal) {
+    TestFolders folders;
+    const QString programFolder = folders.path("program");
+    const QString appData = folders.path("appdata/velmora/sandbox/");
+    SandboxProcess sandbox(folders.path("sandbox"), {"--account", "demo:geheim:12345"});
+    ASSERT_TRUE(sandbox.isReady()) << sandbox.output().toStdString();
+
+    const QString built = QStringLiteral(VELMORA_PROGRAM_DIR);
+    copyFolder(built + "/res", programFolder + "/res");
+    copyProgram(built + "/velmora-cli", programFolder + "/velmora-cli");
+    // The shipped example configuration names the sandbox on its usual port.
+    QByteArray config = readFile(built + "/res/global.ini");
+    config.replace("https://127.0.0.1:8443", sandbox.url(QString()).toUtf8());
+    QFile global(programFolder + "/res/global.ini");
+    ASSERT_TRUE(global.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    global.write(config);
+    global.close();
+
+    const auto sync = [&](const LoginData& login) {
+        QDir().mkpath(appData);
+        login.save(appData + "Velmora.ini");
+        QProcess process;
+        process.start(programFolder + "/velmora-cli", {"sync", "--ca-bundle", sandbox.caCertificate()});
+        EXPECT_TRUE(process.waitForFinished(60000));
+        const QByteArray output = process.readAllStandardOutput();
+        EXPECT_EQ(output.count('\n'), 1) << output.toStdString();
+        return SyncRun{process.exitCode(), QJsonDocument::fromJson(output).object()};
+    };
+
+    const SyncRun good = sync({"demo", "geheim"});
+    EXPECT_EQ(good.exitCode, 0);
+    EXPECT_EQ(good.answer["balance"].toDouble(), 12345);
+    EXPECT_EQ(good.answer["balanceLine"].toString(), QStringLiteral("Guthaben: € 123,45 (demo)"));
+    EXPECT_TRUE(good.answer["wellFormed"].toBool());
+    EXPECT_TRUE(good.answer["notices"].toArray().isEmpty());
+    EXPECT_FALSE(good.answer.contains("error"));
+    EXPECT_TRUE(readFile(appData + "settings.xml").contains("<fund>12345</fund>"));
+
+    const SyncRun refused = sync({"demo", "falsch"});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_FALSE(refused.answer["error"].toString().isEmpty());
+    EXPECT_TRUE(refused.answer["balance"].isNull());
+    EXPECT_EQ(refused.answer["notices"].toArray().size(), 1);
+}
+
+}  // namespace
