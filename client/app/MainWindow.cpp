@@ -1,5 +1,8 @@
 #include "client/app/MainWindow.h"
 
+#include "client/archive/ArchiveSettings.h"
+#include "client/archive/widgets/ArchivePage.h"
+#include "client/archive/widgets/CheckedLetterCopies.h"
 #include "client/base/Localisation.h"
 #include "client/base/Log.h"
 #include "client/base/ProgramIdentity.h"
@@ -54,6 +57,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
@@ -72,6 +76,7 @@ const char* const appMenuItems[] = {
     "~client_menue_stationery",       "Kostenstelle(n)",     "~client_menue_proxy",   "~client_menue_info",
     "~client_header_diagnostic"};
 constexpr int languageMenuItem = 0;
+constexpr int archiveMenuItem = 2;
 constexpr int hotFolderMenuItem = 3;
 constexpr int diagnosticsMenuItem = 8;
 
@@ -170,6 +175,9 @@ void MainWindow::buildWidgets() {
     auto* hotFolderPage = new HotFolderPage(layout, appMenuPages);
     delete appMenuPages->widget(hotFolderMenuItem);
     appMenuPages->insertWidget(hotFolderMenuItem, hotFolderPage);
+    archivePage = new ArchivePage(layout.velmoraIni(), appMenuPages);
+    delete appMenuPages->widget(archiveMenuItem);
+    appMenuPages->insertWidget(archiveMenuItem, archivePage);
     auto* languagePage = appMenuPages->widget(languageMenuItem);
     auto* languageColumn = new QVBoxLayout(languagePage);
     languageColumn->addWidget(new QLabel("~client_text_language_select", languagePage));
@@ -187,8 +195,11 @@ void MainWindow::buildWidgets() {
     appMenuRow->addWidget(appMenu);
     appMenuRow->addWidget(appMenuPages, 1);
     mainArea->addWidget(appMenuArea);
-    connect(appButton, &QToolButton::toggled, this,
-            [this](bool open) { mainArea->setCurrentIndex(open ? appMenuPage : registerPage); });
+    connect(appButton, &QToolButton::toggled, this, [this](bool open) {
+        // Closing the menu keeps what its pages show.
+        if (!open) archivePage->save();
+        mainArea->setCurrentIndex(open ? appMenuPage : registerPage);
+    });
     column->addWidget(mainArea, 1);
 
     auto* lowerRow = new QHBoxLayout;
@@ -408,18 +419,31 @@ void MainWindow::changeEvent(QEvent* event) {
     QTimer::singleShot(0, this, &MainWindow::runFirstActivation);
 }
 
-void MainWindow::createPreview() {
+CompositionEnvironment MainWindow::compositionEnvironment() {
     const QString programFolder = platform::programFolder();
+    // Workers hand a notice to the main thread.
     const auto showNotice = [this](const QString& notice) {
         QMetaObject::invokeMethod(this, [notice] { showUserNotice(notice); });
     };
-    const CompositionEnvironment environment{programFolder + "media/",
-                                             provider.providerId,
-                                             provider.softwareName,
-                                             QDir::tempPath(),
-                                             layout.appDataFolder,
-                                             platform::ghostscriptProgram(programFolder),
-                                             showNotice};
+    return {programFolder + "media/",
+            provider.providerId,
+            provider.softwareName,
+            QDir::tempPath(),
+            layout.appDataFolder,
+            platform::ghostscriptProgram(programFolder),
+            showNotice};
+}
+
+void MainWindow::createArchiveCopies() {
+    archivePage->load(QPrinterInfo::availablePrinterNames(), QPrinterInfo::defaultPrinterName());
+    new CheckedLetterCopies(
+        registerView->contextMenu(), *this, *mainConnection, compositionEnvironment(),
+        [this] { return registerView->model().checkedRows(); },
+        [this] { return int(archivePage->settings().directory.size()); });
+}
+
+void MainWindow::createPreview() {
+    const CompositionEnvironment environment = compositionEnvironment();
     previewRunner = std::make_unique<PreviewRunner>(layout.mainDb(), environment);
     previewRunner->shared().focusedMailingId = registerView->focusedMailingId();
     const auto envelopeOf = [this](qint32 id) {
@@ -487,6 +511,7 @@ void MainWindow::runFirstActivation() {
                                     notices, latestProcessingDate, [this] { vacuumTimer->start(); });
         connect(registerView, &RegisterView::deleteFocusedRequested, checkedMenu, &CheckedMailingsMenu::deleteFocused);
         createPreview();
+        createArchiveCopies();
         registerView->setSortState({sortColumn, sortDescending});
         registerView->loadRegister();
         wizard->setMainConnection(mainConnection.get());

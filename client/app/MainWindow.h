@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/composition/CompositionEnvironment.h"
 #include "client/register/RegisterPage.h"
 #include "client/service/ServiceSettingsValues.h"
 #include "common/FolderLayout.h"
@@ -24,6 +25,7 @@ class HttpClient;
 class ProgressDialog;
 class Database;
 class VacuumTimer;
+class ArchivePage;
 class PreviewRunner;
 class PreviewWindow;
 class RecipientPreviewRunner;
@@ -72,6 +74,10 @@ private:
     // The preview window and the register's recipient pictures, once the
     // register has its database.
     void createPreview();
+    // The archive page's settings and the copy commands of the register menu.
+    void createArchiveCopies();
+    // What composing a letter needs of the installation and the session.
+    CompositionEnvironment compositionEnvironment();
     void togglePreview();
     bool bringDatabaseUpToDate();
     // Unsent mailings lose cost centres that are no longer defined.
@@ -115,6 +121,7 @@ private:
     QListWidget* appMenu;
     QStackedWidget* appMenuPages;
     QListWidget* chooseLanguageListBox;
+    ArchivePage* archivePage;
     QLabel* versionLabel;
     QLabel* fundLabel;
     TotalsBox* totalsBox;

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +30,9 @@ void translateObject(QObject* object) {
         // A QTabWidget keeps its tab texts in its QTabBar child, which the walk reaches as well.
         for (int tab = 0; tab < tabs->count(); ++tab)
             translateCaption(tabs->tabText(tab), [tabs, tab](const QString& text) { tabs->setTabText(tab, text); });
+    } else if (auto* box = qobject_cast<QComboBox*>(object)) {
+        for (int item = 0; item < box->count(); ++item)
+            translateCaption(box->itemText(item), [box, item](const QString& text) { box->setItemText(item, text); });
     } else if (auto* action = qobject_cast<QAction*>(object)) {
         // A QMenu's title is the text of its menu action, a child of the menu.
         translateCaption(action->text(), [action](const QString& text) { action->setText(text); });

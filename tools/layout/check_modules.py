@@ -20,7 +20,7 @@ import sys
 # Top to bottom; modules on one level may not depend on each other.
 LEVELS = [
     ["client/app", "client/cli", "printsmith"],
-    ["client/intake/widgets", "client/register/widgets", "client/composition/widgets"],
+    ["client/intake/widgets", "client/register/widgets", "client/composition/widgets", "client/archive/widgets"],
     ["client/intake", "client/register", "client/composition", "client/archive"],
     ["client/service", "client/recognition"],
     ["client/store"],
