@@ -17,6 +17,7 @@
 #include "client/intake/widgets/PendingJobsButton.h"
 #include "client/intake/widgets/ProcessErrorForm.h"
 #include "client/intake/widgets/RecognitionWizard.h"
+#include "client/register/BalanceLine.h"
 #include "client/register/RegisterColumns.h"
 #include "client/register/RegisterModel.h"
 #include "client/register/RegisterTotals.h"
@@ -26,6 +27,7 @@
 #include "client/register/widgets/RegisterGrid.h"
 #include "client/register/widgets/RegisterView.h"
 #include "client/register/widgets/TotalsBox.h"
+#include "client/service/SettingsExchange.h"
 #include "client/store/CostCentreCleanup.h"
 #include "client/store/Database.h"
 #include "client/store/RecipientPreviewData.h"
@@ -37,6 +39,7 @@
 #include "client/ui/UserNotice.h"
 #include "client/ui/WindowPlacement.h"
 #include "common/CostCentreList.h"
+#include "common/LoginData.h"
 #include "common/ProfileFile.h"
 #include "platform/DeleteAtNextStart.h"
 #include "platform/FolderWatch.h"
@@ -137,6 +140,14 @@ void MainWindow::buildWidgets() {
     previewButton = new QPushButton("~client_button_preview", otherBox);
     previewButton->setObjectName("PreviewButton");
     previewButton->hide();
+    getServerXmlSettingsButton = new QPushButton(otherBox);
+    getServerXmlSettingsButton->setObjectName("GetServerXMLSettingsButton");
+    getServerXmlSettingsButton->hide();
+    connect(getServerXmlSettingsButton, &QPushButton::clicked, this, &MainWindow::requestServerSettings);
+    auto* processServerXmlSettingsButton = new QPushButton(otherBox);
+    processServerXmlSettingsButton->setObjectName("ProcessServerXMLSettingsButton");
+    processServerXmlSettingsButton->hide();
+    connect(processServerXmlSettingsButton, &QPushButton::clicked, this, &MainWindow::processServerSettings);
     otherRow->addWidget(importButton);
     otherRow->addWidget(previewButton);
     otherRow->addStretch();
@@ -292,6 +303,21 @@ void MainWindow::createIntakeWindows() {
                                       }},
                                      [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); });
     processErrorForm = std::make_unique<ProcessErrorForm>(std::move(countryLists));
+    settingsExchange = std::make_unique<SettingsExchange>(
+        *httpClient, provider, layout, serviceSettings,
+        SettingsExchangeHooks{[this](const QString& progressText) {
+                                  setEnabled(false);
+                                  progressDialog->showProgress(100, progressText);
+                                  QApplication::processEvents();
+                              },
+                              [this] {
+                                  progressDialog->hideProgress();
+                                  setEnabled(true);
+                              },
+                              [](const ServiceNotice& notice) { showUserNotice(notice.text); },
+                              {},
+                              {},
+                              {}});
     importWindow = std::make_unique<ImportWindow>(layout, this);
     connect(importButton, &QPushButton::clicked, importWindow.get(), &ImportWindow::showImport);
     connect(importWindow.get(), &ImportWindow::importFinished, this, [this] {
@@ -521,6 +547,7 @@ void MainWindow::runFirstActivation() {
             if (wizard->jobCount() > 0) wizard->show();
         }
         firstActivation = false;
+        QTimer::singleShot(0, getServerXmlSettingsButton, &QPushButton::click);
     }
     firstActivationRunning = false;
 }
@@ -598,7 +625,21 @@ bool MainWindow::clearUndefinedCostCentres() {
 }
 
 void MainWindow::processServerSettings() {
-    processSettingsDocument(layout.appDataFolder + "settings.xml", serviceSettings);
+    // During the first activation only the values count; notices and checks follow the first request.
+    settingsExchange->process(firstActivation ? SettingsExchange::Processing::ValuesOnly
+                                              : SettingsExchange::Processing::Complete);
+}
+
+void MainWindow::requestServerSettings() {
+    const LoginData login = LoginData::load(layout.velmoraIni());
+    const SettingsExchangeResult result = settingsExchange->request(login);
+    if (result.outcome == SettingsExchangeResult::Outcome::LoginMissing) return;
+    const std::optional<QString> balance = balanceLineText(result.balance, login.userName);
+    const bool failed = result.outcome == SettingsExchangeResult::Outcome::TransferFailed;
+    fundLabel->setText(failed ? Localisation::text("client_error_connect") : balance.value_or(QString()));
+    fundLabel->setVisible(failed || balance.has_value());
+    // Unsent mailings take their prices from the new price list.
+    registerView->loadRegister();
 }
 
 void MainWindow::handleForwardedCommand(const QString& command) {

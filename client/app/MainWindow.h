@@ -22,6 +22,7 @@ class RecognitionWizard;
 class ImportWindow;
 class ProcessErrorForm;
 class HttpClient;
+class SettingsExchange;
 class ProgressDialog;
 class Database;
 class VacuumTimer;
@@ -84,6 +85,9 @@ private:
     bool clearUndefinedCostCentres();
     // Applies the stored settings.xml to the service settings values.
     void processServerSettings();
+    // Exchanges the settings with the service on the stored login data and
+    // shows the balance, or that the service cannot be reached.
+    void requestServerSettings();
     void handleForwardedCommand(const QString& command);
     void intakeRefreshWithBringToFront();
     void saveLanguage();
@@ -129,6 +133,7 @@ private:
     QPushButton* startUploadButton;
     QPushButton* previewSkinButton;
     QPushButton* previewButton;
+    QPushButton* getServerXmlSettingsButton;
     QPushButton* showFilesToProcessButton;
     std::unique_ptr<PendingJobsButton> pendingJobsButton;
     QPushButton* importButton;
@@ -137,6 +142,7 @@ private:
     // The one HTTP client of the process: it keeps the cookies and connections.
     std::unique_ptr<HttpClient> httpClient;
     std::unique_ptr<ProcessErrorForm> processErrorForm;
+    std::unique_ptr<SettingsExchange> settingsExchange;
     std::unique_ptr<PreviewRunner> previewRunner;
     std::unique_ptr<PreviewWindow> previewWindow;
     RecipientPreviewRunner* recipientPreviewRunner = nullptr;
