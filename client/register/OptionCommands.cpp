@@ -2,6 +2,7 @@
 
 #include "client/base/Localisation.h"
 #include "client/store/Database.h"
+#include "client/store/StationeryStore.h"
 #include "client/store/Transaction.h"
 
 namespace OptionCommands {
@@ -129,6 +130,53 @@ CommandOutcome setCostCentreOfCheckedMailings(Database& database, const QList<Re
         },
         QStringLiteral("ChangeOptionOfAllCheckedMailings"));
     return written();
+}
+
+namespace {
+
+void writeStationery(Database& database, qint32 id, std::optional<qint64> setId) {
+    setId ? database.addIntegerParameter(":PaperId", *setId) : database.addNullParameter(":PaperId");
+    update(database, QStringLiteral("\"Paper\" = :PaperId"), id);
+}
+
+CommandOutcome afterStationeryChange(Database& database) {
+    CommandOutcome outcome = written();
+    outcome.stationeryRemoved = StationeryStore::removeUnused(database) > 0;
+    return outcome;
+}
+
+}  // namespace
+
+CommandOutcome setStationery(Database& database, const RegisterRow& row, const QString& entry) {
+    if (row.isCollection)
+        return refused(QStringLiteral(
+            "Diese Einstellung kann für zusammengefasste Sendungen nicht verändert werden.\n\nBitte trennen Sie "
+            "diese zusammengefasste Sendung, ändern die Einstellung der enthaltenen Sendungen und fassen sie erneut "
+            "zusammen."));
+    writeStationery(database, row.id, StationeryStore::newestSetId(database, entry));
+    return afterStationeryChange(database);
+}
+
+QString voidStationeryNotice(Database& database, const RegisterRow& row) {
+    if (row.paper == 0 || !StationeryStore::isVoid(database, row.paper)) return {};
+    return QStringLiteral(
+        "Bitte beachten Sie: Derzeit ist dieser Sendung ein Briefpapier zugeordnet, das bereits aus der "
+        "Konfiguration dieser Software entfernt wurde\nund daher nur noch von bereits bestehenden Sendungen "
+        "verwendet werden kann.\nFalls Sie ein anderes Briefpapier auswählen, können Sie danach nicht mehr zu dem "
+        "aktuell eingestellten Briefpapiersatz zurückkehren.");
+}
+
+CommandOutcome setStationeryOfCheckedMailings(Database& database, const QList<RegisterRow>& checkedRows,
+                                              const QString& entry) {
+    if (checkedRows.isEmpty()) return {};
+    inTransaction(
+        database,
+        [&] {
+            const std::optional<qint64> setId = StationeryStore::newestSetId(database, entry);
+            for (const RegisterRow& row : checkedRows) writeStationery(database, row.id, setId);
+        },
+        QStringLiteral("ChangePaperOfAllCheckedMailings"));
+    return afterStationeryChange(database);
 }
 
 CommandOutcome toggleColour(Database& database, const RegisterRow& row) {

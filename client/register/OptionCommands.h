@@ -17,6 +17,7 @@ struct CommandOutcome {
     QString notice;                     // a fixed message for the user, empty for none
     bool registeredMailNotice = false;  // the registered-mail notice window, unless switched off
     bool paymentFormNotice = false;     // the payment-form notice window, unless switched off
+    bool stationeryRemoved = false;     // unused stationery copies were deleted: the vacuum timer starts
 };
 
 // The option columns the bulk change writes, by their Mailings column names.
@@ -41,6 +42,12 @@ CommandOutcome toggleColour(Database& database, const RegisterRow& row);
 using BlankPagesQuestion = std::function<std::optional<bool>(const QString& question)>;
 CommandOutcome toggleDuplex(Database& database, const RegisterRow& row, const BlankPagesQuestion& askBlankPages);
 CommandOutcome toggleC4(Database& database, const RegisterRow& row);
+// The stationery set of a menu entry: the newest stored copy of that name,
+// none for "Ohne". A collection is refused. Unused void copies go afterwards.
+CommandOutcome setStationery(Database& database, const RegisterRow& row, const QString& entry);
+// The warning when the stationery menu opens on a mailing whose set was
+// removed from the settings; empty otherwise.
+QString voidStationeryNotice(Database& database, const RegisterRow& row);
 // A null date: as soon as possible.
 CommandOutcome setProcessDate(Database& database, qint32 mailingId, QDate date);
 
@@ -54,6 +61,11 @@ CommandOutcome changeCheckedMailings(Database& database, const QList<RegisterRow
 // ("Ohne" or an empty name: none).
 CommandOutcome setCostCentreOfCheckedMailings(Database& database, const QList<RegisterRow>& checkedRows,
                                               const QString& name);
+
+// The stationery of all checked rows in one transaction, without corrections
+// and without a word when nothing is checked.
+CommandOutcome setStationeryOfCheckedMailings(Database& database, const QList<RegisterRow>& checkedRows,
+                                              const QString& entry);
 
 // The processing date of all checked rows in one transaction; nothing
 // checked: nothing happens.
