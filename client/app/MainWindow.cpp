@@ -14,6 +14,7 @@
 #include "client/register/RegisterModel.h"
 #include "client/register/RegisterTotals.h"
 #include "client/register/widgets/CheckedMailingsMenu.h"
+#include "client/register/widgets/CollectionControls.h"
 #include "client/register/widgets/OptionCellMenus.h"
 #include "client/register/widgets/RegisterView.h"
 #include "client/register/widgets/TotalsBox.h"
@@ -124,7 +125,10 @@ void MainWindow::buildWidgets() {
     auto* previewButton = new QPushButton("~client_button_preview", otherBox);
     previewButton->setObjectName("PreviewButton");
     previewButton->hide();
+    implodeMenuButton = new QPushButton("~client_button_save_postage", otherBox);
+    implodeMenuButton->setObjectName("ImplodeMenuButton");
     otherRow->addWidget(importButton);
+    otherRow->addWidget(implodeMenuButton);
     otherRow->addWidget(previewButton);
     otherRow->addStretch();
     column->addWidget(otherBox);
@@ -422,6 +426,9 @@ void MainWindow::runFirstActivation() {
             new CheckedMailingsMenu(*registerView, *mainConnection, layout.velmoraIni(), *changeOptionMenuButton,
                                     notices, latestProcessingDate, [this] { vacuumTimer->start(); });
         connect(registerView, &RegisterView::deleteFocusedRequested, checkedMenu, &CheckedMailingsMenu::deleteFocused);
+        new CollectionControls(
+            *registerView, *mainConnection, *implodeMenuButton,
+            {[this] { return importWindow->isVisible(); }, [this] { return wizard->isVisible(); }, {}}, this);
         registerView->setSortState({sortColumn, sortDescending});
         registerView->loadRegister();
         wizard->setMainConnection(mainConnection.get());
@@ -483,7 +490,8 @@ bool MainWindow::bringDatabaseUpToDate() {
         // that a crash interrupted go, its job stays pending.
         recoverInterruptedRun(*mainConnection, layout.mainDb());
         if (!vacuumTimer)
-            vacuumTimer = new VacuumTimer(layout.mainDb(), [this] { return wizard->isProcessing(); }, this);
+            vacuumTimer = new VacuumTimer(
+                layout.mainDb(), [this] { return wizard->isProcessing(); }, this);
         vacuumTimer->start();
         return true;
     } catch (const std::exception& e) {
