@@ -22,6 +22,7 @@
 #include "client/register/RegisterModel.h"
 #include "client/register/RegisterTotals.h"
 #include "client/register/widgets/CheckedMailingsMenu.h"
+#include "client/register/widgets/CollectionControls.h"
 #include "client/register/widgets/OptionCellMenus.h"
 #include "client/register/widgets/RecipientPanel.h"
 #include "client/register/widgets/RegisterGrid.h"
@@ -148,7 +149,10 @@ void MainWindow::buildWidgets() {
     processServerXmlSettingsButton->setObjectName("ProcessServerXMLSettingsButton");
     processServerXmlSettingsButton->hide();
     connect(processServerXmlSettingsButton, &QPushButton::clicked, this, &MainWindow::processServerSettings);
+    implodeMenuButton = new QPushButton("~client_button_save_postage", otherBox);
+    implodeMenuButton->setObjectName("ImplodeMenuButton");
     otherRow->addWidget(importButton);
+    otherRow->addWidget(implodeMenuButton);
     otherRow->addWidget(previewButton);
     otherRow->addStretch();
     column->addWidget(otherBox);
@@ -538,6 +542,13 @@ void MainWindow::runFirstActivation() {
         connect(registerView, &RegisterView::deleteFocusedRequested, checkedMenu, &CheckedMailingsMenu::deleteFocused);
         createPreview();
         createArchiveCopies();
+        auto* collections = new CollectionControls(
+            *registerView, *mainConnection, *implodeMenuButton,
+            {[this] { return importWindow->isVisible(); }, [this] { return wizard->isVisible(); }, {}}, this);
+        connect(collections, &CollectionControls::letterPreviewRequested, this,
+                [this] { previewWindow->isVisible() ? previewWindow->refresh() : togglePreview(); });
+        connect(collections, &CollectionControls::previewHideRequested, previewWindow.get(),
+                &PreviewWindow::hidePreview);
         registerView->setSortState({sortColumn, sortDescending});
         registerView->loadRegister();
         wizard->setMainConnection(mainConnection.get());

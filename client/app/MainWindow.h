@@ -137,6 +137,7 @@ private:
     QPushButton* showFilesToProcessButton;
     std::unique_ptr<PendingJobsButton> pendingJobsButton;
     QPushButton* importButton;
+    QPushButton* implodeMenuButton;
     RecognitionWizard* wizard = nullptr;
     std::unique_ptr<ImportWindow> importWindow;
     // The one HTTP client of the process: it keeps the cookies and connections.

@@ -1,12 +1,17 @@
 #include "client/cli/RegisterCommands.h"
 
 #include "client/cli/MailingJson.h"
+#include "client/register/CollectionCommands.h"
+#include "client/register/CollectionQueries.h"
 #include "client/register/OptionCommands.h"
 #include "client/register/RegisterMarks.h"
 #include "client/register/RegisterModel.h"
 #include "client/register/RegisterTotals.h"
 #include "client/store/Database.h"
 #include "client/store/MailingDeletion.h"
+#include "client/store/Transaction.h"
+
+#include <algorithm>
 
 #include <map>
 #include <optional>
@@ -89,6 +94,25 @@ CommandOutcome setOne(const RegisterCommandContext& context, const RegisterRow& 
     return flipWhenOther(row.c4, [&] { return toggleC4(database, row); });
 }
 
+// The rows of `ID...` or `--checked`; nothing when an id is not a listed mailing.
+std::optional<QList<RegisterRow>> chosenRows(const ShownPage& page, const QStringList& arguments) {
+    if (arguments.isEmpty()) return std::nullopt;
+    return arguments == QStringList{"--checked"} ? page.model.checkedRows() : rowsOf(page, arguments);
+}
+
+QString collectionJson(const CollectionGroup& group, const CombineOutcome& outcome) {
+    QStringList members;
+    for (const CollectionLetter& letter : group) members << QString::number(letter.id);
+    return QStringLiteral(R"({"collection":%1, "members":[%2], "duplex":%3, "c4":%4})")
+        .arg(outcome.collectionId)
+        .arg(members.join(QStringLiteral(", ")))
+        .arg(outcome.duplex ? 1 : 0)
+        .arg(outcome.c4 ? 1 : 0);
+}
+
+// A group that could not be combined ends the command and takes back the groups before it.
+struct NotCombined {};
+
 }  // namespace
 
 int checkCommand(const RegisterCommandContext& context, const QStringList& arguments) {
@@ -143,6 +167,62 @@ int deleteCommand(const RegisterCommandContext& context, const QStringList& argu
     for (const RegisterRow& row : *rows) ids << row.id;
     deleteMailings(context.database, ids);
     return 0;
+}
+
+int combineCommand(const RegisterCommandContext& context, const QStringList& arguments) {
+    Database& database = context.database;
+    // The register's search as the listed page has it: every day up to today, no text.
+    const RegisterSearch search;
+    QList<CollectionGroup> groups;
+    if (arguments == QStringList{"--auto"}) {
+        for (const QString& recipient : combinableRecipients(database, search))
+            groups << lettersOfRecipient(database, search, recipient);
+        if (groups.isEmpty()) return refuse(context, noCombinableRecipientsNotice());
+    } else {
+        const ShownPage page(context);
+        const std::optional<QList<RegisterRow>> rows = chosenRows(page, arguments);
+        if (!rows) return refuse(context, "combine needs ids of listed mailings, --checked or --auto");
+        if (const QString refusal = CollectionCommands::manualCombinationRefusal(*rows); !refusal.isEmpty())
+            return refuse(context, refusal);
+        QList<qint32> ids;
+        for (const RegisterRow& row : *rows) ids << row.id;
+        CollectionGroup letters = lettersWithIds(database, search, ids);
+        std::stable_sort(letters.begin(), letters.end(), [&](const CollectionLetter& a, const CollectionLetter& b) {
+            return ids.indexOf(a.id) < ids.indexOf(b.id);
+        });
+        groups << letters;
+    }
+    QStringList lines;
+    QString failure;
+    try {
+        inTransaction(
+            database,
+            [&] {
+                for (const CollectionGroup& group : groups) {
+                    const CombineOutcome outcome = CollectionCommands::combineGroup(database, group);
+                    if (!outcome.combined) {
+                        failure = outcome.failure;
+                        throw NotCombined{};
+                    }
+                    lines << collectionJson(group, outcome);
+                }
+            },
+            QStringLiteral("CombineGroups"));
+    } catch (const NotCombined&) {
+        return refuse(context, failure);
+    }
+    for (const QString& line : lines) context.print(line);
+    return 0;
+}
+
+int separateCommand(const RegisterCommandContext& context, const QStringList& arguments) {
+    const ShownPage page(context);
+    const std::optional<QList<RegisterRow>> rows = chosenRows(page, arguments);
+    if (!rows) return refuse(context, "separate needs ids of listed mailings or --checked");
+    // The command itself is the user's confirmation.
+    const CommandOutcome outcome =
+        CollectionCommands::separateCollections(context.database, *rows, [](const QString&) { return true; });
+    return outcome.written ? 0 : refuse(context, outcome.notice);
 }
 
 int totalsCommand(const RegisterCommandContext& context) {

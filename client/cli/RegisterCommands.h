@@ -25,5 +25,13 @@ int checkCommand(const RegisterCommandContext& context, const QStringList& argum
 int setCommand(const RegisterCommandContext& context, const QStringList& arguments);
 // delete ID... | --checked
 int deleteCommand(const RegisterCommandContext& context, const QStringList& arguments);
+// combine ID...|--checked|--auto: the letters, in the order given (the first
+// is the head), into one envelope; --auto combines the letters of every
+// recipient who has several, each recipient's into one envelope, all or
+// nothing. Prints one line per collection made:
+// {"collection":…, "members":[…], "duplex":…, "c4":…}.
+int combineCommand(const RegisterCommandContext& context, const QStringList& arguments);
+// separate ID...|--checked: the collections among the mailings become single letters again.
+int separateCommand(const RegisterCommandContext& context, const QStringList& arguments);
 // totals: the totals box of the checked mailings.
 int totalsCommand(const RegisterCommandContext& context);

@@ -173,7 +173,7 @@ int list(const QCommandLineParser& options, const Installation& installation, Da
 // The register commands, on the prices of the stored settings document.
 int registerCommand(const QCommandLineParser& options, const QString& command, QStringList arguments,
                     const Installation& installation, Database& database) {
-    for (const char* flag : {"checked", "all", "none"})
+    for (const char* flag : {"checked", "all", "none", "auto"})
         if (options.isSet(flag)) arguments.prepend(QStringLiteral("--") + flag);
     ServiceSettingsValues settings;
     processSettingsDocument(installation.folders.appDataFolder + "settings.xml", settings);
@@ -183,6 +183,8 @@ int registerCommand(const QCommandLineParser& options, const QString& command, Q
     if (command == "set") code = setCommand(context, arguments);
     if (command == "delete") code = deleteCommand(context, arguments);
     if (command == "totals") code = totalsCommand(context);
+    if (command == "combine") code = combineCommand(context, arguments);
+    if (command == "separate") code = separateCommand(context, arguments);
     return code == exitUsage ? fail("bad arguments for " + command) : code;
 }
 
@@ -200,9 +202,11 @@ int main(int argc, char* argv[]) {
         "                                                 duplex, c4, costcentre, processdate)\n"
         "velmora-cli delete ID...|--checked               delete mailings\n"
         "velmora-cli totals                               the totals of the checked mailings\n"
-        "velmora-cli sync [--ca-bundle FILE]              exchange the settings with the service (balance, prices)");
+        "velmora-cli sync [--ca-bundle FILE]              exchange the settings with the service (balance, prices)\n"
+        "velmora-cli combine ID...|--checked|--auto       combine letters to one recipient into one envelope\n"
+        "velmora-cli separate ID...|--checked             separate collections into single letters");
     parser.addHelpOption();
-    parser.addPositionalArgument("command", "split, list, check, set, delete, totals or sync");
+    parser.addPositionalArgument("command", "split, list, check, set, delete, totals, sync, combine or separate");
     parser.addOptions({
         {"mode", "Recognition mode: 0 all in one letter, 1 automatic, 2 separator pages, 3 fixed page count.", "mode",
          "0"},
@@ -214,14 +218,16 @@ int main(int argc, char* argv[]) {
         {"cost-centre", "Cost centre stored with every letter.", "name"},
         {"password", "Password of a protected PDF.", "password"},
         {"sent", "List the transferred mailings."},
-        {"checked", "set, delete: all checked mailings."},
+        {"checked", "set, delete, combine, separate: all checked mailings."},
         {"all", "check: every mailing of the ready-to-send page."},
         {"none", "check: no mailing."},
         {"ca-bundle", "sync: trusted root certificates (PEM) instead of the system's.", "file"},
+        {"auto", "combine: the letters of every recipient who has several."},
     });
     parser.process(app);
     const QStringList arguments = parser.positionalArguments();
-    if (arguments.isEmpty()) return fail("a command is needed: split, list, check, set, delete, totals or sync");
+    if (arguments.isEmpty())
+        return fail("a command is needed: split, list, check, set, delete, totals, sync, combine or separate");
 
     const std::optional<Installation> installation = openInstallation();
     if (!installation) return exitUsage;
@@ -233,7 +239,7 @@ int main(int argc, char* argv[]) {
         Database database = openMainDatabase(installation->folders);
         if (arguments[0] == "split") return split(parser, arguments, *installation, database);
         if (arguments[0] == "list") return list(parser, *installation, database);
-        if (QStringList{"check", "set", "delete", "totals"}.contains(arguments[0]))
+        if (QStringList{"check", "set", "delete", "totals", "combine", "separate"}.contains(arguments[0]))
             return registerCommand(parser, arguments[0], arguments.mid(1), *installation, database);
         return fail("unknown command " + arguments[0]);
     } catch (const std::exception& e) {

@@ -1,10 +1,12 @@
 // velmora-cli as automation uses it: a real process on the built program
 // folder, with both data roots in a temporary folder.
+#include "client/store/AddToDb.h"
 #include "client/store/Database.h"
 
 #include "ProcessTestSupport.h"
 #include "QtPrinters.h"
 #include "TestFolders.h"
+#include "store/CurrentDatabase.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +15,8 @@
 #include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -183,6 +187,73 @@ TEST_F(CliProcessTest, RegisterCommandsChangeCheckAndDeleteMailings) {
     EXPECT_EQ(cli({"list"}).objects.size(), 4);
 }
 
+TEST_F(CliProcessTest, CombineAndSeparateLettersToOneRecipient) {
+    // Stored as letter splitting stores them, a minute apart: 4 and 5 pages to
+    // one recipient, 1 and 2 to another, 6000 and 6001 to a third.
+    QList<qint64> ids;
+    {
+        ASSERT_TRUE(QDir().mkpath(appData));
+        Database db = openCurrentDatabase(appData + "main.db", appData + "Velmora.ini");
+        const QList<std::pair<QString, int>> letters = {
+            {"Max Muster\nHauptstr. 1\n12345 Berlin", 4},     {"Max Muster\nHauptstr. 1\n12345 Berlin", 5},
+            {"Erika Beispiel\nAm Hafen 2\n20095 Hamburg", 1}, {"Erika Beispiel\nAm Hafen 2\n20095 Hamburg", 2},
+            {"Groß AG\nLagerweg 3\n04109 Leipzig", 6000},     {"Groß AG\nLagerweg 3\n04109 Leipzig", 6001}};
+        for (const auto& [recipient, pages] : letters) {
+            NewMailing mailing;
+            mailing.recipient = recipient;
+            mailing.pageCount = pages;
+            mailing.pdf = "%PDF-1.4";
+            mailing.options.region = 1;
+            mailing.paperName = "Ohne";
+            mailing.addTime = QDateTime(QDate::currentDate(), QTime(8, int(ids.size())));
+            ids << AddToDb(db, mailing, QDate::currentDate().addDays(90), [](const QString&) {});
+        }
+    }
+    const auto id = [&](int i) { return QString::number(ids[i]); };
+    const auto error = [](const CliRun& run) { return run.objects.value(0)["error"].toString(); };
+    // The page counts of the listed rows by id.
+    const auto listedPages = [&] {
+        std::map<qint64, int> pages;
+        for (const QJsonObject& row : cli({"list"}).objects) pages[row["id"].toInteger()] = row["pages"].toInt();
+        return pages;
+    };
+
+    const CliRun one = cli({"combine", id(0)});
+    EXPECT_EQ(one.exitCode, 2);
+    EXPECT_TRUE(error(one).startsWith("Bitte markieren Sie zuvor mindestens zwei Sendungen."))
+        << error(one).toStdString();
+    const CliRun tooLarge = cli({"combine", id(4), id(5)});
+    EXPECT_EQ(tooLarge.exitCode, 2);
+    EXPECT_TRUE(error(tooLarge).contains("12001 Seiten")) << error(tooLarge).toStdString();
+
+    // In the order given: the 5-page letter is the head; 9 pages go in C4.
+    const CliRun combined = cli({"combine", id(1), id(0)});
+    ASSERT_EQ(combined.exitCode, 0);
+    ASSERT_EQ(combined.objects.size(), 1);
+    EXPECT_EQ(combined.objects[0]["collection"].toInteger(), ids[1]);
+    EXPECT_EQ(combined.objects[0]["members"].toVariant().toList(), (QVariantList{ids[1], ids[0]}));
+    EXPECT_EQ(combined.objects[0]["c4"].toInt(), 1);
+    EXPECT_EQ(listedPages(),
+              (std::map<qint64, int>{{ids[1], 9}, {ids[2], 1}, {ids[3], 2}, {ids[4], 6000}, {ids[5], 6001}}));
+    EXPECT_EQ(cli({"combine", id(1), id(2)}).exitCode, 2) << "a collection is combined no further";
+
+    // Every recipient's letters or none: the third recipient's are too many.
+    EXPECT_EQ(cli({"combine", "--auto"}).exitCode, 2);
+    EXPECT_EQ(cli({"list"}).objects.size(), 5);
+    ASSERT_EQ(cli({"delete", id(5)}).exitCode, 0);
+    const CliRun automatic = cli({"combine", "--auto"});
+    ASSERT_EQ(automatic.exitCode, 0);
+    ASSERT_EQ(automatic.objects.size(), 1);
+    EXPECT_EQ(automatic.objects[0]["members"].toVariant().toList(), (QVariantList{ids[2], ids[3]}));
+    EXPECT_EQ(cli({"list"}).objects.size(), 3);
+
+    const CliRun notACollection = cli({"separate", id(4)});
+    EXPECT_EQ(notACollection.exitCode, 2);
+    EXPECT_TRUE(error(notACollection).startsWith("Derzeit sind keine zusammengefassten Sendungen ausgewählt."));
+    ASSERT_EQ(cli({"separate", id(1)}).exitCode, 0);
+    EXPECT_EQ(listedPages(), (std::map<qint64, int>{{ids[0], 4}, {ids[1], 5}, {ids[2], 3}, {ids[4], 6000}}));
+}
+
 TEST_F(CliProcessTest, AnUnreadableCountryListIsReportedAndTheJobStays) {
     QDir().mkpath(appData + "regions.csv");  // there, but no file to read
     const QString job = sampleJob("000000000000001Serienbrief Dezember.ps");
@@ -227,9 +298,7 @@ TEST_F(CliProcessTest, ACrashLeavesTheJobCompleteOrUntouched) {
         EXPECT_TRUE(privateTempIsEmpty());
 
         if (!c.stored) {
-
             EXPECT_EQ(cli({"split", job, "--mode", "1"}).exitCode, 0);
-
         }
         EXPECT_EQ(cli({"list"}).objects.size(), 6);
         EXPECT_FALSE(QFile::exists(job));

@@ -160,6 +160,18 @@ void RegisterView::setFocusedMailing(qint32 id) {
     emit focusedMailingChanged(id);
 }
 
+void RegisterView::focusMailing(qint32 id) {
+    const QList<qint32> ids = registerModel->mailingIds();
+    const qsizetype row = ids.indexOf(id);
+    gridView->setCurrentIndex(row >= 0 ? registerModel->index(int(row), 0) : QModelIndex());
+    focusedId = id;
+}
+
+void RegisterView::clearFocusedMailing() {
+    gridView->setCurrentIndex({});
+    focusedId = -1;
+}
+
 void RegisterView::sortRegister() {
     registerModel->sortRows();
     showSortIndicator();

@@ -52,6 +52,10 @@ public:
     RegisterPage page() const { return shownPage; }
     qint32 focusedMailingId() const { return focusedId; }
     qint32 hoveredMailingId() const { return hoveredId; }
+    // Makes the mailing the focused one, its row the current row when it is listed.
+    void focusMailing(qint32 id);
+    // No row is focused (focused mailing id -1).
+    void clearFocusedMailing();
     // Hides the recipient preview (hovered mailing id -1).
     void resetHoveredMailing();
     // Widens the recipient line columns to the window width (at load and resize).
