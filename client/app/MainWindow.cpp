@@ -21,12 +21,14 @@
 #include "client/register/RegisterColumns.h"
 #include "client/register/RegisterModel.h"
 #include "client/register/RegisterTotals.h"
+#include "client/register/StationerySettings.h"
 #include "client/register/widgets/CheckedMailingsMenu.h"
 #include "client/register/widgets/CollectionControls.h"
 #include "client/register/widgets/OptionCellMenus.h"
 #include "client/register/widgets/RecipientPanel.h"
 #include "client/register/widgets/RegisterGrid.h"
 #include "client/register/widgets/RegisterView.h"
+#include "client/register/widgets/StationeryPage.h"
 #include "client/register/widgets/TotalsBox.h"
 #include "client/service/SettingsExchange.h"
 #include "client/store/CostCentreCleanup.h"
@@ -82,6 +84,7 @@ const char* const appMenuItems[] = {
 constexpr int languageMenuItem = 0;
 constexpr int archiveMenuItem = 2;
 constexpr int hotFolderMenuItem = 3;
+constexpr int stationeryMenuItem = 4;
 constexpr int diagnosticsMenuItem = 8;
 
 constexpr int registerPage = 0;
@@ -193,6 +196,9 @@ void MainWindow::buildWidgets() {
     archivePage = new ArchivePage(layout.velmoraIni(), appMenuPages);
     delete appMenuPages->widget(archiveMenuItem);
     appMenuPages->insertWidget(archiveMenuItem, archivePage);
+    stationeryPage = new StationeryPage(appMenuPages);
+    delete appMenuPages->widget(stationeryMenuItem);
+    appMenuPages->insertWidget(stationeryMenuItem, stationeryPage);
     auto* languagePage = appMenuPages->widget(languageMenuItem);
     auto* languageColumn = new QVBoxLayout(languagePage);
     languageColumn->addWidget(new QLabel("~client_text_language_select", languagePage));
@@ -212,7 +218,10 @@ void MainWindow::buildWidgets() {
     mainArea->addWidget(appMenuArea);
     connect(appButton, &QToolButton::toggled, this, [this](bool open) {
         // Closing the menu keeps what its pages show.
-        if (!open) archivePage->save();
+        if (!open) {
+            saveStationery();
+            archivePage->save();
+        }
         mainArea->setCurrentIndex(open ? appMenuPage : registerPage);
     });
     column->addWidget(mainArea, 1);
@@ -472,6 +481,27 @@ void MainWindow::createArchiveCopies() {
         [this] { return int(archivePage->settings().directory.size()); });
 }
 
+void MainWindow::rebuildStationery() {
+    try {
+        const StationeryMenu menu = ::rebuildStationery(*mainConnection, StationerySettings::load(layout.velmoraIni()));
+        stationeryEntries = menu.entries;
+        stationeryPage->showPanels(menu.panels);
+        wizard->setNewLetterStationery(menu.entries.first());
+        if (menu.removedSets > 0) vacuumTimer->start();
+    } catch (const std::exception& error) {
+        Log::error(QStringLiteral("Die Briefpapiersätze konnten nicht abgeglichen werden: ") +
+                   QString::fromUtf8(error.what()));
+    }
+}
+
+void MainWindow::saveStationery() {
+    // Before the first activation the register has no database yet.
+    if (firstActivation) return;
+    saveStationerySettings(layout.velmoraIni(), stationeryPage->panels());
+    rebuildStationery();
+    registerView->loadRegister();
+}
+
 void MainWindow::createPreview() {
     const CompositionEnvironment environment = compositionEnvironment();
     previewRunner = std::make_unique<PreviewRunner>(layout.mainDb(), environment);
@@ -529,16 +559,18 @@ void MainWindow::runFirstActivation() {
         processServerSettings();
         processServerSettings();
         registerView->attach(*mainConnection, layout.mainDb(), serviceSettings);
+        rebuildStationery();
         const OptionNotices notices{
             OptionNoticeWindow::registeredMail(layout.velmoraIni(), provider.certifiedMailInfoUrl, this),
-            OptionNoticeWindow::paymentForm(layout.velmoraIni(), this)};
+            OptionNoticeWindow::paymentForm(layout.velmoraIni(), this), [this] { vacuumTimer->start(); }};
+        const auto stationery = [this] { return stationeryEntries; };
         const auto latestProcessingDate = [this] { return serviceSettings.latestProcessingDate; };
-        auto* optionMenus =
-            new OptionCellMenus(*registerView, *mainConnection, layout.velmoraIni(), notices, latestProcessingDate);
+        auto* optionMenus = new OptionCellMenus(*registerView, *mainConnection, layout.velmoraIni(), notices,
+                                                latestProcessingDate, stationery);
         connect(registerView, &RegisterView::optionCellClicked, optionMenus, &OptionCellMenus::cellClicked);
         auto* checkedMenu =
             new CheckedMailingsMenu(*registerView, *mainConnection, layout.velmoraIni(), *changeOptionMenuButton,
-                                    notices, latestProcessingDate, [this] { vacuumTimer->start(); });
+                                    notices, latestProcessingDate, stationery, [this] { vacuumTimer->start(); });
         connect(registerView, &RegisterView::deleteFocusedRequested, checkedMenu, &CheckedMailingsMenu::deleteFocused);
         createPreview();
         createArchiveCopies();

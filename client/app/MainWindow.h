@@ -27,6 +27,7 @@ class ProgressDialog;
 class Database;
 class VacuumTimer;
 class ArchivePage;
+class StationeryPage;
 class PreviewRunner;
 class PreviewWindow;
 class RecipientPreviewRunner;
@@ -75,6 +76,10 @@ private:
     // The preview window and the register's recipient pictures, once the
     // register has its database.
     void createPreview();
+    // Matches the stored stationery with the settings and rebuilds the page and both menus.
+    void rebuildStationery();
+    // The stationery page's sets into the settings, then the rebuild.
+    void saveStationery();
     // The archive page's settings and the copy commands of the register menu.
     void createArchiveCopies();
     // What composing a letter needs of the installation and the session.
@@ -126,6 +131,8 @@ private:
     QStackedWidget* appMenuPages;
     QListWidget* chooseLanguageListBox;
     ArchivePage* archivePage;
+    StationeryPage* stationeryPage;
+    QStringList stationeryEntries;
     QLabel* versionLabel;
     QLabel* fundLabel;
     TotalsBox* totalsBox;

@@ -480,7 +480,7 @@ WizardSnapshot RecognitionWizard::startOfRun() {
     snapshot.c4 = c4CheckBox->isChecked();
     snapshot.attachments = attachments->files();
     snapshot.costCentre = costCentreChoice();
-    snapshot.paperName = QStringLiteral("Ohne");
+    snapshot.paperName = newLetterStationery;
     snapshot.latestProcessingDate = settings.latestProcessingDate;
     return snapshot;
 }

@@ -43,6 +43,8 @@ public:
 
     // The connection on which a cancelled batch deletes what its run stored.
     void setMainConnection(Database* connection) { mainConnection = connection; }
+    // The stationery of new letters: the first entry of the stationery menu.
+    void setNewLetterStationery(const QString& entry) { newLetterStationery = entry; }
 
     // Presets colour, duplex and C4 from the values saved at the last processing start.
     void presetOptions();
@@ -105,6 +107,7 @@ private:
     const Installation installation;
     const ServiceSettingsValues& settings;
     Database* mainConnection = nullptr;
+    QString newLetterStationery = QStringLiteral("Ohne");
     bool processing = false;
     QPointer<ProcessingThread> currentRun;
 

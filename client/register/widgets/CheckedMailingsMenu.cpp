@@ -50,7 +50,8 @@ const QList<Submenu> submenus = {
 
 CheckedMailingsMenu::CheckedMailingsMenu(RegisterView& view, Database& database, QString velmoraIni,
                                          QPushButton& button, OptionNotices notices,
-                                         std::function<QDate()> latestProcessingDate, std::function<void()> deleted)
+                                         std::function<QDate()> latestProcessingDate,
+                                         std::function<QStringList()> stationeryEntries, std::function<void()> deleted)
     : QObject(&view),
       view(view),
       database(database),
@@ -58,6 +59,7 @@ CheckedMailingsMenu::CheckedMailingsMenu(RegisterView& view, Database& database,
       menu(new QMenu(&button)),
       notices(notices),
       latestProcessingDate(std::move(latestProcessingDate)),
+      stationeryEntries(std::move(stationeryEntries)),
       deleted(std::move(deleted)) {
     menu->setObjectName("ChangeOptionPopupMenu");
     button.setMenu(menu);
@@ -83,6 +85,13 @@ void CheckedMailingsMenu::buildMenu() {
                     OptionCommands::setCostCentreOfCheckedMailings(database, view.model().checkedRows(), name));
             });
         }
+    }
+    QMenu* stationeryMenu = options->addMenu(QStringLiteral("Briefpapier"));
+    for (const QString& name : stationeryEntries()) {
+        stationeryMenu->addAction(name, this, [this, name] {
+            finishCommand(view, notices,
+                          OptionCommands::setStationeryOfCheckedMailings(database, view.model().checkedRows(), name));
+        });
     }
     for (const Submenu& submenu : submenus) {
         QMenu* entries = options->addMenu(Localisation::translateMarked(submenu.caption));

@@ -23,7 +23,7 @@ class CheckedMailingsMenu : public QObject {
 public:
     CheckedMailingsMenu(RegisterView& view, Database& database, QString velmoraIni, QPushButton& button,
                         OptionNotices notices, std::function<QDate()> latestProcessingDate,
-                        std::function<void()> deleted);
+                        std::function<QStringList()> stationeryEntries, std::function<void()> deleted);
 
     // Asks, then deletes the focused mailing.
     void deleteFocused();
@@ -40,5 +40,6 @@ private:
     QMenu* menu;
     OptionNotices notices;
     std::function<QDate()> latestProcessingDate;
+    std::function<QStringList()> stationeryEntries;
     std::function<void()> deleted;
 };

@@ -5,6 +5,7 @@
 #include "client/register/RegisterDateTime.h"
 #include "client/register/widgets/ProcessDateWindow.h"
 #include "client/register/widgets/RegisterView.h"
+#include "client/ui/UserNotice.h"
 #include "common/CostCentreList.h"
 #include "common/ProfileFile.h"
 
@@ -26,13 +27,15 @@ struct MenuEntry {
 }  // namespace
 
 OptionCellMenus::OptionCellMenus(RegisterView& view, Database& database, QString velmoraIni, OptionNotices notices,
-                                 std::function<QDate()> latestProcessingDate)
+                                 std::function<QDate()> latestProcessingDate,
+                                 std::function<QStringList()> stationeryEntries)
     : QObject(&view),
       view(view),
       database(database),
       velmoraIni(std::move(velmoraIni)),
       notices(notices),
-      latestProcessingDate(std::move(latestProcessingDate)) {}
+      latestProcessingDate(std::move(latestProcessingDate)),
+      stationeryEntries(std::move(stationeryEntries)) {}
 
 void OptionCellMenus::cellClicked(const RegisterRow& row, int column) {
     using namespace OptionCommands;
@@ -74,6 +77,16 @@ void OptionCellMenus::cellClicked(const RegisterRow& row, int column) {
                 entries.push_back({name, [&, name] { return setCostCentre(database, row, name); }});
             break;
         }
+        case 8: {
+            // A collection's stationery is refused before a menu opens.
+            if (row.isCollection) return finishCommand(view, notices, setStationery(database, row, {}));
+            if (const QString warning = voidStationeryNotice(database, row); !warning.isEmpty())
+                showUserNotice(warning);
+            menuName = QStringLiteral("PaperPopupMenu");
+            for (const QString& name : stationeryEntries())
+                entries.push_back({name, [&, name] { return setStationery(database, row, name); }});
+            break;
+        }
         case 11: {
             const qint32 id = row.id;
             auto* window = new ProcessDateWindow(
@@ -83,7 +96,7 @@ void OptionCellMenus::cellClicked(const RegisterRow& row, int column) {
             window->show();
             return;
         }
-        default: return;  // the stationery menu comes with the stationery sets
+        default: return;
     }
     QMenu menu;
     menu.setObjectName(menuName);

@@ -23,8 +23,9 @@ class OptionCellMenus : public QObject {
 public:
     // velmoraIni gives the defined cost centres; latestProcessingDate the last
     // date the processing date window offers.
+    // stationeryEntries gives the entries of the stationery menu as last built.
     OptionCellMenus(RegisterView& view, Database& database, QString velmoraIni, OptionNotices notices,
-                    std::function<QDate()> latestProcessingDate);
+                    std::function<QDate()> latestProcessingDate, std::function<QStringList()> stationeryEntries);
 
     void cellClicked(const RegisterRow& row, int column);
 
@@ -34,4 +35,5 @@ private:
     QString velmoraIni;
     OptionNotices notices;
     std::function<QDate()> latestProcessingDate;
+    std::function<QStringList()> stationeryEntries;
 };

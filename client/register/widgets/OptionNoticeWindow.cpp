@@ -95,4 +95,5 @@ void finishCommand(RegisterView& view, const OptionNotices& notices, const Comma
     }
     if (!outcome.notice.isEmpty()) showUserNotice(outcome.notice);
     notices.showFor(outcome);
+    if (outcome.stationeryRemoved && notices.stationeryRemoved) notices.stationeryRemoved();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -41,6 +43,8 @@ private:
 struct OptionNotices {
     OptionNoticeWindow* registeredMail = nullptr;
     OptionNoticeWindow* paymentForm = nullptr;
+    // Called when a command removed unused stationery copies (the store may shrink).
+    std::function<void()> stationeryRemoved;
 
     // Shows the notice a command asked for.
     void showFor(const CommandOutcome& outcome) const;

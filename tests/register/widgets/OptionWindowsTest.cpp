@@ -53,7 +53,8 @@ TEST(OptionNoticeWindowTest, TickedCheckBoxSwitchesTheNoticeOff) {
     const QString ini = folders.path("Velmora.ini");
     QWidget mainWindow;
     OptionNoticeWindow* notice = OptionNoticeWindow::registeredMail(ini, "https://example.invalid/rl", &mainWindow);
-    const OptionNotices notices{notice, nullptr};
+    OptionNotices notices;
+    notices.registeredMail = notice;
     CommandOutcome outcome;
     outcome.registeredMailNotice = true;
 

@@ -170,7 +170,8 @@ TEST_F(RegisterViewTest, ClicksOutsideTheOptionCellsAndOnTheProcessingDateRefres
 
 TEST_F(RegisterViewTest, OptionCellsFlipAtOnceAndTellTheRules) {
     const qint64 id = addWithPages(12);
-    OptionCellMenus menus(view, db, dbPath + ".ini", {}, [] { return QDate(); });
+    OptionCellMenus menus(
+        view, db, dbPath + ".ini", {}, [] { return QDate(); }, [] { return QStringList{"Ohne"}; });
     QObject::connect(&view, &RegisterView::optionCellClicked, &menus, &OptionCellMenus::cellClicked);
     view.loadRegister();
 
@@ -188,7 +189,8 @@ TEST_F(RegisterViewTest, MenuOfTheCheckedMailingsChangesThemAllWithCorrections) 
     const qint64 onePage = addWithPages(1);
     view.loadRegister();
     QPushButton button;
-    CheckedMailingsMenu commands(view, db, folders.path("Velmora.ini"), button, {}, {}, {});
+    CheckedMailingsMenu commands(view, db, folders.path("Velmora.ini"), button, {}, {},
+                                 [] { return QStringList{"Ohne"}; }, {});
     button.menu()->popup({0, 0});  // builds the entries
     QMenu* options = button.menu()->findChild<QMenu*>("ChangeOptionMenuItem");
     ASSERT_TRUE(options);
