@@ -55,10 +55,10 @@ TEST_F(InstallLayoutTest, TheProgramFolderHoldsProgramsDataAndPrinterFiles) {
         const QFileInfo file(installed(program));
         EXPECT_TRUE(file.isFile() && file.isExecutable()) << program;
     }
-    for (const char* data : {"cups/velmora.ppd", "res/global.ini", "res/lang.csv", "res/regions.csv"})
+    for (const char* data : {"cups/velmora.ppd", "res/global.ini", "res/lang.csv", "res/regions.csv",
+                             "media/letter_standard.pdf", "media/c4de.png"})
         EXPECT_TRUE(QFileInfo(installed(data)).isFile()) << data;
     EXPECT_EQ(readFile(installed("res/global.ini")), readFile(QStringLiteral(VELMORA_SOURCE_DIR) + "/res/global.ini"));
-    EXPECT_EQ(QFileInfo(installed("media")).isDir(), QFileInfo(QStringLiteral(VELMORA_SOURCE_DIR) + "/media").isDir());
 }
 
 TEST_F(InstallLayoutTest, DesktopEntriesStartTheInstalledPrograms) {
