@@ -92,6 +92,9 @@ PreviewWindow::PreviewWindow(PreviewRunner& runner, QString mediaFolder, QString
     recipientWindowContentImage = new QLabel(envelopeArea);
     recipientWindowContentImage->setObjectName("RecipientWindowContentImage");
     recipientWindowContentImage->setScaledContents(true);
+    // The envelope lies over the letter: its window is transparent, so only
+    // the part of the letter behind the window shows.
+    envelopeImage->raise();
     previewScrollBox->setWidget(envelopeArea);
     previewScrollBox->viewport()->installEventFilter(this);
     previewTabControl->addTab(previewScrollBox, "~client_register_preview_exterior");
