@@ -18,12 +18,14 @@
 #include "client/intake/widgets/ProcessErrorForm.h"
 #include "client/intake/widgets/RecognitionWizard.h"
 #include "client/register/BalanceLine.h"
+#include "client/register/CostCentreSettings.h"
 #include "client/register/RegisterColumns.h"
 #include "client/register/RegisterModel.h"
 #include "client/register/RegisterTotals.h"
 #include "client/register/StationerySettings.h"
 #include "client/register/widgets/CheckedMailingsMenu.h"
 #include "client/register/widgets/CollectionControls.h"
+#include "client/register/widgets/CostCentrePage.h"
 #include "client/register/widgets/OptionCellMenus.h"
 #include "client/register/widgets/RecipientPanel.h"
 #include "client/register/widgets/RegisterGrid.h"
@@ -85,6 +87,7 @@ constexpr int languageMenuItem = 0;
 constexpr int archiveMenuItem = 2;
 constexpr int hotFolderMenuItem = 3;
 constexpr int stationeryMenuItem = 4;
+constexpr int costCentreMenuItem = 5;
 constexpr int diagnosticsMenuItem = 8;
 
 constexpr int registerPage = 0;
@@ -199,6 +202,9 @@ void MainWindow::buildWidgets() {
     stationeryPage = new StationeryPage(appMenuPages);
     delete appMenuPages->widget(stationeryMenuItem);
     appMenuPages->insertWidget(stationeryMenuItem, stationeryPage);
+    costCentrePage = new CostCentrePage(appMenuPages);
+    delete appMenuPages->widget(costCentreMenuItem);
+    appMenuPages->insertWidget(costCentreMenuItem, costCentrePage);
     auto* languagePage = appMenuPages->widget(languageMenuItem);
     auto* languageColumn = new QVBoxLayout(languagePage);
     languageColumn->addWidget(new QLabel("~client_text_language_select", languagePage));
@@ -220,6 +226,7 @@ void MainWindow::buildWidgets() {
         // Closing the menu keeps what its pages show.
         if (!open) {
             saveStationery();
+            saveCostCentres();
             archivePage->save();
         }
         mainArea->setCurrentIndex(open ? appMenuPage : registerPage);
@@ -502,6 +509,28 @@ void MainWindow::saveStationery() {
     registerView->loadRegister();
 }
 
+void MainWindow::saveCostCentres() {
+    CostCentreTable table = costCentrePage->table();
+    for (const QString& message : costCentreCorrectionMessages(validateCostCentres(table.names)))
+        showUserNotice(message);
+    costCentrePage->showTable(table);
+    try {
+        table.save(layout.velmoraIni());
+    } catch (const profile::WriteError& error) {
+        Log::error(QString::fromUtf8(error.what()));
+    }
+    registerView->setCostCentresDefined(!table.definedNames().isEmpty());
+    wizard->fillCostCentres();
+    if (firstActivation) return;
+    try {
+        // Unsent letters lose cost centres that are no longer defined.
+        if (::clearUndefinedCostCentres(layout.mainDb(), QStringList{"Kostenstellen-Bezeichnung"} + table.names) > 0)
+            registerView->loadRegister();
+    } catch (const std::exception& error) {
+        Log::error(QString::fromUtf8(error.what()));
+    }
+}
+
 void MainWindow::createPreview() {
     const CompositionEnvironment environment = compositionEnvironment();
     previewRunner = std::make_unique<PreviewRunner>(layout.mainDb(), environment);
@@ -560,6 +589,8 @@ void MainWindow::runFirstActivation() {
         processServerSettings();
         registerView->attach(*mainConnection, layout.mainDb(), serviceSettings);
         rebuildStationery();
+        costCentrePage->showTable(CostCentreTable::load(layout.velmoraIni()));
+        registerView->setCostCentresDefined(!costCentrePage->table().definedNames().isEmpty());
         const OptionNotices notices{
             OptionNoticeWindow::registeredMail(layout.velmoraIni(), provider.certifiedMailInfoUrl, this),
             OptionNoticeWindow::paymentForm(layout.velmoraIni(), this), [this] { vacuumTimer->start(); }};

@@ -28,6 +28,7 @@ class Database;
 class VacuumTimer;
 class ArchivePage;
 class StationeryPage;
+class CostCentrePage;
 class PreviewRunner;
 class PreviewWindow;
 class RecipientPreviewRunner;
@@ -80,6 +81,9 @@ private:
     void rebuildStationery();
     // The stationery page's sets into the settings, then the rebuild.
     void saveStationery();
+    // The cost-centre page made valid (with the messages of what changed) and
+    // written; the menus follow, unsent letters lose undefined cost centres.
+    void saveCostCentres();
     // The archive page's settings and the copy commands of the register menu.
     void createArchiveCopies();
     // What composing a letter needs of the installation and the session.
@@ -132,6 +136,7 @@ private:
     QListWidget* chooseLanguageListBox;
     ArchivePage* archivePage;
     StationeryPage* stationeryPage;
+    CostCentrePage* costCentrePage;
     QStringList stationeryEntries;
     QLabel* versionLabel;
     QLabel* fundLabel;

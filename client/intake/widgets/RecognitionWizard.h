@@ -48,6 +48,8 @@ public:
 
     // Presets colour, duplex and C4 from the values saved at the last processing start.
     void presetOptions();
+    // The cost-centre choice from the defined cost centres, the default one chosen.
+    void fillCostCentres();
     // Rebuilds the job list from the intake folders, oldest job first; not
     // while a batch is processing.
     void findAllFiles();
@@ -79,7 +81,6 @@ private:
 
     void buildWidgets();
     void addHelpText(QWidget* control, const QString& text);
-    void fillCostCentres();
     void pageCountChanged(int pages);
     void selectAll(bool selected);
     void deleteSelectedJobs();
