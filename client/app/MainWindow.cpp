@@ -1,5 +1,7 @@
 #include "client/app/MainWindow.h"
 
+#include "client/app/LoginDataPage.h"
+#include "client/app/SetupAssistant.h"
 #include "client/archive/ArchiveSettings.h"
 #include "client/archive/widgets/ArchivePage.h"
 #include "client/archive/widgets/CheckedLetterCopies.h"
@@ -84,6 +86,7 @@ const char* const appMenuItems[] = {
     "~client_menue_stationery",       "Kostenstelle(n)",     "~client_menue_proxy",   "~client_menue_info",
     "~client_header_diagnostic"};
 constexpr int languageMenuItem = 0;
+constexpr int loginMenuItem = 1;
 constexpr int archiveMenuItem = 2;
 constexpr int hotFolderMenuItem = 3;
 constexpr int stationeryMenuItem = 4;
@@ -160,6 +163,19 @@ void MainWindow::buildWidgets() {
     otherRow->addWidget(importButton);
     otherRow->addWidget(implodeMenuButton);
     otherRow->addWidget(previewButton);
+    // The service's web pages.
+    const std::pair<const char*, QString ProviderConfig::*> webButtons[] = {
+        {"CustomerCenterButton", &ProviderConfig::webInterfaceUrl},
+        {"IncreaseFundButton", &ProviderConfig::chargeUrl},
+        {"FAQButton", &ProviderConfig::documentationUrl}};
+    const char* const webCaptions[] = {"~client_button_open_center", "~client_button_charge", "~client_button_faq"};
+    for (int i = 0; i < 3; ++i) {
+        auto* button = new QPushButton(webCaptions[i], otherBox);
+        button->setObjectName(webButtons[i].first);
+        const QString ProviderConfig::*url = webButtons[i].second;
+        connect(button, &QPushButton::clicked, this, [this, url] { openWebPage(provider.*url); });
+        otherRow->addWidget(button);
+    }
     otherRow->addStretch();
     column->addWidget(otherBox);
 
@@ -196,6 +212,16 @@ void MainWindow::buildWidgets() {
     auto* hotFolderPage = new HotFolderPage(layout, appMenuPages);
     delete appMenuPages->widget(hotFolderMenuItem);
     appMenuPages->insertWidget(hotFolderMenuItem, hotFolderPage);
+    loginDataPage = new LoginDataPage(appMenuPages);
+    delete appMenuPages->widget(loginMenuItem);
+    appMenuPages->insertWidget(loginMenuItem, loginDataPage);
+    connect(loginDataPage, &LoginDataPage::forgottenPasswordRequested, this,
+            [this] { openWebPage(provider.lostPasswordUrl); });
+    setupAssistentTimer = new QTimer(this);
+    setupAssistentTimer->setObjectName("SetupAssistentTimer");
+    setupAssistentTimer->setSingleShot(true);
+    setupAssistentTimer->setInterval(1000);
+    connect(setupAssistentTimer, &QTimer::timeout, this, &MainWindow::showSetupAssistant);
     archivePage = new ArchivePage(layout.velmoraIni(), appMenuPages);
     delete appMenuPages->widget(archiveMenuItem);
     appMenuPages->insertWidget(archiveMenuItem, archivePage);
@@ -225,9 +251,11 @@ void MainWindow::buildWidgets() {
     connect(appButton, &QToolButton::toggled, this, [this](bool open) {
         // Closing the menu keeps what its pages show.
         if (!open) {
+            if (setupAssistant) setupAssistant->hide();
             saveStationery();
             saveCostCentres();
             archivePage->save();
+            saveLoginData(loginDataPage->loginData());
         }
         mainArea->setCurrentIndex(open ? appMenuPage : registerPage);
     });
@@ -531,6 +559,33 @@ void MainWindow::saveCostCentres() {
     }
 }
 
+void MainWindow::saveLoginData(const LoginData& login) {
+    if (firstActivation) return;
+    try {
+        login.save(layout.velmoraIni());
+    } catch (const profile::WriteError& error) {
+        Log::error(QString::fromUtf8(error.what()));
+    }
+    requestServerSettings();
+}
+
+void MainWindow::showSetupAssistant() {
+    if (!setupAssistant) {
+        setupAssistant = std::make_unique<SetupAssistant>(this);
+        connect(setupAssistant.get(), &SetupAssistant::loginDataEntered, this, [this](const LoginData& login) {
+            loginDataPage->showLoginData(login);
+            saveLoginData(login);
+        });
+        connect(setupAssistant.get(), &SetupAssistant::registrationRequested, this,
+                [this] { openWebPage(provider.registrationUrl); });
+        connect(setupAssistant.get(), &SetupAssistant::forgottenPasswordRequested, this,
+                [this] { openWebPage(provider.lostPasswordUrl); });
+    }
+    setupAssistant->showWith(loginDataPage->loginData());
+}
+
+void MainWindow::openWebPage(const QString& url) { QDesktopServices::openUrl(QUrl(url)); }
+
 void MainWindow::createPreview() {
     const CompositionEnvironment environment = compositionEnvironment();
     previewRunner = std::make_unique<PreviewRunner>(layout.mainDb(), environment);
@@ -588,6 +643,7 @@ void MainWindow::runFirstActivation() {
         processServerSettings();
         processServerSettings();
         registerView->attach(*mainConnection, layout.mainDb(), serviceSettings);
+        loginDataPage->showLoginData(LoginData::load(layout.velmoraIni()));
         rebuildStationery();
         costCentrePage->showTable(CostCentreTable::load(layout.velmoraIni()));
         registerView->setCostCentresDefined(!costCentrePage->table().definedNames().isEmpty());
@@ -707,6 +763,8 @@ void MainWindow::processServerSettings() {
 void MainWindow::requestServerSettings() {
     const LoginData login = LoginData::load(layout.velmoraIni());
     const SettingsExchangeResult result = settingsExchange->request(login);
+    if (result.outcome == SettingsExchangeResult::Outcome::LoginMissing || result.credentialsRefused)
+        setupAssistentTimer->start();
     if (result.outcome == SettingsExchangeResult::Outcome::LoginMissing) return;
     const std::optional<QString> balance = balanceLineText(result.balance, login.userName);
     const bool failed = result.outcome == SettingsExchangeResult::Outcome::TransferFailed;

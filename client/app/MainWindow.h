@@ -4,6 +4,7 @@
 #include "client/register/RegisterPage.h"
 #include "client/service/ServiceSettingsValues.h"
 #include "common/FolderLayout.h"
+#include "common/LoginData.h"
 #include "common/ProviderConfig.h"
 
 #include <QMainWindow>
@@ -29,6 +30,9 @@ class VacuumTimer;
 class ArchivePage;
 class StationeryPage;
 class CostCentrePage;
+class LoginDataPage;
+class SetupAssistant;
+class QTimer;
 class PreviewRunner;
 class PreviewWindow;
 class RecipientPreviewRunner;
@@ -84,6 +88,10 @@ private:
     // The cost-centre page made valid (with the messages of what changed) and
     // written; the menus follow, unsent letters lose undefined cost centres.
     void saveCostCentres();
+    // Writes the login data and exchanges the settings with them.
+    void saveLoginData(const LoginData& login);
+    void showSetupAssistant();
+    void openWebPage(const QString& url);
     // The archive page's settings and the copy commands of the register menu.
     void createArchiveCopies();
     // What composing a letter needs of the installation and the session.
@@ -137,6 +145,9 @@ private:
     ArchivePage* archivePage;
     StationeryPage* stationeryPage;
     CostCentrePage* costCentrePage;
+    LoginDataPage* loginDataPage;
+    QTimer* setupAssistentTimer;
+    std::unique_ptr<SetupAssistant> setupAssistant;
     QStringList stationeryEntries;
     QLabel* versionLabel;
     QLabel* fundLabel;

@@ -1,0 +1,36 @@
+#include "client/app/LoginDataPage.h"
+
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+void addLoginFields(QWidget* form, QLineEdit*& userName, QLineEdit*& password) {
+    auto* fields = new QFormLayout;
+    userName = new QLineEdit(form);
+    userName->setObjectName("UserNameEdit");
+    password = new QLineEdit(form);
+    password->setObjectName("PasswordEdit");
+    password->setEchoMode(QLineEdit::Password);
+    fields->addRow("~client_label_email", userName);
+    fields->addRow("~client_label_password", password);
+    static_cast<QBoxLayout*>(form->layout())->addLayout(fields);
+}
+
+LoginDataPage::LoginDataPage(QWidget* parent) : QWidget(parent) {
+    setObjectName("AppMenuPageLoginData");
+    auto* column = new QVBoxLayout(this);
+    addLoginFields(this, userNameEdit, passwordEdit);
+    auto* forgotten = new QPushButton("~client_button_forgot_login", this);
+    forgotten->setObjectName("ForgottenPasswordButton");
+    column->addWidget(forgotten, 0, Qt::AlignLeft);
+    column->addStretch();
+    connect(forgotten, &QPushButton::clicked, this, &LoginDataPage::forgottenPasswordRequested);
+}
+
+void LoginDataPage::showLoginData(const LoginData& login) {
+    userNameEdit->setText(login.userName);
+    passwordEdit->setText(login.password);
+}
+
+LoginData LoginDataPage::loginData() const { return {userNameEdit->text(), passwordEdit->text()}; }
