@@ -9,6 +9,7 @@
 #include "client/register/RegisterTotals.h"
 #include "client/store/Database.h"
 #include "client/store/MailingDeletion.h"
+#include "client/store/StationeryStore.h"
 #include "client/store/Transaction.h"
 
 #include <algorithm>
@@ -142,6 +143,12 @@ int setCommand(const RegisterCommandContext& context, const QStringList& argumen
     if (option == "costcentre") {
         outcome = checked ? OptionCommands::setCostCentreOfCheckedMailings(context.database, *rows, value)
                           : OptionCommands::setCostCentre(context.database, rows->first(), value);
+    } else if (option == "paper") {
+        // The name of a stationery set as its menu entry shows it; "Ohne" for none.
+        if (value != StationeryStore::without && !StationeryStore::newestSetId(context.database, value))
+            return refuse(context, "no stationery set named " + value);
+        outcome = checked ? OptionCommands::setStationeryOfCheckedMailings(context.database, *rows, value)
+                          : OptionCommands::setStationery(context.database, rows->first(), value);
     } else if (option == "processdate") {
         const QDate date = value == "asap" ? QDate() : QDate::fromString(value, Qt::ISODate);
         if (value != "asap" && !date.isValid()) return exitUsage;

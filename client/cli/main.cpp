@@ -199,7 +199,7 @@ int main(int argc, char* argv[]) {
         "velmora-cli list [--sent]                        list the mailings of a register page\n"
         "velmora-cli check ID...|--all|--none            mark mailings\n"
         "velmora-cli set ID|--checked OPTION VALUE        change an option (region, certified, payment, color,\n"
-        "                                                 duplex, c4, costcentre, processdate)\n"
+        "                                                 duplex, c4, paper, costcentre, processdate)\n"
         "velmora-cli delete ID...|--checked               delete mailings\n"
         "velmora-cli totals                               the totals of the checked mailings\n"
         "velmora-cli sync [--ca-bundle FILE]              exchange the settings with the service (balance, prices)\n"

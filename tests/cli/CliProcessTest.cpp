@@ -182,6 +182,11 @@ TEST_F(CliProcessTest, RegisterCommandsChangeCheckAndDeleteMailings) {
     EXPECT_EQ(c4.objects[0]["c4"].toInt(), 1);
     EXPECT_EQ(cli({"set", "1", "c4", "7"}).exitCode, 1);
     EXPECT_EQ(cli({"set", "99", "color", "0"}).exitCode, 2);
+    EXPECT_EQ(cli({"set", "1", "paper", "Ohne"}).exitCode, 0);
+    const CliRun unknownPaper = cli({"set", "1", "paper", "Unbekannt"});
+    EXPECT_EQ(unknownPaper.exitCode, 2);
+    ASSERT_EQ(unknownPaper.objects.size(), 1);
+    EXPECT_EQ(unknownPaper.objects[0]["error"].toString(), "no stationery set named Unbekannt");
 
     ASSERT_EQ(cli({"delete", "--checked"}).exitCode, 0);
     EXPECT_EQ(cli({"list"}).objects.size(), 4);
