@@ -2,6 +2,8 @@
 
 #include "common/ProfileFile.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QUrl>
 
 namespace {
@@ -27,6 +29,11 @@ ProviderConfig ProviderConfig::load(const QString& path) {
     config.providerId = settings("providerid");
     config.lang = settings("lang", "de");
     config.addressPattern = settings("addresspattern", R"(^(D\s?\-\s?)?\d{4,5}\s+.+$)");
+    if (const QString caFile = settings("cafile"); !caFile.isEmpty()) {
+        // res/global.ini lies one folder below the program folder.
+        const QDir programFolder = QFileInfo(path).absoluteDir().filePath("..");
+        config.caFile = QDir::cleanPath(programFolder.absoluteFilePath(caFile));
+    }
     config.registrationUrl = url("registration");
     config.lostPasswordUrl = url("lostpassword");
     config.webInterfaceUrl = url("webinterface");

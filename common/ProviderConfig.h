@@ -10,6 +10,10 @@ struct ProviderConfig {
     QString providerId;
     QString lang;
     QString addressPattern;
+    // Trusted roots for the service instead of the system's (a demo service
+    // with its own authority); empty for the system trust store. A relative
+    // path counts from the program folder.
+    QString caFile;
 
     QString registrationUrl;
     QString lostPasswordUrl;

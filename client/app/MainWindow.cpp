@@ -339,6 +339,7 @@ bool MainWindow::create() {
 
 void MainWindow::createIntakeWindows() {
     httpClient = std::make_unique<HttpClient>();
+    if (!provider.caFile.isEmpty()) httpClient->setCaBundle(provider.caFile);
     CountryListDownload countryLists(*httpClient, provider, layout,
                                      {[this](const QString& progressText) {
                                           setEnabled(false);

@@ -22,7 +22,8 @@ int syncCommand(const ProviderConfig& provider, const FolderLayout& folders, con
                 const std::function<void(const QString&)>& print) {
     const LoginData login = LoginData::load(folders.velmoraIni());
     HttpClient http;
-    if (!caBundle.isEmpty()) http.setCaBundle(caBundle);
+    if (const QString roots = caBundle.isEmpty() ? provider.caFile : caBundle; !roots.isEmpty())
+        http.setCaBundle(roots);
     ServiceSettingsValues values;
     QJsonArray notices;
     SettingsExchangeHooks hooks;

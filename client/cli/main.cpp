@@ -221,7 +221,7 @@ int main(int argc, char* argv[]) {
         {"checked", "set, delete, combine, separate: all checked mailings."},
         {"all", "check: every mailing of the ready-to-send page."},
         {"none", "check: no mailing."},
-        {"ca-bundle", "sync: trusted root certificates (PEM) instead of the system's.", "file"},
+        {"ca-bundle", "sync: trusted root certificates (PEM) instead of the provider's or the system's.", "file"},
         {"auto", "combine: the letters of every recipient who has several."},
     });
     parser.process(app);

@@ -4,6 +4,7 @@
 #include "QtPrinters.h"
 #include "TestFolders.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -40,6 +41,26 @@ TEST(ProviderConfig, EmptyOrMissingRequiredValuesAreNamed) {
     EXPECT_EQ(ProviderConfig::load(folders.path("global.ini")).missingRequiredKeys(),
               QStringList{"settings/providerid"});
     EXPECT_EQ(ProviderConfig::load(folders.path("absent.ini")).missingRequiredKeys().size(), 10);
+}
+
+// The service's own certificate authority: a relative path counts from the
+// program folder (res/global.ini lies one below it); none means the system's.
+TEST(ProviderConfig, CaFileCountsFromTheProgramFolder) {
+    TestFolders folders;
+    QDir().mkpath(folders.path("program/res"));
+    const QString ini = folders.path("program/res/global.ini");
+    const struct {
+        QByteArray line;
+        QString caFile;
+    } cases[] = {
+        {"", {}},
+        {"cafile=sandbox/tls/ca.pem\n", folders.path("program/sandbox/tls/ca.pem")},
+        {"cafile=/etc/velmora/ca.pem\n", "/etc/velmora/ca.pem"},
+    };
+    for (const auto& c : cases) {
+        write(ini, QByteArray(completeConfig).replace("[url]", c.line + "[url]"));
+        EXPECT_EQ(ProviderConfig::load(ini).caFile, c.caFile) << c.line.constData();
+    }
 }
 
 TEST(ProviderConfig, ShippedExampleIsComplete) {

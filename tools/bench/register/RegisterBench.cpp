@@ -5,11 +5,14 @@
 //   register_bench measure FILE               prints the figures and the RESULT line
 #include "BenchDatabase.h"
 
+#include "client/register/CollectionCommands.h"
+#include "client/register/CollectionQueries.h"
 #include "client/register/OptionCommands.h"
 #include "client/register/RegisterModel.h"
 #include "client/register/RegisterQuery.h"
 #include "client/service/ServiceSettingsValues.h"
 #include "client/store/Database.h"
+#include "client/store/Transaction.h"
 #include "platform/MemoryTuning.h"
 
 #include <QCoreApplication>
@@ -117,6 +120,33 @@ double bulkChangeSeconds(const QString& file, const ServiceSettingsValues& setti
     return timer.nsecsElapsed() / 1e9;
 }
 
+// Combining 2,000 pairs of letters, each in its own savepoint as "combine all"
+// does, and the reload that follows, on a copy of the file.
+double combineSeconds(const QString& file, const ServiceSettingsValues& settings) {
+    constexpr int groups = 2000;
+    Database database(file);
+    RegisterModel model;
+    model.setSortState(benchSort);
+    model.load(database, loadInput, settings);
+    QList<CollectionGroup> pairs;
+    for (int group = 0; group < groups && 2 * group + 1 < model.rowCount(); ++group)
+        pairs << lettersWithIds(database, loadInput.search, {model.row(2 * group).id, model.row(2 * group + 1).id});
+    QElapsedTimer timer;
+    timer.start();
+    int combined = 0;
+    inTransaction(database, [&] {
+        for (const CollectionGroup& pair : pairs)
+            combined += CollectionCommands::combineGroup(database, pair).combined ? 1 : 0;
+    });
+    model.load(database, loadInput, settings);
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    if (combined != pairs.size()) {
+        std::fprintf(stderr, "only %d of %lld pairs were combined\n", combined, qlonglong(pairs.size()));
+        std::exit(1);
+    }
+    return seconds;
+}
+
 int measure(const QString& file) {
     const ServiceSettingsValues settings = priceList();
     const QByteArray script = shellScript();
@@ -138,13 +168,19 @@ int measure(const QString& file) {
         std::printf("run %d: bulk duplex change and reload %.3f s\n", run, bulkTimes.back());
     }
     QFile::remove(copy);
+    if (!QFile::copy(file, copy)) return 1;
+    const double combineTime = combineSeconds(copy, settings);
+    std::printf("combine of 2000 pairs and reload %.3f s\n", combineTime);
+    QFile::remove(copy);
     const double bulkRatio = median(bulkTimes) / median(loadTimes);
+    const double combineRatio = combineTime / median(loadTimes);
     const double ratio = median(loadTimes) / median(shellTimes);
     std::printf("rows: %d, rows memory: %.1f MB (%.0f bytes per row)\n", load.rows, load.rowsMb,
                 load.rowsMb * 1024 * 1024 / std::max(load.rows, 1));
     std::printf("median register load %.3f s, median sqlite3 shell %.3f s\n", median(loadTimes), median(shellTimes));
     std::printf("median bulk change and reload %.3f s\n", median(bulkTimes));
-    std::printf("RESULT ratio=%.2f rows_mb=%.1f bulk_ratio=%.2f\n", ratio, load.rowsMb, bulkRatio);
+    std::printf("RESULT ratio=%.2f rows_mb=%.1f bulk_ratio=%.2f combine_ratio=%.2f\n", ratio, load.rowsMb, bulkRatio,
+                combineRatio);
     return 0;
 }
 
