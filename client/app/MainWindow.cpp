@@ -1,5 +1,6 @@
 #include "client/app/MainWindow.h"
 
+#include "client/app/InfoPage.h"
 #include "client/app/LoginDataPage.h"
 #include "client/app/SetupAssistant.h"
 #include "client/archive/ArchiveSettings.h"
@@ -91,6 +92,7 @@ constexpr int archiveMenuItem = 2;
 constexpr int hotFolderMenuItem = 3;
 constexpr int stationeryMenuItem = 4;
 constexpr int costCentreMenuItem = 5;
+constexpr int infoMenuItem = 7;
 constexpr int diagnosticsMenuItem = 8;
 
 constexpr int registerPage = 0;
@@ -212,6 +214,10 @@ void MainWindow::buildWidgets() {
     auto* hotFolderPage = new HotFolderPage(layout, appMenuPages);
     delete appMenuPages->widget(hotFolderMenuItem);
     appMenuPages->insertWidget(hotFolderMenuItem, hotFolderPage);
+    auto* infoPage = new InfoPage(
+        platform::programFolder(), [](const QUrl& url) { QDesktopServices::openUrl(url); }, appMenuPages);
+    delete appMenuPages->widget(infoMenuItem);
+    appMenuPages->insertWidget(infoMenuItem, infoPage);
     loginDataPage = new LoginDataPage(appMenuPages);
     delete appMenuPages->widget(loginMenuItem);
     appMenuPages->insertWidget(loginMenuItem, loginDataPage);
