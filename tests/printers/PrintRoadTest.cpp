@@ -5,16 +5,21 @@
 // client itself is played by velmora-cli (the same operations); the helper
 // starts a probe in its place that records the start.
 #include "LetterJobs.h"
-#include "support/PrivateCupsServer.h"
 #include "ProcessTestSupport.h"
 #include "QtPrinters.h"
 #include "TestFolders.h"
+#include "WidgetTestApplication.h"
 #include "common/FolderLayout.h"
 #include "common/ProviderConfig.h"
+#include "printsmith/JobClaim.h"
+#include "printsmith/PrintsmithWindow.h"
+#include "printsmith/SaveDialog.h"
+#include "support/PrivateCupsServer.h"
 
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -96,9 +101,10 @@ TEST_F(PrintRoadTest, PrintedLettersReachTheRegister) {
     EXPECT_FALSE(QFile::exists(intake + jobs[0]));
 }
 
-// The print-to-PDF queue: the job waits in the user's printsmith folder and
-// the helper starts printsmith for it (printsmith's own tests take it from there).
-TEST_F(PrintRoadTest, PrintToPdfJobWaitsForPrintsmith) {
+// The print-to-PDF queue: the job waits in the user's printsmith folder, the
+// helper starts printsmith for it, and printsmith (here in the test's process,
+// its save dialog answered by the test) writes the PDF with the letter's text.
+TEST_F(PrintRoadTest, PrintToPdfJobBecomesThePdfFileTheUserChose) {
     const QString job = folders.path("Brief.ps");
     ASSERT_TRUE(writeLetterPostScript(job, {firstRecipient}));
 
@@ -114,6 +120,21 @@ TEST_F(PrintRoadTest, PrintToPdfJobWaitsForPrintsmith) {
                readFile(programFolder + "started.txt").contains("printsmith");
     })) << "waiting: "
         << QDir(waiting).entryList(QDir::Files | QDir::Hidden).join(", ").toStdString();
+
+    const QString chosen = folders.path("Angebot.pdf");
+    setSaveDialogAnswer([&](const SaveDialogRequest&) { return chosen; });
+    QDir().mkpath(layout().appDataFolder);
+    const QString claimed = claimFirstJob(waiting);
+    ASSERT_FALSE(claimed.isEmpty());
+    PrintsmithWindow printsmith(layout(), claimed, "/usr/bin/gs", {1, 1000});
+    printsmith.start();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(chosen) && !QFile::exists(claimed); }, 60000));
+    setSaveDialogAnswer({});
+    QProcess text;
+    text.start("pdftotext", {chosen, "-"});
+    ASSERT_TRUE(text.waitForFinished());
+    const QString letter = QString::fromUtf8(text.readAllStandardOutput());
+    for (const QString& line : firstRecipient) EXPECT_TRUE(letter.contains(line)) << line.toStdString();
 }
 
 }  // namespace

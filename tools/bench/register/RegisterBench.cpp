@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <vector>
 
 namespace {
@@ -128,9 +129,22 @@ double combineSeconds(const QString& file, const ServiceSettingsValues& settings
     RegisterModel model;
     model.setSortState(benchSort);
     model.load(database, loadInput, settings);
+    // Pairs of single letters of a few pages to the same region, so that every
+    // pair can be combined.
     QList<CollectionGroup> pairs;
-    for (int group = 0; group < groups && 2 * group + 1 < model.rowCount(); ++group)
-        pairs << lettersWithIds(database, loadInput.search, {model.row(2 * group).id, model.row(2 * group + 1).id});
+    std::map<int, qint32> waiting;  // by region: a letter waiting for its partner
+    for (int position = 0; position < model.rowCount() && pairs.size() < groups; ++position) {
+        const RegisterRow& row = model.row(position);
+        if (row.isCollection || row.pageCount > 4) continue;
+        const auto partner = waiting.find(row.region);
+        if (partner == waiting.end()) {
+            waiting[row.region] = row.id;
+            continue;
+        }
+        CollectionGroup pair = lettersWithIds(database, loadInput.search, {partner->second, row.id});
+        waiting.erase(partner);
+        if (pair.size() == 2) pairs << pair;
+    }
     QElapsedTimer timer;
     timer.start();
     int combined = 0;
