@@ -5,6 +5,8 @@
 #include "client/store/StationeryStore.h"
 #include "client/store/Transaction.h"
 
+#include <map>
+
 namespace OptionCommands {
 namespace {
 
@@ -45,32 +47,50 @@ const char* columnName(BulkColumn column) {
     return "";
 }
 
-// The value the bulk change writes for the row instead of v.
-int correctedForRow(Database& database, const RegisterRow& row, BulkColumn column, int v) {
+// What the bulk change writes for the row instead of v: the corrected value,
+// and for letters going abroad with drop-in registered mail the standard kind.
+struct Correction {
+    int value;
+    bool certifiedToStandard = false;
+};
+
+Correction correctedForRow(const RegisterRow& row, BulkColumn column, int v) {
     const int pages = row.pageCount;
     const int rowSheets = sheets(row);
     switch (column) {
-        case BulkColumn::CertifiedMail: return v == dropIn && row.region == abroad ? standardRegistered : v;
+        case BulkColumn::CertifiedMail: return {v == dropIn && row.region == abroad ? standardRegistered : v};
         case BulkColumn::Region:
-            if (v != abroad) return v;
-            if (rowSheets > maxSheetsAbroad) return row.region;
-            if (row.certifiedMail == dropIn) updateInteger(database, "CertifiedMail", standardRegistered, row.id);
-            return v;
+            if (v != abroad) return {v};
+            if (rowSheets > maxSheetsAbroad) return {row.region};
+            return {v, row.certifiedMail == dropIn};
         case BulkColumn::Duplex:
-            if (pages < 2) return 0;
+            if (pages < 2) return {0};
             if (v == 0 && ((row.region == abroad && !row.c4 && pages > maxSheetsInLongEnvelope) ||
                            (row.region != abroad && pages > maxPagesOneSided)))
-                return 1;
-            return v;
+                return {1};
+            return {v};
         case BulkColumn::C4:
-            if (row.region == abroad) return v == 0 && rowSheets > maxSheetsInLongEnvelope ? 1 : v;
-            if (v == 0 && rowSheets > maxSheetsInLongEnvelope && rowSheets <= maxSheetsInC4) return 1;
-            if (v != 0 && rowSheets > maxSheetsInC4) return 0;
-            return v;
+            if (row.region == abroad) return {v == 0 && rowSheets > maxSheetsInLongEnvelope ? 1 : v};
+            if (v == 0 && rowSheets > maxSheetsInLongEnvelope && rowSheets <= maxSheetsInC4) return {1};
+            if (v != 0 && rowSheets > maxSheetsInC4) return {0};
+            return {v};
         case BulkColumn::PaymentForm:
-        case BulkColumn::Color: return v;
+        case BulkColumn::Color: return {v};
     }
-    return v;
+    return {v};
+}
+
+// One statement for all mailings that get the same value; the ids travel as
+// one bound JSON array, never as statement text.
+void updateIntegerOfMailings(Database& database, const char* column, int value, const QList<qint32>& ids) {
+    QStringList list;
+    list.reserve(ids.size());
+    for (const qint32 id : ids) list << QString::number(id);
+    database.addIntegerParameter(":Value", value);
+    database.addTextParameter(":Ids", '[' + list.join(',') + ']');
+    database.execute(QStringLiteral("Update \"Mailings\" SET \"%1\" = :Value WHERE \"Id\" IN "
+                                    "(SELECT value FROM json_each(:Ids))")
+                         .arg(QLatin1String(column)));
 }
 
 }  // namespace
@@ -274,13 +294,21 @@ CommandOutcome changeCheckedMailings(Database& database, const QList<RegisterRow
                                      int value) {
     if (checkedRows.isEmpty()) return refused(Localisation::text("client_text_check_letter"));
     int lastWritten = value;
+    std::map<int, QList<qint32>> idsByValue;
+    QList<qint32> certifiedToStandard;
+    for (const RegisterRow& row : checkedRows) {
+        const Correction correction = correctedForRow(row, column, value);
+        lastWritten = correction.value;
+        idsByValue[correction.value] << row.id;
+        if (correction.certifiedToStandard) certifiedToStandard << row.id;
+    }
     inTransaction(
         database,
         [&] {
-            for (const RegisterRow& row : checkedRows) {
-                lastWritten = correctedForRow(database, row, column, value);
-                updateInteger(database, columnName(column), lastWritten, row.id);
-            }
+            if (!certifiedToStandard.isEmpty())
+                updateIntegerOfMailings(database, "CertifiedMail", standardRegistered, certifiedToStandard);
+            for (const auto& [written, ids] : idsByValue)
+                updateIntegerOfMailings(database, columnName(column), written, ids);
         },
         QStringLiteral("ChangeOptionOfAllCheckedMailings"));
     CommandOutcome outcome = written();
