@@ -664,7 +664,11 @@ void MainWindow::runFirstActivation() {
         connect(registerView, &RegisterView::optionCellClicked, optionMenus, &OptionCellMenus::cellClicked);
         auto* checkedMenu =
             new CheckedMailingsMenu(*registerView, *mainConnection, layout.velmoraIni(), *changeOptionMenuButton,
-                                    notices, latestProcessingDate, stationery, [this] { vacuumTimer->start(); });
+                                    notices, latestProcessingDate, stationery, [this] {
+                                        // Deleted letters leave the preview and free room in the store.
+                                        if (previewWindow) previewWindow->hidePreview();
+                                        vacuumTimer->start();
+                                    });
         connect(registerView, &RegisterView::deleteFocusedRequested, checkedMenu, &CheckedMailingsMenu::deleteFocused);
         createPreview();
         createArchiveCopies();

@@ -22,9 +22,11 @@ constexpr int maxPagesOneSided = 6000;
 // Sheets of paper the mailing takes: two pages a sheet when printed on both sides.
 int sheets(const RegisterRow& row) { return row.duplex ? (row.pageCount + 1) / 2 : row.pageCount; }
 
+// Options change only while a mailing is unsent: another process may have
+// transferred it since the register was loaded.
 void update(Database& database, const QString& assignments, qint32 id) {
     database.addIntegerParameter(":Id", id);
-    database.execute("Update \"Mailings\" SET " + assignments + " WHERE \"Id\" = :Id");
+    database.execute("Update \"Mailings\" SET " + assignments + " WHERE \"Id\" = :Id AND \"SentDateTime\" IS NULL");
 }
 
 void updateInteger(Database& database, const char* column, int value, qint32 id) {
@@ -89,7 +91,7 @@ void updateIntegerOfMailings(Database& database, const char* column, int value, 
     database.addIntegerParameter(":Value", value);
     database.addTextParameter(":Ids", '[' + list.join(',') + ']');
     database.execute(QStringLiteral("Update \"Mailings\" SET \"%1\" = :Value WHERE \"Id\" IN "
-                                    "(SELECT value FROM json_each(:Ids))")
+                                    "(SELECT value FROM json_each(:Ids)) AND \"SentDateTime\" IS NULL")
                          .arg(QLatin1String(column)));
 }
 

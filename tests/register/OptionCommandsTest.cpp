@@ -152,6 +152,19 @@ TEST_F(OptionCommandsTest, BulkEnvelopeCorrections) {
     }
 }
 
+// A letter transferred by another process after the register was loaded
+// keeps its options, whether it was changed alone or among the checked ones.
+TEST_F(OptionCommandsTest, ALetterSentMeanwhileKeepsItsOptions) {
+    const qint64 id = add(letter());
+    const RegisterRow row = load().front();
+    set(id, "SentDateTime", "2024-03-06 09:00:00.000");
+
+    OptionCommands::toggleColour(db, row);
+    OptionCommands::changeCheckedMailings(db, {row}, BulkColumn::Region, 2);
+
+    EXPECT_EQ(storedColumns(id, {"Color", "Region"}), (QStringList{"0", "1"}));
+}
+
 TEST_F(OptionCommandsTest, NothingCheckedAsksToCheckLetters) {
     const CommandOutcome outcome = changeCheckedMailings(db, {}, BulkColumn::Color, 1);
     EXPECT_FALSE(outcome.written);
