@@ -3,10 +3,12 @@
 // main.db as the client and may run beside it.
 #include "client/base/Localisation.h"
 #include "client/base/Log.h"
+#include "client/cli/CancelCommand.h"
 #include "client/cli/CliHost.h"
 #include "client/cli/MailingJson.h"
 #include "client/cli/RegisterCommands.h"
 #include "client/cli/SyncCommand.h"
+#include "client/cli/UploadCommand.h"
 #include "client/intake/LetterSplitter.h"
 #include "client/recognition/CountryList.h"
 #include "client/service/ServiceSettingsValues.h"
@@ -34,7 +36,8 @@ constexpr int exitUsage = 1;
 constexpr int exitReport = 2;
 
 // SIGINT and SIGTERM stop a running split: it stores nothing of the job, which
-// stays pending, and the program exits with 128 + the signal number.
+// stays pending, and the program exits with 128 + the signal number. They end
+// an upload after the letter in flight, the same way.
 std::atomic<LetterSplitter*> runningSplitter = nullptr;
 volatile std::sig_atomic_t stopSignal = 0;
 
@@ -188,6 +191,19 @@ int registerCommand(const QCommandLineParser& options, const QString& command, Q
     return code == exitUsage ? fail("bad arguments for " + command) : code;
 }
 
+// upload and cancel: the letters and their orders at the service.
+int serviceCommand(const QCommandLineParser& options, const QString& command, QStringList arguments,
+                   const Installation& installation, Database& database) {
+    if (options.isSet("checked")) arguments.prepend(QStringLiteral("--checked"));
+    const QString caBundle = options.isSet("ca-bundle") ? options.value("ca-bundle") : installation.provider.caFile;
+    const ServiceCommandContext context{installation.provider,         installation.folders, database, caBundle, print,
+                                        [] { return stopSignal != 0; }};
+    handleStopSignals();
+    const int code = command == "upload" ? uploadCommand(context, arguments) : cancelCommand(context, arguments);
+    if (stopSignal) return fail(QStringLiteral("stopped by signal %1").arg(stopSignal), 128 + stopSignal);
+    return code == exitUsage ? fail("bad arguments for " + command) : code;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -204,9 +220,12 @@ int main(int argc, char* argv[]) {
         "velmora-cli totals                               the totals of the checked mailings\n"
         "velmora-cli sync [--ca-bundle FILE]              exchange the settings with the service (balance, prices)\n"
         "velmora-cli combine ID...|--checked|--auto       combine letters to one recipient into one envelope\n"
-        "velmora-cli separate ID...|--checked             separate collections into single letters");
+        "velmora-cli separate ID...|--checked             separate collections into single letters\n"
+        "velmora-cli upload [--checked|ID...] [--ca-bundle FILE]  send mailings to the service\n"
+        "velmora-cli cancel ID [--ca-bundle FILE]         cancel the order of a mailing sent in the last 15 minutes");
     parser.addHelpOption();
-    parser.addPositionalArgument("command", "split, list, check, set, delete, totals, sync, combine or separate");
+    parser.addPositionalArgument("command",
+                                 "split, list, check, set, delete, totals, sync, combine, separate, upload or cancel");
     parser.addOptions({
         {"mode", "Recognition mode: 0 all in one letter, 1 automatic, 2 separator pages, 3 fixed page count.", "mode",
          "0"},
@@ -218,16 +237,18 @@ int main(int argc, char* argv[]) {
         {"cost-centre", "Cost centre stored with every letter.", "name"},
         {"password", "Password of a protected PDF.", "password"},
         {"sent", "List the transferred mailings."},
-        {"checked", "set, delete, combine, separate: all checked mailings."},
+        {"checked", "set, delete, combine, separate, upload: all checked mailings."},
         {"all", "check: every mailing of the ready-to-send page."},
         {"none", "check: no mailing."},
-        {"ca-bundle", "sync: trusted root certificates (PEM) instead of the provider's or the system's.", "file"},
+        {"ca-bundle",
+         "sync, upload, cancel: trusted root certificates (PEM) instead of the provider's or the system's.", "file"},
         {"auto", "combine: the letters of every recipient who has several."},
     });
     parser.process(app);
     const QStringList arguments = parser.positionalArguments();
     if (arguments.isEmpty())
-        return fail("a command is needed: split, list, check, set, delete, totals, sync, combine or separate");
+        return fail(
+            "a command is needed: split, list, check, set, delete, totals, sync, combine, separate, upload or cancel");
 
     const std::optional<Installation> installation = openInstallation();
     if (!installation) return exitUsage;
@@ -239,6 +260,8 @@ int main(int argc, char* argv[]) {
         Database database = openMainDatabase(installation->folders);
         if (arguments[0] == "split") return split(parser, arguments, *installation, database);
         if (arguments[0] == "list") return list(parser, *installation, database);
+        if (arguments[0] == "upload" || arguments[0] == "cancel")
+            return serviceCommand(parser, arguments[0], arguments.mid(1), *installation, database);
         if (QStringList{"check", "set", "delete", "totals", "combine", "separate"}.contains(arguments[0]))
             return registerCommand(parser, arguments[0], arguments.mid(1), *installation, database);
         return fail("unknown command " + arguments[0]);

@@ -6,6 +6,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 
@@ -25,14 +26,14 @@ void ensureCurlLibrary() {
 constexpr const char* userAgent = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1)";
 constexpr const char* acceptHeader = "Accept: text/html, */*";
 constexpr long connectTimeoutMs = 3000;
-constexpr long readTimeoutSeconds = 300;
 
 // What the callbacks of one transfer reach.
 struct Transfer {
     const std::function<HttpErrorKind(const char*, size_t)>& sink;
     const HttpClient::Progress& progress;
     qint64 maxBytes;
-    qint64 received = 0;  // decompressed bytes of the answer so far
+    qint64 received = 0;       // decompressed bytes of the answer so far
+    qint64 requestLength = 0;  // bytes of the request body as far as they are known in advance
     HttpErrorKind sinkError = HttpErrorKind::None;
 };
 
@@ -44,9 +45,30 @@ size_t writeAnswer(char* data, size_t size, size_t count, void* transferData) {
     return transfer->sinkError == HttpErrorKind::None ? size * count : 0;  // a short count stops curl
 }
 
-int reportProgress(void* transferData, curl_off_t expected, curl_off_t done, curl_off_t, curl_off_t) {
+int reportProgress(void* transferData, curl_off_t expectedDown, curl_off_t doneDown, curl_off_t expectedUp,
+                   curl_off_t doneUp) {
     auto* transfer = static_cast<Transfer*>(transferData);
-    return transfer->progress(done, expected) ? 0 : 1;
+    // libcurl knows no total for a form sent in chunks; the estimate stands in for it.
+    const qint64 expectedRequest = expectedUp > 0 ? expectedUp : std::max<qint64>(transfer->requestLength, doneUp);
+    return transfer->progress(doneUp + doneDown, expectedRequest + expectedDown) ? 0 : 1;
+}
+
+// The length a form takes on the wire, near enough for a progress display:
+// libcurl sends a form with quoted-printable parts in chunks and knows no total.
+qint64 estimatedFormLength(const QList<FormField>& fields) {
+    constexpr qint64 partHeaders = 164;  // boundary, disposition, type and encoding lines of a part
+    constexpr qint64 closingBoundary = 50;
+    qint64 length = closingBoundary;
+    for (const FormField& field : fields) {
+        length += partHeaders + field.name.size() + field.fileName.size();
+        if (field.kind == FormField::Kind::File) {
+            length += field.value.size();
+            continue;
+        }
+        // Quoted-printable: "=XX" for every byte outside printable ASCII and for "=".
+        for (const char byte : field.value) length += byte < ' ' || byte > '~' || byte == '=' ? 3 : 1;
+    }
+    return length;
 }
 
 bool isHttps(const QString& url) { return url.startsWith(QStringLiteral("https:"), Qt::CaseInsensitive); }
@@ -103,6 +125,8 @@ HttpClient::~HttpClient() {
 
 void HttpClient::setCaBundle(const QString& path) { caBundle = path; }
 
+void HttpClient::setReadTimeout(int seconds) { readTimeoutSeconds = seconds; }
+
 HttpResult HttpClient::download(const QString& url, const QString& targetPath, qint64 maxBytes,
                                 const Progress& progress) {
     const QFileInfo target(targetPath);
@@ -134,7 +158,7 @@ HttpResult HttpClient::download(const QString& url, const QString& targetPath, q
 }
 
 HttpResult HttpClient::get(const QString& url, qint64 maxBytes, const Progress& progress) {
-    return fetchIntoMemory(url, maxBytes, progress, nullptr);
+    return fetchIntoMemory(url, maxBytes, progress, nullptr, 0);
 }
 
 HttpResult HttpClient::post(const QString& url, const QList<FormField>& fields, qint64 maxBytes,
@@ -160,12 +184,13 @@ HttpResult HttpClient::post(const QString& url, const QList<FormField>& fields, 
                 break;
         }
     }
-    HttpResult result = fetchIntoMemory(url, maxBytes, progress, form);
+    HttpResult result = fetchIntoMemory(url, maxBytes, progress, form, estimatedFormLength(fields));
     curl_mime_free(form);
     return result;
 }
 
-HttpResult HttpClient::fetchIntoMemory(const QString& url, qint64 maxBytes, const Progress& progress, curl_mime* form) {
+HttpResult HttpClient::fetchIntoMemory(const QString& url, qint64 maxBytes, const Progress& progress, curl_mime* form,
+                                       qint64 formLength) {
     QByteArray body;
     HttpResult result = perform(
         url, maxBytes,
@@ -173,14 +198,15 @@ HttpResult HttpClient::fetchIntoMemory(const QString& url, qint64 maxBytes, cons
             body.append(data, qsizetype(size));
             return HttpErrorKind::None;
         },
-        progress, form);
+        progress, form, formLength);
     if (result.ok()) result.body = body;
     return result;
 }
 
 HttpResult HttpClient::perform(const QString& url, qint64 maxBytes, const Sink& sink, const Progress& progress,
-                               curl_mime* form) {
+                               curl_mime* form, qint64 formLength) {
     Transfer transfer{sink, progress, maxBytes};
+    transfer.requestLength = formLength;
     char errorText[CURL_ERROR_SIZE] = "";
     const QByteArray address = url.toUtf8();
     const QByteArray caFile = QFile::encodeName(caBundle);
@@ -202,7 +228,7 @@ HttpResult HttpClient::perform(const QString& url, qint64 maxBytes, const Sink& 
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs);
     // An answer that stalls for the read timeout counts as a lost connection.
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, readTimeoutSeconds);
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, long(readTimeoutSeconds));
     curl_easy_setopt(handle, CURLOPT_USERAGENT, userAgent);
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "");  // every compression libcurl can decode

@@ -69,11 +69,14 @@ struct FormField {
 // time: use an instance from one thread only.
 class HttpClient {
 public:
-    // Called while a transfer runs with the bytes received so far and the bytes
-    // expected (0 while unknown); returning false aborts the transfer.
+    // Called while a transfer runs with the bytes moved so far and the bytes
+    // expected (0 while unknown), both counting the request body sent and the
+    // answer received; returning false aborts the transfer.
     using Progress = std::function<bool(qint64 done, qint64 expected)>;
 
     static constexpr long maxRedirects = 5;
+    // An answer that stalls this long counts as a lost connection.
+    static constexpr int standardReadTimeoutSeconds = 300;
 
     HttpClient();
     ~HttpClient();
@@ -82,6 +85,10 @@ public:
 
     // A PEM file of trusted roots used instead of the system trust store.
     void setCaBundle(const QString& path);
+    // A transfer that moves less than a byte a second for this many seconds
+    // fails (Network); libcurl measures the speed over the last few seconds,
+    // so a stall is noticed up to about five seconds later.
+    void setReadTimeout(int seconds);
 
     // Fetches url into targetPath. The answer is written to a hidden file beside
     // the target and renamed onto it only when complete, so a failed transfer
@@ -102,12 +109,15 @@ public:
 private:
     // Takes the next piece of the answer; anything but None stops the transfer with that error.
     using Sink = std::function<HttpErrorKind(const char* data, size_t size)>;
-    // With a form, the transfer posts it; else it fetches.
+    // With a form, the transfer posts it (formLength: its estimated length on
+    // the wire, for the progress); else it fetches.
     HttpResult perform(const QString& url, qint64 maxBytes, const Sink& sink, const Progress& progress,
-                       curl_mime* form = nullptr);
-    HttpResult fetchIntoMemory(const QString& url, qint64 maxBytes, const Progress& progress, curl_mime* form);
+                       curl_mime* form = nullptr, qint64 formLength = 0);
+    HttpResult fetchIntoMemory(const QString& url, qint64 maxBytes, const Progress& progress, curl_mime* form,
+                               qint64 formLength);
 
     CURL* handle;  // kept for its cookies and connection cache
     curl_slist* headers;
     QString caBundle;
+    int readTimeoutSeconds = standardReadTimeoutSeconds;
 };

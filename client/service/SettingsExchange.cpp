@@ -2,35 +2,15 @@
 
 #include "client/base/Localisation.h"
 #include "client/base/Log.h"
-#include "client/base/ProgramIdentity.h"
+#include "client/service/RequestEnvelope.h"
+#include "client/service/ServiceAnswer.h"
 
 #include <QSaveFile>
 
-#include <cmath>
-
 namespace {
 
-// The action code of the settings exchange.
-constexpr const char* settingsAction = "0";
-
-// The request envelope every exchange with the service begins with, in the
-// service's order. The login name is sent as UTF-8 too, though its part
-// declares no character set.
-QList<FormField> settingsRequest(const QString& providerId, const LoginData& login) {
-    return {{"action", settingsAction},
-            {"providerid", providerId.toUtf8()},
-            {"os", "windows"},
-            {"clientversion", QByteArray::number(program::versionNumber)},
-            {"username", login.userName.toUtf8()},
-            {"password", login.password.toUtf8(), FormField::Kind::Utf8Text}};
-}
-
 // The balance of the values in euro cents; -1 when it is empty or not a number.
-double balanceOf(const ServiceSettingsValues& values) {
-    bool ok = false;
-    const double fund = values.text("fund").trimmed().toDouble(&ok);
-    return ok && std::isfinite(fund) ? fund : -1;
-}
+double balanceOf(const ServiceSettingsValues& values) { return balanceFromFund(values.text("fund")); }
 
 }  // namespace
 
@@ -53,7 +33,8 @@ SettingsExchangeResult SettingsExchange::request(const LoginData& login) {
 
     failed = false;
     if (hooks.transferBegins) hooks.transferBegins(Localisation::text("client_text_retrieving_prices"));
-    const HttpResult answer = http.post(backendUrl, settingsRequest(providerId, login), settingsDocumentLimit);
+    const HttpResult answer =
+        http.post(backendUrl, requestEnvelope(ServiceAction::Settings, providerId, login), settingsDocumentLimit);
     if (hooks.transferEnds) hooks.transferEnds();
 
     if (!answer.ok()) {

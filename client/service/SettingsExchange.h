@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/service/HttpClient.h"
+#include "client/service/ServiceNotice.h"
 #include "client/service/ServiceSettingsValues.h"
 #include "common/FolderLayout.h"
 #include "common/LoginData.h"
@@ -10,14 +11,6 @@
 #include <QString>
 
 #include <functional>
-
-// A message for the user from the settings exchange.
-struct ServiceNotice {
-    QString key;   // the language-table key of the text; empty for a message of the service itself
-    QString text;  // what the user reads
-
-    bool operator==(const ServiceNotice&) const = default;
-};
 
 // What the settings exchange asks of the program around it. Each member may be
 // left empty; all are called on the caller's thread while request() or

@@ -7,52 +7,24 @@
 #include "client/base/Log.h"
 #include "client/register/BalanceLine.h"
 
+#include "NoticePrinter.h"
 #include "ProcessTestSupport.h"
 #include "QtPrinters.h"
 #include "SandboxClient.h"
+#include "SandboxDatabase.h"
 #include "SandboxProcess.h"
 #include "TestFolders.h"
 
 #include <QDir>
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <memory>
 #include <optional>
 
-// Readable notices in failure messages.
-void PrintTo(const ServiceNotice& notice, std::ostream* out) {
-    *out << '{' << notice.key.toStdString() << ", " << notice.text.toStdString() << '}';
-}
-
 namespace {
 
 const QString backendPath = QStringLiteral("/client-software/backend");
-
-// The rows of a query on the sandbox's database, each row's columns joined with "|".
-QStringList queryRows(const QString& database, const char* sql) {
-    sqlite3* db = nullptr;
-    QStringList rows;
-    if (sqlite3_open_v2(database.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_busy_timeout(db, 10000);
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK) {
-            while (sqlite3_step(statement) == SQLITE_ROW) {
-                QStringList columns;
-                for (int column = 0; column < sqlite3_column_count(statement); ++column)
-                    columns << (sqlite3_column_type(statement, column) == SQLITE_NULL
-                                    ? QStringLiteral("NULL")
-                                    : QString::fromUtf8(
-                                          reinterpret_cast<const char*>(sqlite3_column_text(statement, column))));
-                rows << columns.join('|');
-            }
-        }
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close(db);
-    return rows;
-}
 
 // The sandbox with the account demo (123,45 euros), an application data
 // folder, and an exchange whose hooks write down what they were asked, in order.

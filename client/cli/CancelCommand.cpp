@@ -1,0 +1,80 @@
+#include "client/cli/CancelCommand.h"
+
+#include "client/register/RegisterModel.h"
+#include "client/register/RegisterTransfer.h"
+#include "client/service/OrderCancellation.h"
+#include "client/service/ServiceSettingsValues.h"
+#include "common/FolderLayout.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+constexpr int exitUsage = 1;
+constexpr int exitRefused = 2;
+
+QString compact(const QJsonObject& object) {
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+QString outcomeName(CancellationResult::Outcome outcome) {
+    using Outcome = CancellationResult::Outcome;
+    switch (outcome) {
+        case Outcome::Cancelled: return QStringLiteral("cancelled");
+        case Outcome::Refused: return QStringLiteral("refused");
+        case Outcome::ServiceWarning: return QStringLiteral("serviceWarning");
+        case Outcome::NotCancellable: return QStringLiteral("notCancellable");
+        case Outcome::LoginMissing: return QStringLiteral("loginMissing");
+        case Outcome::TransferFailed: return QStringLiteral("transferFailed");
+    }
+    return QString();
+}
+
+}  // namespace
+
+int cancelCommand(const ServiceCommandContext& context, const QStringList& arguments) {
+    bool ok = false;
+    const qint32 id = arguments.size() == 1 ? arguments[0].toInt(&ok) : 0;
+    if (!ok) return exitUsage;
+
+    ServiceSettingsValues settings;
+    RegisterModel model;
+    model.load(context.database, {RegisterPage::Sent, {}}, settings);
+    const RegisterRow* row = model.findMailing(id);
+    if (!row) {
+        context.print(compact({{"error", QStringLiteral("no transferred mailing with id %1").arg(id)}}));
+        return exitRefused;
+    }
+
+    HttpClient http;
+    if (!context.caBundle.isEmpty()) http.setCaBundle(context.caBundle);
+    const CancellationResult result =
+        cancelOrder(http, context.provider, context.database, LoginData::load(context.folders.velmoraIni()),
+                    cancellableMailingOf(*row));
+    QJsonArray notices;
+    for (const ServiceNotice& notice : result.notices)
+        notices.append(QJsonObject{{"key", notice.key}, {"text", notice.text}});
+    const QJsonValue balance = result.balance && *result.balance != -1 ? QJsonValue(*result.balance) : QJsonValue();
+    if (result.outcome == CancellationResult::Outcome::Cancelled) {
+        context.print(compact({{"id", id}, {"cancelled", true}, {"balance", balance}, {"notices", notices}}));
+        return 0;
+    }
+    QJsonObject error{{"outcome", outcomeName(result.outcome)}, {"notices", notices}, {"balance", balance}};
+    switch (result.outcome) {
+        case CancellationResult::Outcome::NotCancellable:
+            error.insert("error", QStringLiteral("the order of mailing %1 can no longer be cancelled").arg(id));
+            break;
+        case CancellationResult::Outcome::LoginMissing:
+            error.insert("error", "no login data: [userdata] userid and password of Velmora.ini are needed");
+            break;
+        case CancellationResult::Outcome::TransferFailed:
+            error.insert("kind", result.failureKind);
+            error.insert("message", result.failureMessage);
+            [[fallthrough]];
+        default: error.insert("error", notices.isEmpty() ? outcomeName(result.outcome) : notices.last()["text"]);
+    }
+    context.print(compact(error));
+    return exitRefused;
+}

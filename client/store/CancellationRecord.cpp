@@ -1,0 +1,10 @@
+#include "client/store/CancellationRecord.h"
+
+#include "client/base/Log.h"
+
+void recordCancellation(Database& database, qint64 id, const QDateTime& when) {
+    database.addTextParameter(":CanceledDateTime", Log::formatDateTime(when));
+    database.addIntegerParameter(":Id", id);
+    database.execute(
+        QStringLiteral(R"(UPDATE "Mailings" SET "CanceledDateTime" = :CanceledDateTime WHERE "Id" = :Id)"));
+}

@@ -1,0 +1,97 @@
+// velmora-cli upload and cancel: letters of a main.db sent to the sandbox
+// service and an order cancelled, on a program folder whose provider
+// configuration names the sandbox.
+#include "common/LoginData.h"
+
+#include "ProcessTestSupport.h"
+#include "QtPrinters.h"
+#include "TestFolders.h"
+#include "sandbox-service/SandboxProcess.h"
+#include "store/CurrentDatabase.h"
+#include "store/StoredMailings.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct CliRun {
+    int exitCode;
+    QList<QJsonObject> lines;
+};
+
+TEST(CliTransferTest, UploadsTheCheckedLettersAndCancelsAnOrder) {
+    TestFolders folders;
+    const QString programFolder = folders.path("program");
+    const QString appData = folders.path("appdata/velmora/sandbox/");
+    SandboxProcess sandbox(folders.path("sandbox"), {"--account", "demo:geheim:100000"});
+    ASSERT_TRUE(sandbox.isReady()) << sandbox.output().toStdString();
+
+    const QString built = QStringLiteral(VELMORA_PROGRAM_DIR);
+    copyFolder(built + "/res", programFolder + "/res");
+    copyProgram(built + "/velmora-cli", programFolder + "/velmora-cli");
+    QByteArray config = readFile(built + "/res/global.ini");
+    config.replace("https://127.0.0.1:8443", sandbox.url(QString()).toUtf8());
+    QFile global(programFolder + "/res/global.ini");
+    ASSERT_TRUE(global.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    global.write(config);
+    global.close();
+
+    QDir().mkpath(appData);
+    LoginData{"demo", "geheim"}.save(appData + "Velmora.ini");
+    {
+        Database db = openCurrentDatabase(appData + "main.db", appData + "Velmora.ini");
+        for (qint64 id = 1; id <= 3; ++id) {
+            storeMailing(db, {id, int(id), letterPdf(QStringLiteral("Brief %1").arg(id), int(id))});
+            db.addIntegerParameter(":Id", id);
+            db.addTextParameter(":Recipient", QStringLiteral("Empfänger %1\n12345 Teststadt").arg(id));
+            db.execute("UPDATE Content SET Recipient = :Recipient WHERE Mailing = :Id");
+        }
+        db.execute("UPDATE Mailings SET Selected = (Id <> 3)");
+    }
+
+    const auto run = [&](const QStringList& arguments) {
+        QProcess process;
+        process.start(programFolder + "/velmora-cli", arguments + QStringList{"--ca-bundle", sandbox.caCertificate()});
+        EXPECT_TRUE(process.waitForFinished(60000));
+        CliRun result{process.exitCode(), {}};
+        for (const QByteArray& line : process.readAllStandardOutput().split('\n'))
+            if (!line.isEmpty()) result.lines << QJsonDocument::fromJson(line).object();
+        return result;
+    };
+
+    const CliRun upload = run({"upload", "--checked"});
+    EXPECT_EQ(upload.exitCode, 0);
+    ASSERT_EQ(upload.lines.size(), 3);
+    for (int line = 0; line < 2; ++line) {
+        EXPECT_EQ(upload.lines[line]["id"].toInt(), line + 1);
+        EXPECT_TRUE(upload.lines[line]["sent"].toBool());
+        EXPECT_EQ(upload.lines[line]["uniqueid"].toString().size(), 32);
+    }
+    EXPECT_FALSE(upload.lines[2]["cancelled"].toBool());
+    EXPECT_EQ(upload.lines[2]["notices"].toArray().size(), 1);
+    EXPECT_GT(upload.lines[2]["balance"].toDouble(), 0);
+
+    // A mailing no longer on the ready-to-send page, and nothing checked any more.
+    const CliRun again = run({"upload", "1"});
+    EXPECT_EQ(again.exitCode, 2);
+    const CliRun nothing = run({"upload"});
+    EXPECT_EQ(nothing.exitCode, 2);
+    ASSERT_EQ(nothing.lines.size(), 1);
+    EXPECT_EQ(nothing.lines[0]["outcome"].toString(), "nothingToSend");
+
+    const CliRun cancel = run({"cancel", "2"});
+    EXPECT_EQ(cancel.exitCode, 0);
+    ASSERT_EQ(cancel.lines.size(), 1);
+    EXPECT_TRUE(cancel.lines[0]["cancelled"].toBool());
+    const CliRun cancelAgain = run({"cancel", "2"});
+    EXPECT_EQ(cancelAgain.exitCode, 2);
+    ASSERT_EQ(cancelAgain.lines.size(), 1);
+    EXPECT_EQ(cancelAgain.lines[0]["outcome"].toString(), "notCancellable");
+}
+
+}  // namespace
