@@ -22,6 +22,11 @@ bool hasMessage(const QString& text) { return !text.trimmed().isEmpty(); }
 
 }  // namespace
 
+QString transferQuestion(int checked) {
+    return checked == 1 ? Localisation::text("client_text_start_transfer_single")
+                        : Localisation::format("client_text_start_transfer_multiple", {QString::number(checked)});
+}
+
 // How one letter's turn ended.
 struct Upload::Step {
     enum class Kind {

@@ -88,6 +88,10 @@ struct UploadResult {
     QString failureMessage;
 };
 
+// The question the transfer button asks before a transfer of `checked` letters
+// (at least one); only Yes starts it.
+QString transferQuestion(int checked);
+
 // The upload of the checked mailings to the service: one request per letter,
 // each answer read before the next letter. A letter the service accepted is
 // recorded as sent (SentDateTime and the register's prices, in one
