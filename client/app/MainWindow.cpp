@@ -3,7 +3,9 @@
 #include "client/app/InfoPage.h"
 #include "client/app/LoginDataPage.h"
 #include "client/app/SetupAssistant.h"
+#include "client/app/UploadWindow.h"
 #include "client/archive/ArchiveSettings.h"
+#include "client/archive/UploadCopies.h"
 #include "client/archive/widgets/ArchivePage.h"
 #include "client/archive/widgets/CheckedLetterCopies.h"
 #include "client/base/Localisation.h"
@@ -25,6 +27,7 @@
 #include "client/register/RegisterColumns.h"
 #include "client/register/RegisterModel.h"
 #include "client/register/RegisterTotals.h"
+#include "client/register/RegisterTransfer.h"
 #include "client/register/StationerySettings.h"
 #include "client/register/widgets/CheckedMailingsMenu.h"
 #include "client/register/widgets/CollectionControls.h"
@@ -36,6 +39,7 @@
 #include "client/register/widgets/StationeryPage.h"
 #include "client/register/widgets/TotalsBox.h"
 #include "client/service/SettingsExchange.h"
+#include "client/service/Upload.h"
 #include "client/store/CostCentreCleanup.h"
 #include "client/store/Database.h"
 #include "client/store/RecipientPreviewData.h"
@@ -67,6 +71,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -593,6 +598,89 @@ void MainWindow::showSetupAssistant() {
 
 void MainWindow::openWebPage(const QString& url) { QDesktopServices::openUrl(QUrl(url)); }
 
+void MainWindow::createTransfer() {
+    UploadHooks hooks;
+    hooks.compose = [this, environment = compositionEnvironment()](const UploadMailing& mailing) {
+        return composeForUpload(*mainConnection, mailing, environment, archivePage->settings());
+    };
+    hooks.mailingSent = [this](const UploadMailing& mailing) {
+        // The preview of a letter that left shows no more.
+        if (previewRunner->shared().focusedMailingId == mailing.id) previewWindow->hidePreview();
+    };
+    hooks.letterBegins = [this](int number, int total) { uploadWindow->letterBegins(number, total); };
+    hooks.requestProgress = [this](qint64 done, qint64 expected) {
+        uploadWindow->requestProgress(done, expected);
+        QApplication::processEvents();
+    };
+    upload = std::make_unique<Upload>(*httpClient, provider, *mainConnection, std::move(hooks));
+    uploadWindow = std::make_unique<UploadWindow>(this);
+    connect(uploadWindow.get(), &UploadWindow::cancelRequested, this, [this] { upload->requestCancel(); });
+    connect(startUploadButton, &QPushButton::clicked, this, &MainWindow::startTransfer);
+}
+
+void MainWindow::startTransfer() {
+    if (transferGaveUp || settingsExchange->connectionFailed()) {
+        // The button reads "client_error_balance_again": the service is asked first.
+        requestServerSettings();
+        if (!settingsExchange->connectionFailed()) {
+            transferGaveUp = false;
+            startUploadButton->setText(Localisation::text("client_button_transfer"));
+        }
+        return;
+    }
+    const int checked = int(registerView->model().checkedRows().size());
+    if (checked == 0) {
+        showUserNotice(Localisation::text("client_text_check_letter"));
+        return;
+    }
+    if (QMessageBox::question(this, windowTitle(), transferQuestion(checked), QMessageBox::Yes | QMessageBox::Abort) !=
+        QMessageBox::Yes)
+        return;
+    showUploadWindow();
+}
+
+void MainWindow::showUploadWindow() {
+    uploadWindow->showForTransfer();
+    QTimer::singleShot(1, this, &MainWindow::runTransfer);
+}
+
+void MainWindow::runTransfer() {
+    QList<UploadMailing> mailings;
+    for (const RegisterRow& row : registerView->model().checkedRows()) mailings << uploadMailingOf(row);
+    setEnabled(false);
+    const UploadResult result = upload->run(LoginData::load(layout.velmoraIni()), mailings);
+    setEnabled(true);
+    uploadWindow->hide();
+    registerView->loadRegister();
+    if (result.balance) {
+        const std::optional<QString> balance =
+            balanceLineText(*result.balance, LoginData::load(layout.velmoraIni()).userName);
+        fundLabel->setText(balance.value_or(QString()));
+        fundLabel->setVisible(balance.has_value());
+    }
+    for (const ServiceNotice& notice : result.notices) showUserNotice(notice.text);
+    using Outcome = UploadResult::Outcome;
+    switch (result.outcome) {
+        case Outcome::LoginMissing:
+        case Outcome::CredentialsRefused: setupAssistentTimer->start(); break;
+        case Outcome::RetryScheduled: {
+            const int seconds = int(result.retryPause.count());
+            QTimer::singleShot(1, this, [this, seconds] {
+                RetryWindow retry(seconds, this);
+                if (retry.exec() == QDialog::Accepted) showUploadWindow();
+            });
+            break;
+        }
+        case Outcome::GaveUp:
+            transferGaveUp = true;
+            fundLabel->setText(Localisation::text("client_error_connect"));
+            fundLabel->show();
+            startUploadButton->setText(Localisation::text("client_error_balance_again"));
+            break;
+        default: break;
+    }
+}
+
 void MainWindow::createPreview() {
     const CompositionEnvironment environment = compositionEnvironment();
     previewRunner = std::make_unique<PreviewRunner>(layout.mainDb(), environment);
@@ -672,6 +760,7 @@ void MainWindow::runFirstActivation() {
         connect(registerView, &RegisterView::deleteFocusedRequested, checkedMenu, &CheckedMailingsMenu::deleteFocused);
         createPreview();
         createArchiveCopies();
+        createTransfer();
         auto* collections = new CollectionControls(
             *registerView, *mainConnection, *implodeMenuButton,
             {[this] { return importWindow->isVisible(); }, [this] { return wizard->isVisible(); }, {}}, this);

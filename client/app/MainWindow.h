@@ -32,6 +32,8 @@ class StationeryPage;
 class CostCentrePage;
 class LoginDataPage;
 class SetupAssistant;
+class Upload;
+class UploadWindow;
 class QTimer;
 class PreviewRunner;
 class PreviewWindow;
@@ -92,6 +94,11 @@ private:
     void saveLoginData(const LoginData& login);
     void showSetupAssistant();
     void openWebPage(const QString& url);
+    // The transfer: the upload of the checked letters with its windows.
+    void createTransfer();
+    void startTransfer();
+    void showUploadWindow();
+    void runTransfer();
     // The archive page's settings and the copy commands of the register menu.
     void createArchiveCopies();
     // What composing a letter needs of the installation and the session.
@@ -148,6 +155,10 @@ private:
     LoginDataPage* loginDataPage;
     QTimer* setupAssistentTimer;
     std::unique_ptr<SetupAssistant> setupAssistant;
+    std::unique_ptr<Upload> upload;
+    std::unique_ptr<UploadWindow> uploadWindow;
+    // The last transfer gave up: the transfer button asks the service again first.
+    bool transferGaveUp = false;
     QStringList stationeryEntries;
     QLabel* versionLabel;
     QLabel* fundLabel;

@@ -1,20 +1,16 @@
 #pragma once
 
 #include "client/archive/ArchiveSettings.h"
-#include "client/pdf/PdfObject.h"
+#include "client/composition/CompositionEnvironment.h"
+#include "client/service/Upload.h"
+#include "client/service/UploadMailing.h"
 
-#include <QString>
+class Database;
 
-// Which versions the upload must compose besides its own for the copies.
-struct CopyVersions {
-    bool fileExport = false;
-    bool print = false;
-};
-CopyVersions copyVersionsFor(const ArchiveSettings& settings);
-
-// The copies of a letter the service has accepted: the file export version
-// saved into the archive folder under the recipient's name, the print version
-// printed with the archive printer settings. A version not composed (null)
-// is skipped; failures are logged and never stop the upload.
-void keepUploadCopies(const ArchiveSettings& settings, PdfObject* fileExportVersion, PdfObject* printVersion,
-                      const QString& recipientText, const QString& tempFolder);
+// The document the upload sends for the mailing: its upload version, and the
+// versions of the copies the archive settings ask for, which are kept (saved
+// and printed) once the service has accepted the letter. Failures of the
+// copies are logged and never stop the upload. Throws std::runtime_error when
+// the mailing has no stored content to compose.
+UploadDocument composeForUpload(Database& database, const UploadMailing& mailing,
+                                const CompositionEnvironment& environment, const ArchiveSettings& settings);

@@ -2,7 +2,6 @@
 
 #include "client/archive/UploadCopies.h"
 #include "client/base/Localisation.h"
-#include "client/composition/Composer.h"
 #include "client/register/RegisterModel.h"
 #include "client/register/RegisterTransfer.h"
 #include "client/service/ServiceSettingsValues.h"
@@ -114,19 +113,7 @@ std::function<UploadDocument(const UploadMailing&)> composeWithCopies(const Serv
     const ArchiveSettings archive = ArchiveSettings::load(folders.velmoraIni());
     Database& database = context.database;
     return [environment, archive, &database](const UploadMailing& mailing) {
-        CompositionRequest request{mailing.id};
-        request.upload = true;
-        const CopyVersions copies = copyVersionsFor(archive);
-        request.fileExport = copies.fileExport;
-        request.print = copies.print;
-        auto composed = std::make_shared<ComposedMailing>(composeMailing(database, request, environment));
-        UploadDocument document;
-        document.pdf = composed->version(CompositionVersion::Upload)->saveToMemory();
-        document.keepCopies = [composed, archive, recipient = mailing.recipientText, temp = environment.tempFolder] {
-            keepUploadCopies(archive, composed->version(CompositionVersion::FileExport),
-                             composed->version(CompositionVersion::Print), recipient, temp);
-        };
-        return document;
+        return composeForUpload(database, mailing, environment, archive);
     };
 }
 

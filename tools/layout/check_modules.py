@@ -21,7 +21,9 @@ import sys
 LEVELS = [
     ["client/app", "client/cli", "printsmith"],
     ["client/intake/widgets", "client/register/widgets", "client/composition/widgets", "client/archive/widgets"],
-    ["client/intake", "client/register", "client/composition", "client/archive"],
+    ["client/intake", "client/register", "client/archive"],
+    # Archive copies and the upload's documents are composed here.
+    ["client/composition"],
     ["client/service", "client/recognition"],
     ["client/store"],
     ["client/pdf"],
