@@ -38,6 +38,7 @@
 #include "client/register/widgets/RegisterView.h"
 #include "client/register/widgets/StationeryPage.h"
 #include "client/register/widgets/TotalsBox.h"
+#include "client/service/OrderCancellation.h"
 #include "client/service/SettingsExchange.h"
 #include "client/service/Upload.h"
 #include "client/store/CostCentreCleanup.h"
@@ -616,6 +617,37 @@ void MainWindow::createTransfer() {
     uploadWindow = std::make_unique<UploadWindow>(this);
     connect(uploadWindow.get(), &UploadWindow::cancelRequested, this, [this] { upload->requestCancel(); });
     connect(startUploadButton, &QPushButton::clicked, this, &MainWindow::startTransfer);
+
+    registerView->setCancellationCheck(
+        [](const RegisterRow& row) { return canCancelOrder(cancellableMailingOf(row)); });
+    connect(registerView, &RegisterView::cancellationRequested, this, &MainWindow::cancelOrderOf);
+    // The cancel buttons of the sent page disappear as their 15 minutes run out.
+    auto* cancellationRepaint = new QTimer(this);
+    cancellationRepaint->setObjectName("CancellationRepaintTimer");
+    connect(cancellationRepaint, &QTimer::timeout, registerView, [this] { registerView->grid().viewport()->update(); });
+    cancellationRepaint->start(5000);
+}
+
+void MainWindow::cancelOrderOf(const RegisterRow& row) {
+    const CancellationHooks hooks{[this](const QString& progressText) {
+                                      setEnabled(false);
+                                      progressDialog->showProgress(100, progressText);
+                                      QApplication::processEvents();
+                                  },
+                                  [this] {
+                                      progressDialog->hideProgress();
+                                      setEnabled(true);
+                                  }};
+    const LoginData login = LoginData::load(layout.velmoraIni());
+    try {
+        const CancellationResult result =
+            cancelOrder(*httpClient, provider, *mainConnection, login, cancellableMailingOf(row), hooks);
+        for (const ServiceNotice& notice : result.notices) showUserNotice(notice.text);
+        if (result.outcome == CancellationResult::Outcome::LoginMissing) setupAssistentTimer->start();
+    } catch (const std::exception& error) {
+        Log::error(QString::fromUtf8(error.what()));
+    }
+    registerView->loadRegister();
 }
 
 void MainWindow::startTransfer() {

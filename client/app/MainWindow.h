@@ -2,6 +2,7 @@
 
 #include "client/composition/CompositionEnvironment.h"
 #include "client/register/RegisterPage.h"
+#include "client/register/RegisterRow.h"
 #include "client/service/ServiceSettingsValues.h"
 #include "common/FolderLayout.h"
 #include "common/LoginData.h"
@@ -99,6 +100,8 @@ private:
     void startTransfer();
     void showUploadWindow();
     void runTransfer();
+    // The cancel button of a sent letter, after its question was answered Yes.
+    void cancelOrderOf(const RegisterRow& row);
     // The archive page's settings and the copy commands of the register menu.
     void createArchiveCopies();
     // What composing a letter needs of the installation and the session.
