@@ -17,6 +17,13 @@ bool EnsureCountryList(const QString& programFolder, const QString& appDataFolde
 // The list in memory; empty while none is loaded. Safe from any thread.
 QStringList loadedCountryList();
 
+// Whether the bytes are a country list this reader can use: text (UTF-8, UTF-16
+// or Windows-1252) of at least one name, one name per line and nothing else,
+// so no control characters, no markup, no second column (a semicolon or a
+// tab) and no line longer than a country name can be. When they are not,
+// `defect` receives the reason for the error log.
+bool isCountryListText(const QByteArray& bytes, QString* defect = nullptr);
+
 // Forgets the list in memory, so that the next EnsureCountryList reads the file
 // again (after a newer list has replaced it).
 void discardCountryList();

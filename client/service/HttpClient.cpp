@@ -71,6 +71,17 @@ qint64 estimatedFormLength(const QList<FormField>& fields) {
     return length;
 }
 
+// curl wants an IPv6 address of a proxy in brackets, as in an address.
+QByteArray proxyHost(const QString& host) { return (host.contains(u':') ? '[' + host + ']' : host).toUtf8(); }
+
+long curlProxyType(HttpProxy::Kind kind) {
+    switch (kind) {
+        case HttpProxy::Kind::Socks4: return CURLPROXY_SOCKS4;
+        case HttpProxy::Kind::Socks5: return CURLPROXY_SOCKS5_HOSTNAME;
+        default: return CURLPROXY_HTTP;
+    }
+}
+
 bool isHttps(const QString& url) { return url.startsWith(QStringLiteral("https:"), Qt::CaseInsensitive); }
 
 HttpErrorKind errorKind(CURLcode code, const QString& url) {
@@ -126,6 +137,8 @@ HttpClient::~HttpClient() {
 void HttpClient::setCaBundle(const QString& path) { caBundle = path; }
 
 void HttpClient::setReadTimeout(int seconds) { readTimeoutSeconds = seconds; }
+
+void HttpClient::setProxy(const HttpProxy& newProxy) { proxy = newProxy; }
 
 HttpResult HttpClient::download(const QString& url, const QString& targetPath, qint64 maxBytes,
                                 const Progress& progress) {
@@ -210,6 +223,10 @@ HttpResult HttpClient::perform(const QString& url, qint64 maxBytes, const Sink& 
     char errorText[CURL_ERROR_SIZE] = "";
     const QByteArray address = url.toUtf8();
     const QByteArray caFile = QFile::encodeName(caBundle);
+    const QByteArray proxyName = proxyHost(proxy.host);
+    const QByteArray proxyUser = proxy.user.toUtf8();
+    const QByteArray proxyPassword = proxy.password.toUtf8();
+    const QByteArray proxyExceptions = proxy.exceptions.toUtf8();
 
     // A reset drops the options of the previous transfer but keeps cookies and open connections.
     curl_easy_reset(handle);
@@ -224,7 +241,28 @@ HttpResult HttpClient::perform(const QString& url, qint64 maxBytes, const Sink& 
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(handle, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
     if (!caBundle.isEmpty()) curl_easy_setopt(handle, CURLOPT_CAINFO, caFile.constData());
-    // No CURLOPT_PROXY: libcurl then takes the proxy from the environment.
+    switch (proxy.kind) {
+        case HttpProxy::Kind::FromEnvironment: break;  // without CURLOPT_PROXY libcurl reads the environment
+        case HttpProxy::Kind::Direct: curl_easy_setopt(handle, CURLOPT_PROXY, ""); break;
+        case HttpProxy::Kind::Http:
+        case HttpProxy::Kind::Socks4:
+        case HttpProxy::Kind::Socks5:
+            curl_easy_setopt(handle, CURLOPT_PROXY, proxyName.constData());
+            curl_easy_setopt(handle, CURLOPT_PROXYPORT, long(proxy.port));
+            curl_easy_setopt(handle, CURLOPT_PROXYTYPE, curlProxyType(proxy.kind));
+            // Also a plain HTTP transfer goes through a tunnel, never as a request the proxy reads.
+            if (proxy.kind == HttpProxy::Kind::Http) curl_easy_setopt(handle, CURLOPT_HTTPPROXYTUNNEL, 1L);
+            // An empty list also overrides no_proxy of the environment.
+            curl_easy_setopt(handle, CURLOPT_NOPROXY, proxyExceptions.constData());
+            if (!proxy.user.isEmpty()) {
+                curl_easy_setopt(handle, CURLOPT_PROXYUSERNAME, proxyUser.constData());
+                if (proxy.kind != HttpProxy::Kind::Socks4)
+                    curl_easy_setopt(handle, CURLOPT_PROXYPASSWORD, proxyPassword.constData());
+                // Whatever scheme an HTTP proxy asks for (Basic, Digest, NTLM).
+                curl_easy_setopt(handle, CURLOPT_PROXYAUTH, CURLAUTH_ANY);
+            }
+            break;
+    }
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs);
     // An answer that stalls for the read timeout counts as a lost connection.
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
@@ -255,6 +293,14 @@ HttpResult HttpClient::perform(const QString& url, qint64 maxBytes, const Sink& 
             result.message = url + ": the answer is longer than " + QString::number(maxBytes) + " bytes";
         if (result.error == HttpErrorKind::Redirect)
             result.message += QStringLiteral(" (at most %1 redirects, from HTTPS only to HTTPS)").arg(maxRedirects);
+        // A proxy that refused the tunnel (a wrong password, a port it does not allow) is no answer of the peer.
+        long proxyStatus = 0;
+        curl_easy_getinfo(handle, CURLINFO_HTTP_CONNECTCODE, &proxyStatus);
+        if (proxyStatus >= 300) {
+            result.error = HttpErrorKind::Network;
+            result.message =
+                url + QStringLiteral(": the proxy refused the tunnel with HTTP status %1").arg(proxyStatus);
+        }
     }
     return result;
 }

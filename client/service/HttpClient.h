@@ -44,6 +44,30 @@ constexpr qint64 countryList = 32 * 1024 * 1024;  // a list of countries (CSV, P
 constexpr qint64 update = 512 * 1024 * 1024;      // an installer of the client
 }  // namespace HttpLimits
 
+// The way transfers reach their peer: through the proxy of the environment
+// (what curl reads from http_proxy, https_proxy, all_proxy and no_proxy),
+// directly, or through the proxy given here. The TLS connection to the peer
+// runs end to end through every kind of proxy.
+struct HttpProxy {
+    enum class Kind {
+        FromEnvironment,
+        Direct,
+        Http,    // a tunnel opened with CONNECT
+        Socks4,  // the name of the peer is resolved here; the user name goes out as the user id
+        Socks5,  // the proxy resolves the name of the peer
+    };
+    Kind kind = Kind::FromEnvironment;
+    QString host = {};  // a name, an IPv4 address or an IPv6 address without brackets
+    int port = 0;
+    QString user = {};      // empty: no authentication
+    QString password = {};  // HTTP and SOCKS5 only
+    // Hosts reached directly, in the form of no_proxy: names, domains and
+    // address ranges separated by commas; empty for none.
+    QString exceptions = {};
+
+    bool operator==(const HttpProxy&) const = default;
+};
+
 // One part of a multipart/form-data request to the service.
 struct FormField {
     enum class Kind {
@@ -60,8 +84,9 @@ struct FormField {
 // The client's HTTP(S) connection to the service and its web pages, on libcurl.
 // Peers are verified against the trusted roots (the system trust store unless a
 // CA bundle is set), TLS 1.2 at least, only http and https also for redirects,
-// and the proxy comes from the environment (http_proxy, https_proxy, all_proxy,
-// no_proxy). Connections that take over 3 s to open fail.
+// and the proxy comes from the environment until setProxy() chooses another.
+// Connections that take over 3 s to open, the way through a proxy included,
+// fail.
 // At most maxRedirects redirects are followed, and a transfer that began on
 // HTTPS follows them only to HTTPS: a redirect must not move it, with its
 // cookies and answers, onto a connection anyone on the way can read and change.
@@ -89,6 +114,9 @@ public:
     // fails (Network); libcurl measures the speed over the last few seconds,
     // so a stall is noticed up to about five seconds later.
     void setReadTimeout(int seconds);
+
+    // The proxy of the next transfers.
+    void setProxy(const HttpProxy& proxy);
 
     // Fetches url into targetPath. The answer is written to a hidden file beside
     // the target and renamed onto it only when complete, so a failed transfer
@@ -120,4 +148,5 @@ private:
     curl_slist* headers;
     QString caBundle;
     int readTimeoutSeconds = standardReadTimeoutSeconds;
+    HttpProxy proxy;
 };

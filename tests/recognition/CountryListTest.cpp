@@ -17,6 +17,12 @@ const QString copyFailedNotice = QString::fromUtf8(
     "Bitte stellen Sie vor dem Start dieser Software eine Internetverbindung her.");
 
 class CountryListTest : public ::testing::Test {
+public:
+    static QByteArray contents(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
 protected:
     TestFolders folders;
     QString programFolder = folders.path("program/");
@@ -37,10 +43,6 @@ protected:
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
-    }
-    static QByteArray contents(const QString& path) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
     bool ensure() { return EnsureCountryList(programFolder, appData, &error); }
 };
@@ -119,6 +121,35 @@ TEST_F(CountryListTest, UnreadableListIsLoggedAndLoadsNothing) {
     EXPECT_TRUE(error.contains("regions.csv")) << error.toStdString();
     EXPECT_TRUE(loadedCountryList().isEmpty());
     EXPECT_TRUE(contents(appData + "errorlog.txt").contains("regions.csv"));
+}
+
+// A new list from the service is taken only when this reader can use it.
+TEST(CountryListTextTest, AcceptsListsOfNamesInEveryEncodingTheReaderKnows) {
+    const QString names = QString::fromUtf8("Österreich\r\nSão Tomé und Príncipe\r\n\r\nKorea, Republik\n");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool accepted;
+    } cases[] = {
+        {"shipped list", CountryListTest::contents(VELMORA_SOURCE_DIR "/res/regions.csv"), true},
+        {"UTF-16 with mark", QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom)(names), true},
+        {"UTF-8 with mark", QStringEncoder(QStringEncoder::Utf8, QStringEncoder::Flag::WriteBom)(names), true},
+        {"Windows-1252", QStringEncoder("windows-1252")(names), true},
+        {"UTF-16 without mark", QStringEncoder(QStringEncoder::Utf16LE)(names), false},
+        {"one name, no line end", "Italien", true},
+        {"nothing", "", false},
+        {"blank lines only", "\r\n\n", false},
+        {"XML", "<?xml version=\"1.0\"?>\n<laender/>\n", false},
+        {"tab-separated columns", "Italien\tIT\n", false},
+        {"a name of 101 characters", QByteArray(101, 'a'), false},
+        {"a name of 100 characters", QByteArray(100, 'a'), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString defect;
+        EXPECT_EQ(isCountryListText(c.bytes, &defect), c.accepted) << defect.toStdString();
+        EXPECT_EQ(defect.isEmpty(), c.accepted);
+    }
 }
 
 }  // namespace
