@@ -22,6 +22,7 @@
 #include "client/intake/widgets/PendingJobsButton.h"
 #include "client/intake/widgets/ProcessErrorForm.h"
 #include "client/intake/widgets/RecognitionWizard.h"
+#include "client/recognition/CountryList.h"
 #include "client/register/BalanceLine.h"
 #include "client/register/CostCentreSettings.h"
 #include "client/register/RegisterColumns.h"
@@ -38,8 +39,11 @@
 #include "client/register/widgets/RegisterView.h"
 #include "client/register/widgets/StationeryPage.h"
 #include "client/register/widgets/TotalsBox.h"
+#include "client/service/CountryListUpdate.h"
+#include "client/service/NetworkSettings.h"
 #include "client/service/OrderCancellation.h"
 #include "client/service/SettingsExchange.h"
+#include "client/service/TrustedRoots.h"
 #include "client/service/Upload.h"
 #include "client/store/CostCentreCleanup.h"
 #include "client/store/Database.h"
@@ -351,7 +355,14 @@ bool MainWindow::create() {
 
 void MainWindow::createIntakeWindows() {
     httpClient = std::make_unique<HttpClient>();
-    if (!provider.caFile.isEmpty()) httpClient->setCaBundle(provider.caFile);
+    // A provider that names its own authority is trusted by it alone; otherwise
+    // the machine's roots exported at start, or the system store.
+    if (!provider.caFile.isEmpty())
+        httpClient->setCaBundle(provider.caFile);
+    else
+        useExportedTrustedRoots(*httpClient, platform::programFolder(), layout.appDataFolder);
+    networkSettings = std::make_unique<NetworkSettings>(*httpClient, layout.velmoraIni());
+    networkSettings->apply();
     CountryListDownload countryLists(*httpClient, provider, layout,
                                      {[this](const QString& progressText) {
                                           setEnabled(false);
@@ -364,21 +375,27 @@ void MainWindow::createIntakeWindows() {
                                       }},
                                      [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); });
     processErrorForm = std::make_unique<ProcessErrorForm>(std::move(countryLists));
+    const auto transferBegins = [this](const QString& progressText) {
+        setEnabled(false);
+        progressDialog->showProgress(100, progressText);
+        QApplication::processEvents();
+    };
+    const auto transferEnds = [this] {
+        progressDialog->hideProgress();
+        setEnabled(true);
+    };
+    const auto notice = [](const ServiceNotice& notice) { showUserNotice(notice.text); };
+    countryListUpdate = std::make_unique<CountryListUpdate>(
+        *httpClient, provider, layout,
+        CountryListUpdate::Hooks{transferBegins, transferEnds, isCountryListText, discardCountryList});
     settingsExchange = std::make_unique<SettingsExchange>(
         *httpClient, provider, layout, serviceSettings,
-        SettingsExchangeHooks{[this](const QString& progressText) {
-                                  setEnabled(false);
-                                  progressDialog->showProgress(100, progressText);
-                                  QApplication::processEvents();
-                              },
-                              [this] {
-                                  progressDialog->hideProgress();
-                                  setEnabled(true);
-                              },
-                              [](const ServiceNotice& notice) { showUserNotice(notice.text); },
+        SettingsExchangeHooks{transferBegins,
+                              transferEnds,
+                              notice,
                               {},
                               {},
-                              {}});
+                              countryListCheckHook(*countryListUpdate, serviceSettings, notice)});
     importWindow = std::make_unique<ImportWindow>(layout, this);
     connect(importButton, &QPushButton::clicked, importWindow.get(), &ImportWindow::showImport);
     connect(importWindow.get(), &ImportWindow::importFinished, this, [this] {

@@ -25,6 +25,8 @@ class ImportWindow;
 class ProcessErrorForm;
 class HttpClient;
 class SettingsExchange;
+class NetworkSettings;
+class CountryListUpdate;
 class ProgressDialog;
 class Database;
 class VacuumTimer;
@@ -181,6 +183,8 @@ private:
     std::unique_ptr<HttpClient> httpClient;
     std::unique_ptr<ProcessErrorForm> processErrorForm;
     std::unique_ptr<SettingsExchange> settingsExchange;
+    std::unique_ptr<NetworkSettings> networkSettings;
+    std::unique_ptr<CountryListUpdate> countryListUpdate;
     std::unique_ptr<PreviewRunner> previewRunner;
     std::unique_ptr<PreviewWindow> previewWindow;
     RecipientPreviewRunner* recipientPreviewRunner = nullptr;
