@@ -2,6 +2,7 @@
 
 #include "client/app/InfoPage.h"
 #include "client/app/LoginDataPage.h"
+#include "client/app/ProxyPage.h"
 #include "client/app/SetupAssistant.h"
 #include "client/app/UploadWindow.h"
 #include "client/archive/ArchiveSettings.h"
@@ -102,6 +103,7 @@ constexpr int archiveMenuItem = 2;
 constexpr int hotFolderMenuItem = 3;
 constexpr int stationeryMenuItem = 4;
 constexpr int costCentreMenuItem = 5;
+constexpr int proxyMenuItem = 6;
 constexpr int infoMenuItem = 7;
 constexpr int diagnosticsMenuItem = 8;
 
@@ -228,6 +230,9 @@ void MainWindow::buildWidgets() {
         platform::programFolder(), [](const QUrl& url) { QDesktopServices::openUrl(url); }, appMenuPages);
     delete appMenuPages->widget(infoMenuItem);
     appMenuPages->insertWidget(infoMenuItem, infoPage);
+    proxyPage = new ProxyPage(appMenuPages);
+    delete appMenuPages->widget(proxyMenuItem);
+    appMenuPages->insertWidget(proxyMenuItem, proxyPage);
     loginDataPage = new LoginDataPage(appMenuPages);
     delete appMenuPages->widget(loginMenuItem);
     appMenuPages->insertWidget(loginMenuItem, loginDataPage);
@@ -270,6 +275,7 @@ void MainWindow::buildWidgets() {
             if (setupAssistant) setupAssistant->hide();
             saveStationery();
             saveCostCentres();
+            saveProxySettings();
             archivePage->save();
             saveLoginData(loginDataPage->loginData());
         }
@@ -362,7 +368,7 @@ void MainWindow::createIntakeWindows() {
     else
         useExportedTrustedRoots(*httpClient, platform::programFolder(), layout.appDataFolder);
     networkSettings = std::make_unique<NetworkSettings>(*httpClient, layout.velmoraIni());
-    networkSettings->apply();
+    proxyPage->showSettings(networkSettings->apply().inUse);
     CountryListDownload countryLists(*httpClient, provider, layout,
                                      {[this](const QString& progressText) {
                                           setEnabled(false);
@@ -585,6 +591,16 @@ void MainWindow::saveCostCentres() {
         if (::clearUndefinedCostCentres(layout.mainDb(), QStringList{"Kostenstellen-Bezeichnung"} + table.names) > 0)
             registerView->loadRegister();
     } catch (const std::exception& error) {
+        Log::error(QString::fromUtf8(error.what()));
+    }
+}
+
+void MainWindow::saveProxySettings() {
+    // Values that cannot work are shown beside their field and not stored.
+    if (!networkSettings || !proxyPage->checkEnteredValues()) return;
+    try {
+        proxyPage->showSettings(networkSettings->save(proxyPage->settings()).inUse);
+    } catch (const profile::WriteError& error) {
         Log::error(QString::fromUtf8(error.what()));
     }
 }

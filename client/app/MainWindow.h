@@ -34,6 +34,7 @@ class ArchivePage;
 class StationeryPage;
 class CostCentrePage;
 class LoginDataPage;
+class ProxyPage;
 class SetupAssistant;
 class Upload;
 class UploadWindow;
@@ -95,6 +96,8 @@ private:
     void saveCostCentres();
     // Writes the login data and exchanges the settings with them.
     void saveLoginData(const LoginData& login);
+    // The proxy page checked, written and applied to the HTTP client.
+    void saveProxySettings();
     void showSetupAssistant();
     void openWebPage(const QString& url);
     // The transfer: the upload of the checked letters with its windows.
@@ -158,6 +161,7 @@ private:
     StationeryPage* stationeryPage;
     CostCentrePage* costCentrePage;
     LoginDataPage* loginDataPage;
+    ProxyPage* proxyPage;
     QTimer* setupAssistentTimer;
     std::unique_ptr<SetupAssistant> setupAssistant;
     std::unique_ptr<Upload> upload;
