@@ -1,5 +1,6 @@
 #include "client/cli/CancelCommand.h"
 
+#include "client/cli/CliOutput.h"
 #include "client/register/RegisterModel.h"
 #include "client/register/RegisterTransfer.h"
 #include "client/service/OrderCancellation.h"
@@ -7,17 +8,9 @@
 #include "common/FolderLayout.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 namespace {
-
-constexpr int exitUsage = 1;
-constexpr int exitRefused = 2;
-
-QString compact(const QJsonObject& object) {
-    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
-}
 
 QString outcomeName(CancellationResult::Outcome outcome) {
     using Outcome = CancellationResult::Outcome;
@@ -37,15 +30,15 @@ QString outcomeName(CancellationResult::Outcome outcome) {
 int cancelCommand(const ServiceCommandContext& context, const QStringList& arguments) {
     bool ok = false;
     const qint32 id = arguments.size() == 1 ? arguments[0].toInt(&ok) : 0;
-    if (!ok) return exitUsage;
+    if (!ok) return cli::exitUsage;
 
     ServiceSettingsValues settings;
     RegisterModel model;
     model.load(context.database, {RegisterPage::Sent, {}}, settings);
     const RegisterRow* row = model.findMailing(id);
     if (!row) {
-        context.print(compact({{"error", QStringLiteral("no transferred mailing with id %1").arg(id)}}));
-        return exitRefused;
+        context.print(cli::compact({{"error", QStringLiteral("no transferred mailing with id %1").arg(id)}}));
+        return cli::exitRefused;
     }
 
     HttpClient http;
@@ -58,7 +51,7 @@ int cancelCommand(const ServiceCommandContext& context, const QStringList& argum
         notices.append(QJsonObject{{"key", notice.key}, {"text", notice.text}});
     const QJsonValue balance = result.balance && *result.balance != -1 ? QJsonValue(*result.balance) : QJsonValue();
     if (result.outcome == CancellationResult::Outcome::Cancelled) {
-        context.print(compact({{"id", id}, {"cancelled", true}, {"balance", balance}, {"notices", notices}}));
+        context.print(cli::compact({{"id", id}, {"cancelled", true}, {"balance", balance}, {"notices", notices}}));
         return 0;
     }
     QJsonObject error{{"outcome", outcomeName(result.outcome)}, {"notices", notices}, {"balance", balance}};
@@ -75,6 +68,6 @@ int cancelCommand(const ServiceCommandContext& context, const QStringList& argum
             [[fallthrough]];
         default: error.insert("error", notices.isEmpty() ? outcomeName(result.outcome) : notices.last()["text"]);
     }
-    context.print(compact(error));
-    return exitRefused;
+    context.print(cli::compact(error));
+    return cli::exitRefused;
 }

@@ -1,5 +1,6 @@
 #include "client/cli/RegisterCommands.h"
 
+#include "client/cli/CliOutput.h"
 #include "client/cli/MailingJson.h"
 #include "client/register/CollectionCommands.h"
 #include "client/register/CollectionQueries.h"
@@ -19,9 +20,6 @@
 
 namespace {
 
-constexpr int exitUsage = 1;
-constexpr int exitRefused = 2;
-
 // The ready-to-send page as the register shows it.
 struct ShownPage {
     explicit ShownPage(const RegisterCommandContext& context) {
@@ -37,7 +35,7 @@ struct ShownPage {
 
 int refuse(const RegisterCommandContext& context, const QString& message) {
     context.print(QStringLiteral(R"({"error":%1})").arg(jsonString(message)));
-    return exitRefused;
+    return cli::exitRefused;
 }
 
 // The ids of the arguments, or nothing when one is not a listed mailing.
@@ -131,7 +129,7 @@ int checkCommand(const RegisterCommandContext& context, const QStringList& argum
 }
 
 int setCommand(const RegisterCommandContext& context, const QStringList& arguments) {
-    if (arguments.size() != 3) return exitUsage;
+    if (arguments.size() != 3) return cli::exitUsage;
     const ShownPage page(context);
     const QString& option = arguments[1];
     const QString& value = arguments[2];
@@ -151,12 +149,12 @@ int setCommand(const RegisterCommandContext& context, const QStringList& argumen
                           : OptionCommands::setStationery(context.database, rows->first(), value);
     } else if (option == "processdate") {
         const QDate date = value == "asap" ? QDate() : QDate::fromString(value, Qt::ISODate);
-        if (value != "asap" && !date.isValid()) return exitUsage;
+        if (value != "asap" && !date.isValid()) return cli::exitUsage;
         for (const RegisterRow& row : *rows) outcome = OptionCommands::setProcessDate(context.database, row.id, date);
     } else {
         const auto column = bulkColumns.find(option);
         const std::optional<int> code = valueCode(option, value);
-        if (column == bulkColumns.end() || !code) return exitUsage;
+        if (column == bulkColumns.end() || !code) return cli::exitUsage;
         outcome = checked ? OptionCommands::changeCheckedMailings(context.database, *rows, column->second, *code)
                           : setOne(context, rows->first(), option, *code);
     }

@@ -1,22 +1,14 @@
 #include "client/cli/SyncCommand.h"
 
 #include "client/base/Localisation.h"
+#include "client/cli/CliOutput.h"
 #include "client/register/BalanceLine.h"
 #include "client/service/SettingsExchange.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
-namespace {
-
-constexpr int exitRefused = 2;
-
-QString compact(const QJsonObject& object) {
-    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
-}
-
-}  // namespace
+namespace {}  // namespace
 
 int syncCommand(const ProviderConfig& provider, const FolderLayout& folders, const QString& caBundle,
                 const std::function<void(const QString&)>& print) {
@@ -35,13 +27,13 @@ int syncCommand(const ProviderConfig& provider, const FolderLayout& folders, con
 
     switch (result.outcome) {
         case SettingsExchangeResult::Outcome::LoginMissing:
-            print(compact({{"error", "no login data: [userdata] userid and password of Velmora.ini are needed"}}));
-            return exitRefused;
+            print(cli::compact({{"error", "no login data: [userdata] userid and password of Velmora.ini are needed"}}));
+            return cli::exitRefused;
         case SettingsExchangeResult::Outcome::TransferFailed:
-            print(compact({{"error", Localisation::text("client_error_connect")},
-                           {"kind", httpErrorKindName(result.transferError)},
-                           {"message", result.transferMessage}}));
-            return exitRefused;
+            print(cli::compact({{"error", Localisation::text("client_error_connect")},
+                                {"kind", httpErrorKindName(result.transferError)},
+                                {"message", result.transferMessage}}));
+            return cli::exitRefused;
         case SettingsExchangeResult::Outcome::Processed: break;
     }
     const std::optional<QString> balanceLine = balanceLineText(result.balance, login.userName);
@@ -53,10 +45,10 @@ int syncCommand(const ProviderConfig& provider, const FolderLayout& folders, con
         {"wellFormed", result.answerWellFormed},
     };
     if (!result.credentialsRefused) {
-        print(compact(object));
+        print(cli::compact(object));
         return 0;
     }
     object.insert("error", Localisation::text("client_error_credentials_incorrect"));
-    print(compact(object));
-    return exitRefused;
+    print(cli::compact(object));
+    return cli::exitRefused;
 }

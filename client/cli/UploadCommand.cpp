@@ -2,6 +2,7 @@
 
 #include "client/archive/UploadCopies.h"
 #include "client/base/Localisation.h"
+#include "client/cli/CliOutput.h"
 #include "client/register/RegisterModel.h"
 #include "client/register/RegisterTransfer.h"
 #include "client/service/ServiceSettingsValues.h"
@@ -11,7 +12,6 @@
 #include "platform/PrivateFolder.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
 #include <QThread>
@@ -21,13 +21,6 @@
 #include <stdexcept>
 
 namespace {
-
-constexpr int exitUsage = 1;
-constexpr int exitRefused = 2;
-
-QString compact(const QJsonObject& object) {
-    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
-}
 
 QString outcomeName(UploadResult::Outcome outcome) {
     using Outcome = UploadResult::Outcome;
@@ -133,12 +126,12 @@ int uploadCommand(const ServiceCommandContext& context, const QStringList& argum
     try {
         selection.emplace(context, arguments);
     } catch (const std::invalid_argument&) {
-        return exitUsage;
+        return cli::exitUsage;
     }
     std::optional<QList<UploadMailing>> mailings = selection->mailings();
     const auto refuse = [&context](QJsonObject error) {
-        context.print(compact(error));
-        return exitRefused;
+        context.print(cli::compact(error));
+        return cli::exitRefused;
     };
     if (!mailings) return refuse({{"error", "upload needs --checked or ids of listed mailings"}});
 
@@ -165,7 +158,7 @@ int uploadCommand(const ServiceCommandContext& context, const QStringList& argum
         result = upload.run(login, *mailings);
         for (const SentMailing& mailing : result.sent) {
             sent << mailing.id;
-            context.print(compact({{"id", mailing.id}, {"sent", true}, {"uniqueid", mailing.orderId}}));
+            context.print(cli::compact({{"id", mailing.id}, {"sent", true}, {"uniqueid", mailing.orderId}}));
         }
         for (const ServiceNotice& notice : result.notices)
             notices.append(QJsonObject{{"key", notice.key}, {"text", notice.text}});
@@ -176,11 +169,11 @@ int uploadCommand(const ServiceCommandContext& context, const QStringList& argum
         mailings = selection->mailings();
     }
     for (const qint64 id : selection->requestedIds())
-        if (!sent.contains(id)) context.print(compact({{"id", id}, {"sent", false}}));
+        if (!sent.contains(id)) context.print(cli::compact({{"id", id}, {"sent", false}}));
 
     const QJsonValue balance = result.balance && *result.balance != -1 ? QJsonValue(*result.balance) : QJsonValue();
     if (result.outcome == UploadResult::Outcome::Completed) {
-        context.print(compact({{"balance", balance}, {"cancelled", result.cancelled}, {"notices", notices}}));
+        context.print(cli::compact({{"balance", balance}, {"cancelled", result.cancelled}, {"notices", notices}}));
         return 0;
     }
     QJsonObject error{{"outcome", outcomeName(result.outcome)}, {"notices", notices}, {"balance", balance}};

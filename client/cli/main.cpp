@@ -5,6 +5,7 @@
 #include "client/base/Log.h"
 #include "client/cli/CancelCommand.h"
 #include "client/cli/CliHost.h"
+#include "client/cli/CliOutput.h"
 #include "client/cli/MailingJson.h"
 #include "client/cli/RegisterCommands.h"
 #include "client/cli/SyncCommand.h"
@@ -32,7 +33,6 @@
 
 namespace {
 
-constexpr int exitUsage = 1;
 constexpr int exitReport = 2;
 
 // SIGINT and SIGTERM stop a running split: it stores nothing of the job, which
@@ -59,7 +59,7 @@ void print(const QString& line) {
     std::fflush(stdout);
 }
 
-int fail(const QString& message, int code = exitUsage) {
+int fail(const QString& message, int code = cli::exitUsage) {
     std::fprintf(stderr, "velmora-cli: %s\n", message.toLocal8Bit().constData());
     return code;
 }
@@ -181,14 +181,14 @@ int registerCommand(const QCommandLineParser& options, const QString& command, Q
     ServiceSettingsValues settings;
     processSettingsDocument(installation.folders.appDataFolder + "settings.xml", settings);
     const RegisterCommandContext context{database, settings, print};
-    int code = exitUsage;
+    int code = cli::exitUsage;
     if (command == "check") code = checkCommand(context, arguments);
     if (command == "set") code = setCommand(context, arguments);
     if (command == "delete") code = deleteCommand(context, arguments);
     if (command == "totals") code = totalsCommand(context);
     if (command == "combine") code = combineCommand(context, arguments);
     if (command == "separate") code = separateCommand(context, arguments);
-    return code == exitUsage ? fail("bad arguments for " + command) : code;
+    return code == cli::exitUsage ? fail("bad arguments for " + command) : code;
 }
 
 // upload and cancel: the letters and their orders at the service.
@@ -201,7 +201,7 @@ int serviceCommand(const QCommandLineParser& options, const QString& command, QS
     handleStopSignals();
     const int code = command == "upload" ? uploadCommand(context, arguments) : cancelCommand(context, arguments);
     if (stopSignal) return fail(QStringLiteral("stopped by signal %1").arg(stopSignal), 128 + stopSignal);
-    return code == exitUsage ? fail("bad arguments for " + command) : code;
+    return code == cli::exitUsage ? fail("bad arguments for " + command) : code;
 }
 
 }  // namespace
@@ -251,7 +251,7 @@ int main(int argc, char* argv[]) {
             "a command is needed: split, list, check, set, delete, totals, sync, combine, separate, upload or cancel");
 
     const std::optional<Installation> installation = openInstallation();
-    if (!installation) return exitUsage;
+    if (!installation) return cli::exitUsage;
     try {
         if (arguments[0] == "sync") {
             if (arguments.size() != 1) return fail("sync takes no arguments");
