@@ -5,6 +5,7 @@
 
 #include "ProcessTestSupport.h"
 #include "QtPrinters.h"
+#include "SandboxProgramFolder.h"
 #include "TestFolders.h"
 #include "sandbox-service/SandboxProcess.h"
 
@@ -29,16 +30,7 @@ TEST(CliSyncTest, PrintsTheBalanceOrFailsWithTheRefusal) {
     SandboxProcess sandbox(folders.path("sandbox"), {"--account", "demo:geheim:12345"});
     ASSERT_TRUE(sandbox.isReady()) << sandbox.output().toStdString();
 
-    const QString built = QStringLiteral(VELMORA_PROGRAM_DIR);
-    copyFolder(built + "/res", programFolder + "/res");
-    copyProgram(built + "/velmora-cli", programFolder + "/velmora-cli");
-    // The shipped example configuration names the sandbox on its usual port.
-    QByteArray config = readFile(built + "/res/global.ini");
-    config.replace("https://127.0.0.1:8443", sandbox.url(QString()).toUtf8());
-    QFile global(programFolder + "/res/global.ini");
-    ASSERT_TRUE(global.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    global.write(config);
-    global.close();
+    ASSERT_TRUE(installCliForSandbox(programFolder, sandbox.url(QString())));
 
     const auto sync = [&](const LoginData& login) {
         QDir().mkpath(appData);

@@ -5,6 +5,7 @@
 
 #include "ProcessTestSupport.h"
 #include "QtPrinters.h"
+#include "SandboxProgramFolder.h"
 #include "TestFolders.h"
 #include "sandbox-service/SandboxProcess.h"
 #include "store/CurrentDatabase.h"
@@ -31,15 +32,7 @@ TEST(CliTransferTest, UploadsTheCheckedLettersAndCancelsAnOrder) {
     SandboxProcess sandbox(folders.path("sandbox"), {"--account", "demo:geheim:100000"});
     ASSERT_TRUE(sandbox.isReady()) << sandbox.output().toStdString();
 
-    const QString built = QStringLiteral(VELMORA_PROGRAM_DIR);
-    copyFolder(built + "/res", programFolder + "/res");
-    copyProgram(built + "/velmora-cli", programFolder + "/velmora-cli");
-    QByteArray config = readFile(built + "/res/global.ini");
-    config.replace("https://127.0.0.1:8443", sandbox.url(QString()).toUtf8());
-    QFile global(programFolder + "/res/global.ini");
-    ASSERT_TRUE(global.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    global.write(config);
-    global.close();
+    ASSERT_TRUE(installCliForSandbox(programFolder, sandbox.url(QString())));
 
     QDir().mkpath(appData);
     LoginData{"demo", "geheim"}.save(appData + "Velmora.ini");
