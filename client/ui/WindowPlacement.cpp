@@ -1,10 +1,18 @@
 #include "client/ui/WindowPlacement.h"
 
+#include "common/ProfileFile.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 namespace {
+
+std::optional<int> storedInt(const QString& settingsFile, const QString& key) {
+    bool ok = false;
+    const int number = profile::readString(settingsFile, "position", key).trimmed().toInt(&ok);
+    return ok ? std::optional<int>(number) : std::nullopt;
+}
 
 QRect keepOnDesktop(QRect window, const QRect& workArea, const QRect& desktop, const QSize& screen) {
     int width = std::min(window.width(), desktop.width());
@@ -23,6 +31,11 @@ QRect keepOnDesktop(QRect window, const QRect& workArea, const QRect& desktop, c
 }
 
 }  // namespace
+
+StoredPosition readStoredPosition(const QString& settingsFile, const QString& keyPrefix) {
+    return {storedInt(settingsFile, keyPrefix + "width"), storedInt(settingsFile, keyPrefix + "height"),
+            storedInt(settingsFile, keyPrefix + "left"), storedInt(settingsFile, keyPrefix + "top")};
+}
 
 QRect placeWindow(const StoredPosition& stored, const QRect& defaults, const QRect& workArea, const QRect& desktop,
                   const QSize& screen) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRect>
+#include <QString>
 
 #include <optional>
 
@@ -8,6 +9,11 @@
 struct StoredPosition {
     std::optional<int> width, height, left, top;
 };
+
+// The window's place as stored in [position] of the settings file under the
+// keys <prefix>width, <prefix>height, <prefix>left and <prefix>top; a missing
+// or non-numeric value stays empty.
+StoredPosition readStoredPosition(const QString& settingsFile, const QString& keyPrefix);
 
 struct Placement {
     QRect geometry;

@@ -36,12 +36,6 @@ constexpr double windowViewHeightMm = 54;
 constexpr int envelopeMargin = 20;
 constexpr int wheelStep = 40;
 
-std::optional<int> storedInt(const QString& ini, const char* key) {
-    bool ok = false;
-    const int number = profile::readString(ini, "position", key).trimmed().toInt(&ok);
-    return ok ? std::optional<int>(number) : std::nullopt;
-}
-
 QString envelopePicture(const EnvelopeKind& envelope) {
     if (envelope.c4 == 1) return envelope.region == 2 ? "c4int.png" : "c4de.png";
     return envelope.region == 2 ? "dinint.png" : "dinde.png";
@@ -138,8 +132,7 @@ void PreviewWindow::toggle(const QRect& defaults) {
         hidePreview();
         return;
     }
-    const StoredPosition stored{storedInt(settingsFile, "previewwidth"), storedInt(settingsFile, "previewheight"),
-                                storedInt(settingsFile, "previewleft"), storedInt(settingsFile, "previewtop")};
+    const StoredPosition stored = readStoredPosition(settingsFile, "preview");
     const QScreen* screen = QApplication::primaryScreen();
     setGeometry(placeWindow(stored, defaults, screen->availableGeometry(), screen->virtualGeometry(), screen->size()));
     show();
