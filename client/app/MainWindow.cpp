@@ -110,13 +110,6 @@ constexpr int diagnosticsMenuItem = 8;
 constexpr int registerPage = 0;
 constexpr int appMenuPage = 1;
 
-std::optional<int> storedInt(const QString& ini, const char* key) {
-    const QString value = profile::readString(ini, "position", key);
-    bool ok = false;
-    const int number = value.trimmed().toInt(&ok);
-    return ok ? std::optional<int>(number) : std::nullopt;
-}
-
 }  // namespace
 
 MainWindow::MainWindow(const QString& firstArgument, const platform::SingleInstanceGuard& instanceGuard)
@@ -224,18 +217,14 @@ void MainWindow::buildWidgets() {
     }
     // The page reads the folder layout only when its button is pressed.
     auto* hotFolderPage = new HotFolderPage(layout, appMenuPages);
-    delete appMenuPages->widget(hotFolderMenuItem);
-    appMenuPages->insertWidget(hotFolderMenuItem, hotFolderPage);
+    placeMenuPage(hotFolderMenuItem, hotFolderPage);
     auto* infoPage = new InfoPage(
         platform::programFolder(), [](const QUrl& url) { QDesktopServices::openUrl(url); }, appMenuPages);
-    delete appMenuPages->widget(infoMenuItem);
-    appMenuPages->insertWidget(infoMenuItem, infoPage);
+    placeMenuPage(infoMenuItem, infoPage);
     proxyPage = new ProxyPage(appMenuPages);
-    delete appMenuPages->widget(proxyMenuItem);
-    appMenuPages->insertWidget(proxyMenuItem, proxyPage);
+    placeMenuPage(proxyMenuItem, proxyPage);
     loginDataPage = new LoginDataPage(appMenuPages);
-    delete appMenuPages->widget(loginMenuItem);
-    appMenuPages->insertWidget(loginMenuItem, loginDataPage);
+    placeMenuPage(loginMenuItem, loginDataPage);
     connect(loginDataPage, &LoginDataPage::forgottenPasswordRequested, this,
             [this] { openWebPage(provider.lostPasswordUrl); });
     setupAssistentTimer = new QTimer(this);
@@ -244,14 +233,11 @@ void MainWindow::buildWidgets() {
     setupAssistentTimer->setInterval(1000);
     connect(setupAssistentTimer, &QTimer::timeout, this, &MainWindow::showSetupAssistant);
     archivePage = new ArchivePage(layout.velmoraIni(), appMenuPages);
-    delete appMenuPages->widget(archiveMenuItem);
-    appMenuPages->insertWidget(archiveMenuItem, archivePage);
+    placeMenuPage(archiveMenuItem, archivePage);
     stationeryPage = new StationeryPage(appMenuPages);
-    delete appMenuPages->widget(stationeryMenuItem);
-    appMenuPages->insertWidget(stationeryMenuItem, stationeryPage);
+    placeMenuPage(stationeryMenuItem, stationeryPage);
     costCentrePage = new CostCentrePage(appMenuPages);
-    delete appMenuPages->widget(costCentreMenuItem);
-    appMenuPages->insertWidget(costCentreMenuItem, costCentrePage);
+    placeMenuPage(costCentreMenuItem, costCentrePage);
     auto* languagePage = appMenuPages->widget(languageMenuItem);
     auto* languageColumn = new QVBoxLayout(languagePage);
     languageColumn->addWidget(new QLabel("~client_text_language_select", languagePage));
@@ -295,6 +281,12 @@ void MainWindow::buildWidgets() {
     versionLabel->setObjectName("VersionLabel");
     column->addWidget(versionLabel);
     setCentralWidget(central);
+}
+
+void MainWindow::placeMenuPage(int item, QWidget* page) {
+    // The menu item's placeholder page gives way to the real one.
+    delete appMenuPages->widget(item);
+    appMenuPages->insertWidget(item, page);
 }
 
 QWidget* MainWindow::buildLowerLeftControls(QWidget* parent) {
@@ -359,6 +351,17 @@ bool MainWindow::create() {
     return true;
 }
 
+void MainWindow::showTransfer(const QString& progressText) {
+    setEnabled(false);
+    progressDialog->showProgress(100, progressText);
+    QApplication::processEvents();
+}
+
+void MainWindow::endTransfer() {
+    progressDialog->hideProgress();
+    setEnabled(true);
+}
+
 void MainWindow::createIntakeWindows() {
     httpClient = std::make_unique<HttpClient>();
     // A provider that names its own authority is trusted by it alone; otherwise
@@ -369,27 +372,11 @@ void MainWindow::createIntakeWindows() {
         useExportedTrustedRoots(*httpClient, platform::programFolder(), layout.appDataFolder);
     networkSettings = std::make_unique<NetworkSettings>(*httpClient, layout.velmoraIni());
     proxyPage->showSettings(networkSettings->apply().inUse);
-    CountryListDownload countryLists(*httpClient, provider, layout,
-                                     {[this](const QString& progressText) {
-                                          setEnabled(false);
-                                          progressDialog->showProgress(100, progressText);
-                                          QApplication::processEvents();
-                                      },
-                                      [this] {
-                                          progressDialog->hideProgress();
-                                          setEnabled(true);
-                                      }},
+    const auto transferBegins = [this](const QString& progressText) { showTransfer(progressText); };
+    const auto transferEnds = [this] { endTransfer(); };
+    CountryListDownload countryLists(*httpClient, provider, layout, {transferBegins, transferEnds},
                                      [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); });
     processErrorForm = std::make_unique<ProcessErrorForm>(std::move(countryLists));
-    const auto transferBegins = [this](const QString& progressText) {
-        setEnabled(false);
-        progressDialog->showProgress(100, progressText);
-        QApplication::processEvents();
-    };
-    const auto transferEnds = [this] {
-        progressDialog->hideProgress();
-        setEnabled(true);
-    };
     const auto notice = [](const ServiceNotice& notice) { showUserNotice(notice.text); };
     countryListUpdate = std::make_unique<CountryListUpdate>(
         *httpClient, provider, layout,
@@ -512,8 +499,7 @@ void MainWindow::showEvent(QShowEvent* event) {
 
 void MainWindow::placeWindow() {
     const QString ini = layout.velmoraIni();
-    const StoredPosition stored{storedInt(ini, "mainformwidth"), storedInt(ini, "mainformheight"),
-                                storedInt(ini, "mainformleft"), storedInt(ini, "mainformtop")};
+    const StoredPosition stored = readStoredPosition(ini, "mainform");
     QScreen* screen = QApplication::primaryScreen();
     const Placement placement =
         placeMainWindow(stored, screen->availableGeometry(), screen->virtualGeometry(), screen->size());
@@ -662,15 +648,8 @@ void MainWindow::createTransfer() {
 }
 
 void MainWindow::cancelOrderOf(const RegisterRow& row) {
-    const CancellationHooks hooks{[this](const QString& progressText) {
-                                      setEnabled(false);
-                                      progressDialog->showProgress(100, progressText);
-                                      QApplication::processEvents();
-                                  },
-                                  [this] {
-                                      progressDialog->hideProgress();
-                                      setEnabled(true);
-                                  }};
+    const CancellationHooks hooks{[this](const QString& progressText) { showTransfer(progressText); },
+                                  [this] { endTransfer(); }};
     const LoginData login = LoginData::load(layout.velmoraIni());
     try {
         const CancellationResult result =

@@ -76,7 +76,12 @@ protected:
 private:
     void buildWidgets();
     QWidget* buildLowerLeftControls(QWidget* parent);
+    void placeMenuPage(int item, QWidget* page);
     void createIntakeWindows();
+    // Around every exchange with the service: the window disabled and the
+    // progress dialog with the text, then both back.
+    void showTransfer(const QString& progressText);
+    void endTransfer();
     void startCompanionPrograms();
     bool readProviderConfig();
     bool createDataFolders();
