@@ -691,14 +691,14 @@ void MainWindow::showUploadWindow() {
 void MainWindow::runTransfer() {
     QList<UploadMailing> mailings;
     for (const RegisterRow& row : registerView->model().checkedRows()) mailings << uploadMailingOf(row);
+    const LoginData login = LoginData::load(layout.velmoraIni());
     setEnabled(false);
-    const UploadResult result = upload->run(LoginData::load(layout.velmoraIni()), mailings);
+    const UploadResult result = upload->run(login, mailings);
     setEnabled(true);
     uploadWindow->hide();
     registerView->loadRegister();
     if (result.balance) {
-        const std::optional<QString> balance =
-            balanceLineText(*result.balance, LoginData::load(layout.velmoraIni()).userName);
+        const std::optional<QString> balance = balanceLineText(*result.balance, login.userName);
         fundLabel->setText(balance.value_or(QString()));
         fundLabel->setVisible(balance.has_value());
     }
