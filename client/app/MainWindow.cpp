@@ -44,6 +44,7 @@
 #include "client/service/NetworkSettings.h"
 #include "client/service/OrderCancellation.h"
 #include "client/service/SettingsExchange.h"
+#include "client/service/StoredLoginData.h"
 #include "client/service/TrustedRoots.h"
 #include "client/service/Upload.h"
 #include "client/store/CostCentreCleanup.h"
@@ -370,7 +371,7 @@ void MainWindow::createIntakeWindows() {
         httpClient->setCaBundle(provider.caFile);
     else
         useExportedTrustedRoots(*httpClient, platform::programFolder(), layout.appDataFolder);
-    networkSettings = std::make_unique<NetworkSettings>(*httpClient, layout.velmoraIni());
+    networkSettings = std::make_unique<NetworkSettings>(*httpClient, layout.velmoraIni(), keyring);
     proxyPage->showSettings(networkSettings->apply().inUse);
     const auto transferBegins = [this](const QString& progressText) { showTransfer(progressText); };
     const auto transferEnds = [this] { endTransfer(); };
@@ -594,7 +595,7 @@ void MainWindow::saveProxySettings() {
 void MainWindow::saveLoginData(const LoginData& login) {
     if (firstActivation) return;
     try {
-        login.save(layout.velmoraIni());
+        storedlogin::save(layout.velmoraIni(), login, keyring);
     } catch (const profile::WriteError& error) {
         Log::error(QString::fromUtf8(error.what()));
     }
@@ -650,7 +651,7 @@ void MainWindow::createTransfer() {
 void MainWindow::cancelOrderOf(const RegisterRow& row) {
     const CancellationHooks hooks{[this](const QString& progressText) { showTransfer(progressText); },
                                   [this] { endTransfer(); }};
-    const LoginData login = LoginData::load(layout.velmoraIni());
+    const LoginData login = storedlogin::load(layout.velmoraIni(), keyring);
     try {
         const CancellationResult result =
             cancelOrder(*httpClient, provider, *mainConnection, login, cancellableMailingOf(row), hooks);
@@ -691,7 +692,7 @@ void MainWindow::showUploadWindow() {
 void MainWindow::runTransfer() {
     QList<UploadMailing> mailings;
     for (const RegisterRow& row : registerView->model().checkedRows()) mailings << uploadMailingOf(row);
-    const LoginData login = LoginData::load(layout.velmoraIni());
+    const LoginData login = storedlogin::load(layout.velmoraIni(), keyring);
     setEnabled(false);
     const UploadResult result = upload->run(login, mailings);
     setEnabled(true);
@@ -782,7 +783,7 @@ void MainWindow::runFirstActivation() {
         processServerSettings();
         processServerSettings();
         registerView->attach(*mainConnection, layout.mainDb(), serviceSettings);
-        loginDataPage->showLoginData(LoginData::load(layout.velmoraIni()));
+        loginDataPage->showLoginData(storedlogin::load(layout.velmoraIni(), keyring));
         rebuildStationery();
         costCentrePage->showTable(CostCentreTable::load(layout.velmoraIni()));
         registerView->setCostCentresDefined(!costCentrePage->table().definedNames().isEmpty());
@@ -905,7 +906,7 @@ void MainWindow::processServerSettings() {
 }
 
 void MainWindow::requestServerSettings() {
-    const LoginData login = LoginData::load(layout.velmoraIni());
+    const LoginData login = storedlogin::load(layout.velmoraIni(), keyring);
     const SettingsExchangeResult result = settingsExchange->request(login);
     if (result.outcome == SettingsExchangeResult::Outcome::LoginMissing || result.credentialsRefused)
         setupAssistentTimer->start();

@@ -3,6 +3,7 @@
 #include "client/composition/CompositionEnvironment.h"
 #include "client/register/RegisterPage.h"
 #include "client/register/RegisterRow.h"
+#include "client/service/PasswordKeyring.h"
 #include "client/service/ServiceSettingsValues.h"
 #include "common/FolderLayout.h"
 #include "common/LoginData.h"
@@ -192,6 +193,8 @@ private:
     std::unique_ptr<HttpClient> httpClient;
     std::unique_ptr<ProcessErrorForm> processErrorForm;
     std::unique_ptr<SettingsExchange> settingsExchange;
+    // Holds the login and proxy passwords where the desktop has a keyring.
+    const PasswordKeyring keyring;
     std::unique_ptr<NetworkSettings> networkSettings;
     std::unique_ptr<CountryListUpdate> countryListUpdate;
     std::unique_ptr<PreviewRunner> previewRunner;

@@ -5,6 +5,7 @@
 #include "client/register/RegisterTransfer.h"
 #include "client/service/OrderCancellation.h"
 #include "client/service/ServiceSettingsValues.h"
+#include "client/service/StoredLoginData.h"
 #include "common/FolderLayout.h"
 
 #include <QJsonArray>
@@ -44,8 +45,8 @@ int cancelCommand(const ServiceCommandContext& context, const QStringList& argum
     HttpClient http;
     if (!context.caBundle.isEmpty()) http.setCaBundle(context.caBundle);
     const CancellationResult result =
-        cancelOrder(http, context.provider, context.database, LoginData::load(context.folders.velmoraIni()),
-                    cancellableMailingOf(*row));
+        cancelOrder(http, context.provider, context.database,
+                    storedlogin::load(context.folders.velmoraIni(), PasswordKeyring()), cancellableMailingOf(*row));
     QJsonArray notices;
     for (const ServiceNotice& notice : result.notices)
         notices.append(QJsonObject{{"key", notice.key}, {"text", notice.text}});

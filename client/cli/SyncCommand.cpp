@@ -4,15 +4,14 @@
 #include "client/cli/CliOutput.h"
 #include "client/register/BalanceLine.h"
 #include "client/service/SettingsExchange.h"
+#include "client/service/StoredLoginData.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 
-namespace {}  // namespace
-
 int syncCommand(const ProviderConfig& provider, const FolderLayout& folders, const QString& caBundle,
                 const std::function<void(const QString&)>& print) {
-    const LoginData login = LoginData::load(folders.velmoraIni());
+    const LoginData login = storedlogin::load(folders.velmoraIni(), PasswordKeyring());
     HttpClient http;
     if (const QString roots = caBundle.isEmpty() ? provider.caFile : caBundle; !roots.isEmpty())
         http.setCaBundle(roots);

@@ -6,6 +6,7 @@
 #include "client/register/RegisterModel.h"
 #include "client/register/RegisterTransfer.h"
 #include "client/service/ServiceSettingsValues.h"
+#include "client/service/StoredLoginData.h"
 #include "client/service/Upload.h"
 #include "common/FolderLayout.h"
 #include "platform/GhostscriptProgram.h"
@@ -135,7 +136,7 @@ int uploadCommand(const ServiceCommandContext& context, const QStringList& argum
     };
     if (!mailings) return refuse({{"error", "upload needs --checked or ids of listed mailings"}});
 
-    const LoginData login = LoginData::load(context.folders.velmoraIni());
+    const LoginData login = storedlogin::load(context.folders.velmoraIni(), PasswordKeyring());
     HttpClient http;
     if (!context.caBundle.isEmpty()) http.setCaBundle(context.caBundle);
     QJsonArray notices;

@@ -33,8 +33,7 @@ ProxyChoice chooseProxy(const ProxySettings& stored, const SystemProxy& system);
 // is changed while a transfer runs, as transfers run on the same thread.
 class NetworkSettings {
 public:
-    NetworkSettings(HttpClient& http, QString velmoraIni,
-                    PasswordKeyring keyring = PasswordKeyring(QStringLiteral("Velmora")));
+    NetworkSettings(HttpClient& http, QString velmoraIni, PasswordKeyring keyring = PasswordKeyring());
 
     // Reads the stored settings and the desktop's proxy and sets the client's
     // proxy. Returns the choice, whose settings fill the proxy page.

@@ -13,8 +13,9 @@
 // without one.
 class PasswordKeyring {
 public:
-    // service names the program to the keyring (the entries' group).
-    explicit PasswordKeyring(QString service);
+    // service names the program to the keyring (the entries' group); the
+    // client's and velmora-cli's entries are the same ones.
+    explicit PasswordKeyring(QString service = QStringLiteral("Velmora"));
 
     enum class Status {
         Found,

@@ -1,15 +1,14 @@
 #include "client/service/ProxySettings.h"
 
+#include "client/service/StoredPassword.h"
 #include "common/PasswordEncoding.h"
 #include "common/ProfileFile.h"
-
-#include <QFileInfo>
 
 namespace {
 
 const QString section = QStringLiteral("proxy_settings");
-// "1" while the password is kept in the keyring rather than in proxy_password.
-const QString keyringMarker = QStringLiteral("proxy_password_in_keyring");
+const StoredPassword proxyPassword{section, QStringLiteral("proxy_password"),
+                                   QStringLiteral("proxy_password_in_keyring")};
 
 // What the proxy page says about values that cannot work.
 const QString hostMissingText = QStringLiteral("Bitte geben Sie die Adresse des Proxyservers an.");
@@ -45,11 +44,6 @@ bool isHostText(const QString& host) {
     return true;
 }
 
-// The keyring entry of the proxy password of one Velmora.ini.
-QString keyringKey(const QString& velmoraIni) {
-    return "proxy_settings/proxy_password@" + QFileInfo(velmoraIni).absoluteFilePath();
-}
-
 }  // namespace
 
 QString ProxySettings::typeText(ProxyType type) {
@@ -77,30 +71,18 @@ ProxySettings ProxySettings::load(const QString& velmoraIni, const PasswordKeyri
     settings.host = profile::readString(velmoraIni, section, "host");
     settings.port = profile::readString(velmoraIni, section, "port");
     settings.user = profile::readString(velmoraIni, section, "proxy_userid");
-    if (profile::readString(velmoraIni, section, keyringMarker) == u"1") {
-        const PasswordKeyring::Entry entry = keyring.read(keyringKey(velmoraIni));
-        if (entry.status == PasswordKeyring::Status::Found) settings.password = entry.password;
-    } else {
-        settings.password = password::decode(profile::readString(velmoraIni, section, "proxy_password"));
-    }
+    settings.password = proxyPassword.read(velmoraIni, keyring);
     return settings;
 }
 
 void ProxySettings::save(const QString& velmoraIni, const PasswordKeyring& keyring) const {
-    const QString storedPassword = type == ProxyType::Socks4 ? QString() : password;
-    const QString key = keyringKey(velmoraIni);
-    const bool inKeyring = !storedPassword.isEmpty() && keyring.write(key, storedPassword);
-    // An entry left in the keyring is never read again; it goes where it can.
-    if (!inKeyring) keyring.remove(key);
     profile::writeString(velmoraIni, section, "active", active ? "1" : "0");
     profile::writeString(velmoraIni, section, "autoconfig", autoconfig ? "1" : "0");
     profile::writeString(velmoraIni, section, "type", typeText(type));
     profile::writeString(velmoraIni, section, "host", host);
     profile::writeString(velmoraIni, section, "port", isAllDigits(port) ? port : QString());
     profile::writeString(velmoraIni, section, "proxy_userid", user);
-    profile::writeString(velmoraIni, section, "proxy_password",
-                         inKeyring ? QString() : password::encode(storedPassword));
-    profile::writeString(velmoraIni, section, keyringMarker, inKeyring ? "1" : "0");
+    proxyPassword.write(velmoraIni, type == ProxyType::Socks4 ? QString() : password, keyring);
 }
 
 std::optional<int> ProxySettings::portNumber() const {

@@ -1,7 +1,6 @@
 // velmora-cli sync: the settings exchange with the sandbox service, from the
 // login data of Velmora.ini, on its own program folder whose provider
 // configuration names the sandbox.
-#include "common/LoginData.h"
 
 #include "ProcessTestSupport.h"
 #include "QtPrinters.h"
@@ -34,7 +33,7 @@ TEST(CliSyncTest, PrintsTheBalanceOrFailsWithTheRefusal) {
 
     const auto sync = [&](const LoginData& login) {
         QDir().mkpath(appData);
-        login.save(appData + "Velmora.ini");
+        writeLoginDataWithoutKeyring(appData + "Velmora.ini", login);
         QProcess process;
         process.start(programFolder + "/velmora-cli", {"sync", "--ca-bundle", sandbox.caCertificate()});
         EXPECT_TRUE(process.waitForFinished(60000));

@@ -1,7 +1,6 @@
 // velmora-cli upload and cancel: letters of a main.db sent to the sandbox
 // service and an order cancelled, on a program folder whose provider
 // configuration names the sandbox.
-#include "common/LoginData.h"
 
 #include "ProcessTestSupport.h"
 #include "QtPrinters.h"
@@ -35,7 +34,7 @@ TEST(CliTransferTest, UploadsTheCheckedLettersAndCancelsAnOrder) {
     ASSERT_TRUE(installCliForSandbox(programFolder, sandbox.url(QString())));
 
     QDir().mkpath(appData);
-    LoginData{"demo", "geheim"}.save(appData + "Velmora.ini");
+    writeLoginDataWithoutKeyring(appData + "Velmora.ini", {"demo", "geheim"});
     {
         Database db = openCurrentDatabase(appData + "main.db", appData + "Velmora.ini");
         for (qint64 id = 1; id <= 3; ++id) {

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "common/LoginData.h"
+#include "common/PasswordEncoding.h"
+#include "common/ProfileFile.h"
+
 #include "ProcessTestSupport.h"
 
 #include <QFile>
@@ -17,4 +21,11 @@ inline bool installCliForSandbox(const QString& programFolder, const QString& se
     config.replace("https://127.0.0.1:8443", serviceUrl.toUtf8());
     QFile global(programFolder + "/res/global.ini");
     return global.open(QIODevice::WriteOnly | QIODevice::Truncate) && global.write(config) == config.size();
+}
+
+// The login data as Velmora.ini keeps them where no keyring answers: the
+// password encoded in the file.
+inline void writeLoginDataWithoutKeyring(const QString& velmoraIni, const LoginData& login) {
+    profile::writeString(velmoraIni, "userdata", "userid", login.userName);
+    profile::writeString(velmoraIni, "userdata", "password", password::encode(login.password));
 }
