@@ -117,6 +117,9 @@ MainWindow::MainWindow(const QString& firstArgument, const platform::SingleInsta
     : firstArgument(firstArgument), instanceGuard(instanceGuard) {
     setObjectName("Form1");
     setMinimumSize(1000, 270);
+    // Widgets look their texts up as they are made; the language is chosen
+    // later, once the provider configuration and Velmora.ini are read.
+    Localisation::load(platform::programFolder() + "res/lang.csv");
     buildWidgets();
     progressDialog = new ProgressDialog(this);
     shutdownChangeNotify = new platform::FolderWatch(this);
@@ -329,7 +332,6 @@ bool MainWindow::create() {
     layout = FolderLayout::forProvider(programFolder, provider.providerId);
     Log::setFolder(layout.appDataFolder);
 
-    Localisation::load(programFolder + "res/lang.csv");
     QString language = profile::readString(layout.velmoraIni(), "settings", "lang");
     if (language.isEmpty()) language = provider.lang;
     Localisation::setLanguage(language);
@@ -461,6 +463,7 @@ void MainWindow::applyTranslations() {
     for (int i = 0; i < appMenu->count(); ++i)
         appMenu->item(i)->setText(Localisation::translateMarked(appMenu->item(i)->text()));
     translateWindow(this);
+    registerView->model().retranslate();
 }
 
 void MainWindow::pageSwitched(RegisterPage page) {
@@ -643,7 +646,7 @@ void MainWindow::createTransfer() {
     connect(registerView, &RegisterView::cancellationRequested, this, &MainWindow::cancelOrderOf);
     // The cancel buttons of the sent page disappear as their 15 minutes run out.
     auto* cancellationRepaint = new QTimer(this);
-    cancellationRepaint->setObjectName("CancellationRepaintTimer");
+    cancellationRepaint->setObjectName("CancelUploadedMailingTimer");
     connect(cancellationRepaint, &QTimer::timeout, registerView, [this] { registerView->grid().viewport()->update(); });
     cancellationRepaint->start(5000);
 }

@@ -52,6 +52,12 @@ RegisterModel::Captions::Captions() {
 
 RegisterModel::RegisterModel(QObject* parent) : QAbstractTableModel(parent) {}
 
+void RegisterModel::retranslate() {
+    captions = Captions();
+    emit headerDataChanged(Qt::Horizontal, 0, RegisterColumns::count - 1);
+    if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, RegisterColumns::count - 1));
+}
+
 QString RegisterModel::registeredMailText(int certifiedMail) const {
     return certifiedMail >= 0 && size_t(certifiedMail) < captions.registeredMail.size()
                ? captions.registeredMail[size_t(certifiedMail)]

@@ -51,6 +51,10 @@ public:
     // listed, else the row now at the same position; -1 when there is none.
     int rowToRefocus(int previousRow, qint32 previousId) const;
 
+    // Looks the texts up again in the language table, which is read after the
+    // main window made its register.
+    void retranslate();
+
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;

@@ -157,6 +157,21 @@ TEST_F(RegisterLoadTest, SentRowsShowTheStoredPricesAndPages) {
     EXPECT_DOUBLE_EQ(rows[0].total, 151.5);
 }
 
+// The main window makes its register before it reads the language table.
+TEST(RegisterCaptionsTest, FollowTheLanguageTableReadAfterTheModel) {
+    Localisation::load(QStringLiteral("/nonexistent/lang.csv"));
+    RegisterModel model;
+    Localisation::load(QStringLiteral(VELMORA_SOURCE_DIR "/res/lang.csv"));
+    Localisation::setLanguage(QStringLiteral("de"));
+
+    model.retranslate();
+
+    const QString recipient =
+        model.headerData(RegisterColumns::firstRecipientLine, Qt::Horizontal, Qt::DisplayRole).toString();
+    EXPECT_EQ(recipient, Localisation::text("client_header_recipient"));
+    EXPECT_FALSE(recipient.startsWith(u'!')) << recipient.toStdString();
+}
+
 TEST(RegisterDateTimeTest, ReadsTheStoredFormsAndGivesZeroForAnythingElse) {
     const struct {
         const char* stored;

@@ -5,6 +5,7 @@
 #include "client/register/RegisterColumns.h"
 #include "client/register/RegisterMarks.h"
 #include "client/register/RegisterModel.h"
+#include "client/register/widgets/CancelButtonDelegate.h"
 #include "client/register/widgets/RecipientPanel.h"
 #include "client/register/widgets/RegisterGrid.h"
 #include "client/register/widgets/RegisterSearchBar.h"
@@ -62,6 +63,9 @@ RegisterView::RegisterView(QWidget* parent)
     column->addWidget(gridView, 1);
 
     gridView->setModel(registerModel);
+    gridView->setItemDelegateForColumn(
+        RegisterColumns::canceled,
+        new CancelButtonDelegate([this](const QModelIndex& cell) { return showsCancelButton(cell.row()); }, this));
     for (int c = 0; c < RegisterColumns::count; ++c)
         setColumnWidth(c, std::max(RegisterColumns::table[size_t(c)].designWidth, 0));
     showSortIndicator();
@@ -105,6 +109,10 @@ void RegisterView::setLargeFileNotice(std::function<void(const QString&)> show, 
 
 void RegisterView::setCancellationCheck(std::function<bool(const RegisterRow&)> check) {
     canBeCancelled = std::move(check);
+}
+
+bool RegisterView::showsCancelButton(int position) const {
+    return shownPage == RegisterPage::Sent && canBeCancelled && canBeCancelled(registerModel->row(position));
 }
 
 void RegisterView::setCostCentresDefined(bool defined) {
@@ -217,7 +225,7 @@ void RegisterView::cellClicked(const QModelIndex& cell) {
     const int column = cell.column();
     const RegisterRow row = registerModel->row(cell.row());
     const bool sentPage = shownPage == RegisterPage::Sent;
-    if (sentPage && column == RegisterColumns::canceled && canBeCancelled && canBeCancelled(row)) {
+    if (column == RegisterColumns::canceled && showsCancelButton(cell.row())) {
         if (QMessageBox::question(this, QApplication::applicationName(),
                                   QStringLiteral("Soll versucht werden diesen Auftrag zu löschen?")) ==
             QMessageBox::Yes)

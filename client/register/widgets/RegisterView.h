@@ -93,6 +93,8 @@ protected:
 
 private:
     void cellClicked(const QModelIndex& cell);
+    // The sent page's row whose order can still be cancelled shows a button.
+    bool showsCancelButton(int position) const;
     void cellDoubleClicked(const QModelIndex& cell);
     void pointerMoved(const QModelIndex& cell, QPoint globalPosition);
     void hoverWaitEnded();
