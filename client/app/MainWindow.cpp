@@ -77,6 +77,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMimeData>
@@ -86,6 +87,7 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTimer>
+#include <QTranslator>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -335,6 +337,10 @@ bool MainWindow::create() {
     QString language = profile::readString(layout.velmoraIni(), "settings", "lang");
     if (language.isEmpty()) language = provider.lang;
     Localisation::setLanguage(language);
+    // The standard buttons of message boxes and dialogs speak the same language.
+    auto* qtTexts = new QTranslator(this);
+    if (qtTexts->load("qtbase_" + language, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(qtTexts);
     fillLanguageList();
     applyTranslations();
 
