@@ -87,8 +87,8 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTimer>
-#include <QTranslator>
 #include <QToolButton>
+#include <QTranslator>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -664,12 +664,19 @@ void MainWindow::cancelOrderOf(const RegisterRow& row) {
     try {
         const CancellationResult result =
             cancelOrder(*httpClient, provider, *mainConnection, login, cancellableMailingOf(row), hooks);
+        if (result.balance) showBalance(*result.balance, login.userName);
         for (const ServiceNotice& notice : result.notices) showUserNotice(notice.text);
         if (result.outcome == CancellationResult::Outcome::LoginMissing) setupAssistentTimer->start();
     } catch (const std::exception& error) {
         Log::error(QString::fromUtf8(error.what()));
     }
     registerView->loadRegister();
+}
+
+void MainWindow::showBalance(double balanceCents, const QString& userName) {
+    const std::optional<QString> balance = balanceLineText(balanceCents, userName);
+    fundLabel->setText(balance.value_or(QString()));
+    fundLabel->setVisible(balance.has_value());
 }
 
 void MainWindow::startTransfer() {
@@ -707,11 +714,7 @@ void MainWindow::runTransfer() {
     setEnabled(true);
     uploadWindow->hide();
     registerView->loadRegister();
-    if (result.balance) {
-        const std::optional<QString> balance = balanceLineText(*result.balance, login.userName);
-        fundLabel->setText(balance.value_or(QString()));
-        fundLabel->setVisible(balance.has_value());
-    }
+    if (result.balance) showBalance(*result.balance, login.userName);
     for (const ServiceNotice& notice : result.notices) showUserNotice(notice.text);
     using Outcome = UploadResult::Outcome;
     switch (result.outcome) {

@@ -111,6 +111,8 @@ private:
     void startTransfer();
     void showUploadWindow();
     void runTransfer();
+    // The balance line of the service's answer; a balance of -1 hides it.
+    void showBalance(double balanceCents, const QString& userName);
     // The cancel button of a sent letter, after its question was answered Yes.
     void cancelOrderOf(const RegisterRow& row);
     // The archive page's settings and the copy commands of the register menu.

@@ -9,6 +9,7 @@
 #include "client/base/Localisation.h"
 #include "client/base/ProgramIdentity.h"
 #include "client/intake/widgets/RecognitionWizard.h"
+#include "client/register/BalanceLine.h"
 #include "client/register/RegisterColumns.h"
 #include "client/register/RegisterModel.h"
 #include "client/register/widgets/RegisterGrid.h"
@@ -22,6 +23,7 @@
 #include "WidgetTestApplication.h"
 #include "cli/SandboxProgramFolder.h"
 #include "printers/LetterJobs.h"
+#include "sandbox-service/SandboxDatabase.h"
 #include "sandbox-service/SandboxProcess.h"
 #include "support/PrivateCupsServer.h"
 
@@ -353,6 +355,10 @@ void Road::cancelOne() {
         30000))
         << "asked: " << answerer.asked.join(" | ").toStdString() << " / " << noticesSoFar().toStdString();
     for (int position = 0; position < model().rowCount(); ++position) sentRows << model().row(position);
+    // The refund shows in the balance line at once.
+    const QStringList fund = queryRows(sandbox->database(), "SELECT Fund FROM Accounts WHERE Name = 'demo'");
+    ASSERT_EQ(fund.size(), 1);
+    EXPECT_EQ(named<QLabel>("FundLabel")->text(), balanceLineText(fund[0].toDouble(), "demo"));
 }
 
 void Road::checkWhatArrived() {
