@@ -3,6 +3,7 @@
 #include "client/archive/UploadCopies.h"
 #include "client/base/Localisation.h"
 #include "client/cli/CliOutput.h"
+#include "client/cli/ServiceHttpClient.h"
 #include "client/register/RegisterModel.h"
 #include "client/register/RegisterTransfer.h"
 #include "client/service/ServiceSettingsValues.h"
@@ -137,7 +138,7 @@ int uploadCommand(const ServiceCommandContext& context, const QStringList& argum
 
     const LoginData login = LoginData::load(context.folders.velmoraIni());
     HttpClient http;
-    if (!context.caBundle.isEmpty()) http.setCaBundle(context.caBundle);
+    prepareServiceHttpClient(http, context.caBundle, context.folders);
     QJsonArray notices;
     // A stop signal cancels the transfer at the next progress event of its
     // request, or after the letter that was accepted.
