@@ -4,6 +4,7 @@
 #include "client/app/LoginDataPage.h"
 #include "client/app/ProxyPage.h"
 #include "client/app/SetupAssistant.h"
+#include "client/app/UpdateQuestions.h"
 #include "client/app/UploadWindow.h"
 #include "client/archive/ArchiveSettings.h"
 #include "client/archive/UploadCopies.h"
@@ -44,6 +45,7 @@
 #include "client/service/NetworkSettings.h"
 #include "client/service/OrderCancellation.h"
 #include "client/service/SettingsExchange.h"
+#include "client/service/SoftwareUpdate.h"
 #include "client/service/StoredLoginData.h"
 #include "client/service/TrustedRoots.h"
 #include "client/service/Upload.h"
@@ -379,6 +381,8 @@ void MainWindow::createIntakeWindows() {
         httpClient->setCaBundle(provider.caFile);
     else
         useExportedTrustedRoots(*httpClient, platform::programFolder(), layout.appDataFolder);
+    httpClient->setNameMismatchHandler(
+        [](const QString& subject) { showUserNotice(Localisation::format("client_error_ssl_cn", {subject})); });
     networkSettings = std::make_unique<NetworkSettings>(*httpClient, layout.velmoraIni(), keyring);
     proxyPage->showSettings(networkSettings->apply().inUse);
     const auto transferBegins = [this](const QString& progressText) { showTransfer(progressText); };
@@ -390,13 +394,22 @@ void MainWindow::createIntakeWindows() {
     countryListUpdate = std::make_unique<CountryListUpdate>(
         *httpClient, provider, layout,
         CountryListUpdate::Hooks{transferBegins, transferEnds, isCountryListText, discardCountryList});
+    // Only installers signed with the provider's key shipped beside the programs are started.
+    softwareUpdate = std::make_unique<SoftwareUpdate>(*httpClient, provider, layout,
+                                                      platform::programFolder() + "res/update-key.pem",
+                                                      SoftwareUpdate::Hooks{transferBegins, transferEnds});
+    updateQuestions = std::make_unique<UpdateQuestions>(
+        *softwareUpdate, serviceSettings,
+        [this](const QString& text, QMessageBox::StandardButtons buttons) {
+            return QMessageBox::question(this, windowTitle(), text, buttons);
+        },
+        // The installer replaces the client: it ends once the installer runs.
+        [this] { QTimer::singleShot(0, this, &QWidget::close); });
     settingsExchange = std::make_unique<SettingsExchange>(
         *httpClient, provider, layout, serviceSettings,
-        SettingsExchangeHooks{transferBegins,
-                              transferEnds,
-                              notice,
-                              {},
-                              {},
+        SettingsExchangeHooks{transferBegins, transferEnds, notice,
+                              [this] { return updateQuestions->mandatoryCheck(); },
+                              [this] { updateQuestions->optionalCheck(); },
                               countryListCheckHook(*countryListUpdate, serviceSettings, notice)});
     importWindow = std::make_unique<ImportWindow>(layout, this);
     connect(importButton, &QPushButton::clicked, importWindow.get(), &ImportWindow::showImport);
@@ -642,6 +655,8 @@ void MainWindow::createTransfer() {
         uploadWindow->requestProgress(done, expected);
         QApplication::processEvents();
     };
+    // While a mandatory update is pending, the transfer button offers the update instead.
+    hooks.mandatoryUpdatePending = [this] { return updateQuestions->mandatoryPending(); };
     upload = std::make_unique<Upload>(*httpClient, provider, *mainConnection, std::move(hooks));
     uploadWindow = std::make_unique<UploadWindow>(this);
     connect(uploadWindow.get(), &UploadWindow::cancelRequested, this, [this] { upload->requestCancel(); });
@@ -718,6 +733,7 @@ void MainWindow::runTransfer() {
     for (const ServiceNotice& notice : result.notices) showUserNotice(notice.text);
     using Outcome = UploadResult::Outcome;
     switch (result.outcome) {
+        case Outcome::MandatoryUpdate: updateQuestions->mandatoryCheck(); break;
         case Outcome::LoginMissing:
         case Outcome::CredentialsRefused: setupAssistentTimer->start(); break;
         case Outcome::RetryScheduled: {

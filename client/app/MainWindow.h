@@ -28,6 +28,8 @@ class HttpClient;
 class SettingsExchange;
 class NetworkSettings;
 class CountryListUpdate;
+class SoftwareUpdate;
+class UpdateQuestions;
 class ProgressDialog;
 class Database;
 class VacuumTimer;
@@ -199,6 +201,8 @@ private:
     const PasswordKeyring keyring;
     std::unique_ptr<NetworkSettings> networkSettings;
     std::unique_ptr<CountryListUpdate> countryListUpdate;
+    std::unique_ptr<SoftwareUpdate> softwareUpdate;
+    std::unique_ptr<UpdateQuestions> updateQuestions;
     std::unique_ptr<PreviewRunner> previewRunner;
     std::unique_ptr<PreviewWindow> previewWindow;
     RecipientPreviewRunner* recipientPreviewRunner = nullptr;

@@ -1,6 +1,7 @@
 #include "client/cli/CancelCommand.h"
 
 #include "client/cli/CliOutput.h"
+#include "client/cli/ServiceHttpClient.h"
 #include "client/register/RegisterModel.h"
 #include "client/register/RegisterTransfer.h"
 #include "client/service/OrderCancellation.h"
@@ -43,7 +44,7 @@ int cancelCommand(const ServiceCommandContext& context, const QStringList& argum
     }
 
     HttpClient http;
-    if (!context.caBundle.isEmpty()) http.setCaBundle(context.caBundle);
+    prepareServiceHttpClient(http, context.caBundle, context.folders);
     const CancellationResult result =
         cancelOrder(http, context.provider, context.database,
                     storedlogin::load(context.folders.velmoraIni(), PasswordKeyring()), cancellableMailingOf(*row));

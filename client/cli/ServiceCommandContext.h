@@ -8,7 +8,8 @@ class Database;
 struct FolderLayout;
 struct ProviderConfig;
 
-// What velmora-cli's commands that talk to the service work on. Each prints
+// What velmora-cli's commands that talk to the service work on; they reach it
+// through the proxy of the user's stored settings (ServiceHttpClient.h). Each prints
 // JSON lines through `print` and returns the exit code: 0 done, 1 bad
 // arguments, 2 refused or failed (the last line then is an {"error":…} object).
 struct ServiceCommandContext {

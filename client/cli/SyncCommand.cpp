@@ -2,6 +2,7 @@
 
 #include "client/base/Localisation.h"
 #include "client/cli/CliOutput.h"
+#include "client/cli/ServiceHttpClient.h"
 #include "client/register/BalanceLine.h"
 #include "client/service/SettingsExchange.h"
 #include "client/service/StoredLoginData.h"
@@ -13,8 +14,7 @@ int syncCommand(const ProviderConfig& provider, const FolderLayout& folders, con
                 const std::function<void(const QString&)>& print) {
     const LoginData login = storedlogin::load(folders.velmoraIni(), PasswordKeyring());
     HttpClient http;
-    if (const QString roots = caBundle.isEmpty() ? provider.caFile : caBundle; !roots.isEmpty())
-        http.setCaBundle(roots);
+    prepareServiceHttpClient(http, caBundle.isEmpty() ? provider.caFile : caBundle, folders);
     ServiceSettingsValues values;
     QJsonArray notices;
     SettingsExchangeHooks hooks;

@@ -8,7 +8,7 @@ struct FolderLayout;
 struct ProviderConfig;
 
 // velmora-cli sync: the settings exchange with the service on the stored login
-// data, as the client runs it after its start. Prints one JSON object through
+// data and through the stored proxy settings, as the client runs it after its start. Prints one JSON object through
 // `print`:
 //   {"balance":cents|null, "balanceLine":"Guthaben: € …"|null, "latestProcessingDate":"yyyy-mm-dd",
 //    "notices":[{"key":…, "text":…}…], "wellFormed":true|false}

@@ -3,6 +3,7 @@
 #include "client/archive/UploadCopies.h"
 #include "client/base/Localisation.h"
 #include "client/cli/CliOutput.h"
+#include "client/cli/ServiceHttpClient.h"
 #include "client/register/RegisterModel.h"
 #include "client/register/RegisterTransfer.h"
 #include "client/service/ServiceSettingsValues.h"
@@ -138,7 +139,7 @@ int uploadCommand(const ServiceCommandContext& context, const QStringList& argum
 
     const LoginData login = storedlogin::load(context.folders.velmoraIni(), PasswordKeyring());
     HttpClient http;
-    if (!context.caBundle.isEmpty()) http.setCaBundle(context.caBundle);
+    prepareServiceHttpClient(http, context.caBundle, context.folders);
     QJsonArray notices;
     // A stop signal cancels the transfer at the next progress event of its
     // request, or after the letter that was accepted.

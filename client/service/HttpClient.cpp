@@ -1,10 +1,14 @@
 #include "client/service/HttpClient.h"
 
+#include "client/base/Log.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
 
 #include <curl/curl.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -84,6 +88,24 @@ long curlProxyType(HttpProxy::Kind kind) {
 
 bool isHttps(const QString& url) { return url.startsWith(QStringLiteral("https:"), Qt::CaseInsensitive); }
 
+// A distinguished name as one line, "CN=…,O=…", with its characters in UTF-8.
+QString nameText(const X509_NAME* name) {
+    BIO* bio = BIO_new(BIO_s_mem());
+    if (!bio) return QString();
+    X509_NAME_print_ex(bio, name, 0, XN_FLAG_RFC2253 & ~ASN1_STRFLGS_ESC_MSB);
+    char* data = nullptr;
+    const long length = BIO_get_mem_data(bio, &data);
+    const QString text = QString::fromUtf8(data, qsizetype(length));
+    BIO_free(bio);
+    return text;
+}
+
+// The index under which a TLS context of libcurl carries the client's PeerCertificate.
+int peerIndex() {
+    static const int index = SSL_CTX_get_ex_new_index(0, nullptr, nullptr, nullptr, nullptr);
+    return index;
+}
+
 HttpErrorKind errorKind(CURLcode code, const QString& url) {
     switch (code) {
         // A transfer that began on HTTPS fails so only on a redirect to another scheme.
@@ -107,6 +129,40 @@ HttpErrorKind errorKind(CURLcode code, const QString& url) {
 
 }  // namespace
 
+// Filled by OpenSSL's check of the peer's chain in every handshake of the client.
+struct HttpClient::PeerCertificate {
+    bool refused = false;  // the chain did not verify
+    int error = 0;         // OpenSSL's verification error then
+    int depth = 0;         // of the certificate it failed on (0: the peer's own)
+    QString subject;       // of that certificate; else of the peer's own
+    QString issuer;
+
+    // libcurl's hook into each new TLS context: the depth limit and the note taker.
+    static CURLcode configure(CURL*, void* context, void* peer) {
+        auto* tls = static_cast<SSL_CTX*>(context);
+        SSL_CTX_set_ex_data(tls, peerIndex(), peer);
+        SSL_CTX_set_verify_depth(tls, maxChainDepth);
+        SSL_CTX_set_verify(tls, SSL_CTX_get_verify_mode(tls), note);
+        return CURLE_OK;
+    }
+
+    // Notes the certificate the check failed on, else the peer's own; never changes the verdict.
+    static int note(int preverified, X509_STORE_CTX* store) {
+        auto* ssl = static_cast<SSL*>(X509_STORE_CTX_get_ex_data(store, SSL_get_ex_data_X509_STORE_CTX_idx()));
+        auto* peer =
+            ssl ? static_cast<PeerCertificate*>(SSL_CTX_get_ex_data(SSL_get_SSL_CTX(ssl), peerIndex())) : nullptr;
+        const int depth = X509_STORE_CTX_get_error_depth(store);
+        if (!peer || peer->refused || (preverified && depth != 0)) return preverified;
+        const X509* certificate = X509_STORE_CTX_get_current_cert(store);
+        peer->refused = !preverified;
+        peer->error = X509_STORE_CTX_get_error(store);
+        peer->depth = depth;
+        peer->subject = certificate ? nameText(X509_get_subject_name(certificate)) : QString();
+        peer->issuer = certificate ? nameText(X509_get_issuer_name(certificate)) : QString();
+        return preverified;
+    }
+};
+
 QString httpErrorKindName(HttpErrorKind kind) {
     switch (kind) {
         case HttpErrorKind::None: return QStringLiteral("None");
@@ -122,7 +178,7 @@ QString httpErrorKindName(HttpErrorKind kind) {
     return QString();
 }
 
-HttpClient::HttpClient() {
+HttpClient::HttpClient() : peer(std::make_unique<PeerCertificate>()) {
     ensureCurlLibrary();
     handle = curl_easy_init();
     headers = curl_slist_append(nullptr, acceptHeader);
@@ -139,6 +195,10 @@ void HttpClient::setCaBundle(const QString& path) { caBundle = path; }
 void HttpClient::setReadTimeout(int seconds) { readTimeoutSeconds = seconds; }
 
 void HttpClient::setProxy(const HttpProxy& newProxy) { proxy = newProxy; }
+
+void HttpClient::setNameMismatchHandler(std::function<void(const QString& subject)> handler) {
+    nameMismatch = std::move(handler);
+}
 
 HttpResult HttpClient::download(const QString& url, const QString& targetPath, qint64 maxBytes,
                                 const Progress& progress) {
@@ -240,6 +300,9 @@ HttpResult HttpClient::perform(const QString& url, qint64 maxBytes, const Sink& 
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(handle, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
+    *peer = PeerCertificate();
+    curl_easy_setopt(handle, CURLOPT_SSL_CTX_FUNCTION, PeerCertificate::configure);
+    curl_easy_setopt(handle, CURLOPT_SSL_CTX_DATA, peer.get());
     if (!caBundle.isEmpty()) curl_easy_setopt(handle, CURLOPT_CAINFO, caFile.constData());
     switch (proxy.kind) {
         case HttpProxy::Kind::FromEnvironment: break;  // without CURLOPT_PROXY libcurl reads the environment
@@ -293,6 +356,7 @@ HttpResult HttpClient::perform(const QString& url, qint64 maxBytes, const Sink& 
             result.message = url + ": the answer is longer than " + QString::number(maxBytes) + " bytes";
         if (result.error == HttpErrorKind::Redirect)
             result.message += QStringLiteral(" (at most %1 redirects, from HTTPS only to HTTPS)").arg(maxRedirects);
+        if (result.error == HttpErrorKind::Tls) reportRefusedCertificate(code);
         // A proxy that refused the tunnel (a wrong password, a port it does not allow) is no answer of the peer.
         long proxyStatus = 0;
         curl_easy_getinfo(handle, CURLINFO_HTTP_CONNECTCODE, &proxyStatus);
@@ -303,4 +367,21 @@ HttpResult HttpClient::perform(const QString& url, qint64 maxBytes, const Sink& 
         }
     }
     return result;
+}
+
+void HttpClient::reportRefusedCertificate(int curlCode) {
+    if (peer->refused) {
+        Log::error(QStringLiteral("Das SSL-Zertifikat des Servers ist ungültig (Fehlercode %1 bei Tiefe %2).")
+                       .arg(peer->error)
+                       .arg(peer->depth));
+    } else if (curlCode == CURLE_PEER_FAILED_VERIFICATION && !peer->subject.isEmpty()) {
+        // The chain held: libcurl refused the peer for the host name it asked for.
+        Log::error(QStringLiteral(
+            "Der \"Common Name\" des Server-SSL-Zertifikats stimmt nicht mit der angefragten Adresse überein."));
+    } else {
+        return;  // the handshake failed before a certificate was seen
+    }
+    Log::error("Certificate Subject: " + peer->subject);
+    Log::error("Certificate Issuer: " + peer->issuer);
+    if (!peer->refused && nameMismatch) nameMismatch(peer->subject);
 }

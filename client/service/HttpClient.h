@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 // libcurl's handle types, declared here so that callers need not see curl.h.
 typedef void CURL;
@@ -83,7 +84,8 @@ struct FormField {
 
 // The client's HTTP(S) connection to the service and its web pages, on libcurl.
 // Peers are verified against the trusted roots (the system trust store unless a
-// CA bundle is set), TLS 1.2 at least, only http and https also for redirects,
+// CA bundle is set) with chains of at most maxChainDepth certificates above the
+// peer's own, TLS 1.2 at least, only http and https also for redirects,
 // and the proxy comes from the environment until setProxy() chooses another.
 // Connections that take over 3 s to open, the way through a proxy included,
 // fail.
@@ -92,6 +94,10 @@ struct FormField {
 // cookies and answers, onto a connection anyone on the way can read and change.
 // Cookies and open connections are kept between transfers. One transfer at a
 // time: use an instance from one thread only.
+// A refused certificate is written to the error log with its subject and
+// issuer: for a chain that does not verify, the verification error and the
+// depth of the certificate it failed on; for a peer whose certificate names
+// another host, that fact, and the name-mismatch handler hears of it.
 class HttpClient {
 public:
     // Called while a transfer runs with the bytes moved so far and the bytes
@@ -100,6 +106,7 @@ public:
     using Progress = std::function<bool(qint64 done, qint64 expected)>;
 
     static constexpr long maxRedirects = 5;
+    static constexpr int maxChainDepth = 9;
     // An answer that stalls this long counts as a lost connection.
     static constexpr int standardReadTimeoutSeconds = 300;
 
@@ -117,6 +124,11 @@ public:
 
     // The proxy of the next transfers.
     void setProxy(const HttpProxy& proxy);
+
+    // Called while a transfer fails because the peer's certificate, itself
+    // valid, names another host than the one asked for; subject is the
+    // certificate's subject (for example "CN=other.example").
+    void setNameMismatchHandler(std::function<void(const QString& subject)> handler);
 
     // Fetches url into targetPath. The answer is written to a hidden file beside
     // the target and renamed onto it only when complete, so a failed transfer
@@ -143,10 +155,16 @@ private:
                        curl_mime* form = nullptr, qint64 formLength = 0);
     HttpResult fetchIntoMemory(const QString& url, qint64 maxBytes, const Progress& progress, curl_mime* form,
                                qint64 formLength);
+    // Logs why the peer's certificate was refused, after a transfer that failed on it.
+    void reportRefusedCertificate(int curlCode);
 
     CURL* handle;  // kept for its cookies and connection cache
     curl_slist* headers;
     QString caBundle;
     int readTimeoutSeconds = standardReadTimeoutSeconds;
     HttpProxy proxy;
+    std::function<void(const QString&)> nameMismatch;
+    // What the TLS handshake of the current transfer saw of the peer's certificates.
+    struct PeerCertificate;
+    std::unique_ptr<PeerCertificate> peer;
 };

@@ -11,11 +11,12 @@ SandboxProcess::SandboxProcess(const QString& dataFolder, const QStringList& arg
     process.setStandardErrorFile(outputPath, QIODevice::Append);
     process.start(VELMORA_SANDBOX_PROGRAM, QStringList{"--data", dataFolder, "--port", "0"} + arguments);
     if (!process.waitForStarted()) return;
-    // The program prints its port and CA file, then "ready".
+    // The program prints its port, CA file and update key, then "ready".
     if (!waitFor([&] { return output().contains("\nready\n") || process.state() == QProcess::NotRunning; })) return;
     for (const QString& line : output().split('\n')) {
         if (line.startsWith("port: ")) port = line.mid(6).toInt();
         if (line.startsWith("ca-certificate: ")) caPath = line.mid(16);
+        if (line.startsWith("update-public-key: ")) updateKeyPath = line.mid(19);
     }
 }
 

@@ -20,6 +20,8 @@ public:
 
     QString url(const QString& path) const;
     QString caCertificate() const { return caPath; }
+    // The public key the sandbox's update signatures hold against.
+    QString updatePublicKey() const { return updateKeyPath; }
     QString database() const { return dataFolder + "/sandbox.db"; }
 
     // Stops the program with SIGTERM; true when it ended by itself with exit code 0.
@@ -31,4 +33,5 @@ private:
     QProcess process;
     int port = 0;
     QString caPath;
+    QString updateKeyPath;
 };

@@ -4,9 +4,11 @@
 #include "ProcessTestSupport.h"
 #include "QtPrinters.h"
 #include "client/service/ServiceSettingsValues.h"
+#include "client/service/UpdateSignature.h"
 #include "support/SimplePdfWriter.h"
 
 #include <QCryptographicHash>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -359,6 +361,21 @@ TEST_F(SandboxServiceTest, FaultsByAccountNameAndByControlRequest) {
          0,
          {200, true, {{"status", "1"}, {"clientinfo", "Hinweis des Sandbox-Dienstes"}}, false}},
         {"status 0 on settings", "fault-status-0", {}, 0, {200, true, {{"status", "0"}}, false}},
+        {"good mandatory update by name",
+         "fault-mandatory",
+         {},
+         0,
+         {200, true, {{"minclientversion", "30009"}, {"actclientversion", "30008"}}, false}},
+        {"mandatory update with a bad signature by name",
+         "fault-mandatory-badsig",
+         {},
+         0,
+         {200, true, {{"minclientversion", "39001"}}, false}},
+        {"optional update without signature by control",
+         "demo",
+         {{"kind", "optional"}, {"value", "nosig"}},
+         0,
+         {200, true, {{"minclientversion", "200"}, {"actclientversion", "39003"}}, false}},
     };
     int number = 0;
     for (const auto& c : cases) {
@@ -440,45 +457,80 @@ TEST_F(SandboxServiceTest, PeerIsVerifiedAgainstTheSandboxCa) {
         SCOPED_TRACE((c.url + " " + c.caFile).toStdString());
         EXPECT_EQ(postForm(c.url, c.caFile, envelope(0, "demo", "geheim")).error, c.error);
     }
-    struct stat key {};
-    ASSERT_EQ(stat((dataFolder() + "/tls/server.key").toUtf8().constData(), &key), 0);
-    EXPECT_EQ(key.st_mode & 0777, 0600u);
+    for (const char* privateKey : {"/tls/server.key", "/update-signing/private.pem"}) {
+        struct stat key {};
+        ASSERT_EQ(stat((dataFolder() + privateKey).toUtf8().constData(), &key), 0);
+        EXPECT_EQ(key.st_mode & 0777, 0600u) << privateKey;
+    }
 }
 
 TEST_F(SandboxServiceTest, RestartKeepsItsCertificateAuthorityAndState) {
     ASSERT_EQ(answerOf(uploadRequest("demo", "geheim", Letter())).value("received"), "1");
     const QByteArray ca = readFile(sandbox->caCertificate());
+    const QByteArray updateKey = readFile(sandbox->updatePublicKey());
     ASSERT_TRUE(sandbox->stop());
 
     startSandbox({});
 
     EXPECT_EQ(readFile(sandbox->caCertificate()), ca);
+    EXPECT_EQ(readFile(sandbox->updatePublicKey()), updateKey);
     EXPECT_EQ(answerOf(envelope(0, "demo", "geheim")).value("fund"), "9838");
     EXPECT_EQ(answerOf(uploadRequest("demo", "geheim", Letter())).value("fund"), "9838");
 }
 
-TEST_F(SandboxServiceTest, UpdateFilesComeOnlyFromTheirFolder) {
+// An update in the folder is served with a signature made for it; without a
+// file, the built-in updates of the fault versions play their part.
+TEST_F(SandboxServiceTest, UpdateFilesAndTheirSignatures) {
     QFile update(dataFolder() + "/autoupdates/velmora_30009.upd");
     ASSERT_TRUE(update.open(QIODevice::WriteOnly));
     update.write("installer bytes");
     update.close();
+    const QByteArray builtIn = "#!/bin/sh\n";
+    enum class Signature { Holds, Fails, None };
     const struct {
-        QString path;
+        QString name;
         long status;
+        QByteArray bodyStart;  // of the update
+        Signature signature;
     } cases[] = {
-        {"/client-software/autoupdates/velmora_30009.upd", 200},
-        {"/client-software/autoupdates/velmora_30010.upd", 404},
-        {"/client-software/autoupdates/..%2Fsandbox.db", 404},
-        {"/client-software/autoupdates/../sandbox.db", 404},
+        {"velmora_30009.upd", 200, "installer bytes", Signature::Holds},
+        {"other_30009.upd", 200, builtIn, Signature::Holds},
+        {"velmora_39001.upd", 200, builtIn, Signature::Fails},
+        {"velmora_39002.upd", 200, builtIn, Signature::Fails},
+        {"velmora_39003.upd", 200, builtIn, Signature::None},
+        {"velmora_30010.upd", 404, {}, Signature::None},
+        {"..%2Fsandbox.db", 404, {}, Signature::None},
+        {"../sandbox.db", 404, {}, Signature::None},
     };
+    const QString prefix = "/client-software/autoupdates/";
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.path.toStdString());
-        const HttpAnswer answer = getUrl(sandbox->url(c.path), sandbox->caCertificate());
+        SCOPED_TRACE(c.name.toStdString());
+        const HttpAnswer answer = getUrl(sandbox->url(prefix + c.name), sandbox->caCertificate());
+        const HttpAnswer signature = getUrl(sandbox->url(prefix + c.name + ".sig"), sandbox->caCertificate());
         EXPECT_EQ(answer.status, c.status);
-        if (c.status == 200) {
-            EXPECT_EQ(answer.body, "installer bytes");
+        EXPECT_EQ(signature.status, c.signature == Signature::None ? 404 : 200);
+        const QByteArray body = QByteArray::fromStdString(answer.body);
+        EXPECT_TRUE(body.startsWith(c.bodyStart)) << answer.body;
+        if (c.signature != Signature::None) {
+            EXPECT_EQ(updateSignatureDefect(body, QByteArray::fromStdString(signature.body), sandbox->updatePublicKey())
+                          .isEmpty(),
+                      c.signature == Signature::Holds);
         }
     }
+
+    // A signature stored beside the update is served as it is.
+    QFile stored(dataFolder() + "/autoupdates/velmora_30009.upd.sig");
+    ASSERT_TRUE(stored.open(QIODevice::WriteOnly));
+    stored.write("stored signature");
+    stored.close();
+    EXPECT_EQ(getUrl(sandbox->url(prefix + "velmora_30009.upd.sig"), sandbox->caCertificate()).body,
+              "stored signature");
+
+    // A control request names only updates the sandbox has.
+    EXPECT_EQ(postFields(sandbox->url("/sandbox/fault"), sandbox->caCertificate(),
+                         {{"account", "demo"}, {"kind", "mandatory"}, {"value", "newest"}})
+                  .status,
+              400);
 }
 
 TEST(SandboxCommandLineTest, InvalidOptionsEndWithExitCodeTwo) {
@@ -499,6 +551,21 @@ TEST(SandboxCommandLineTest, InvalidOptionsEndWithExitCodeTwo) {
         EXPECT_EQ(process.exitCode(), 2);
         EXPECT_TRUE(QDir(folder.path()).isEmpty());
     }
+}
+
+// The build hands the demo client the public key of the demo sandbox's update signatures.
+TEST(SandboxCommandLineTest, ExportedUpdateKeyIsTheOneTheSandboxSignsWith) {
+    QTemporaryDir folder;
+    const QString exported = folder.filePath("update-key.pem");
+    QProcess process;
+    process.start(VELMORA_SANDBOX_PROGRAM, {"--data", folder.filePath("data"), "--export-update-key", exported});
+    ASSERT_TRUE(process.waitForFinished());
+    EXPECT_EQ(process.exitCode(), 0);
+
+    SandboxProcess sandbox(folder.filePath("data"));
+    ASSERT_TRUE(sandbox.isReady()) << sandbox.output().toStdString();
+    EXPECT_EQ(readFile(exported), readFile(sandbox.updatePublicKey()));
+    EXPECT_FALSE(readFile(exported).contains("PRIVATE"));
 }
 
 }  // namespace

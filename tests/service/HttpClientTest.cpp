@@ -1,5 +1,7 @@
 #include "client/service/HttpClient.h"
 
+#include "client/base/Log.h"
+
 #include "LoopbackHttpServer.h"
 #include "ScopedEnvironment.h"
 #include "TestFolders.h"
@@ -269,13 +271,26 @@ TEST(HttpClientTlsTest, PeersMustBeTrustedAndNamedAsRequested) {
     const struct {
         QString certificate;
         HttpErrorKind error;
+        QStringList logged;  // the lines of the error log
+        bool nameMismatch;
     } cases[] = {
-        {"trusted", HttpErrorKind::None},
-        {"selfsigned", HttpErrorKind::Tls},
-        {"otherhost", HttpErrorKind::Tls},
+        {"trusted", HttpErrorKind::None, {}, false},
+        {"selfsigned",
+         HttpErrorKind::Tls,
+         {"Das SSL-Zertifikat des Servers ist ungültig (Fehlercode 18 bei Tiefe 0).",
+          "Certificate Subject: CN=127.0.0.1", "Certificate Issuer: CN=127.0.0.1"},
+         false},
+        {"otherhost",
+         HttpErrorKind::Tls,
+         {"Der \"Common Name\" des Server-SSL-Zertifikats stimmt nicht mit der angefragten Adresse überein.",
+          "Certificate Subject: CN=127.0.0.1", "Certificate Issuer: CN=Velmora Test CA"},
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.certificate.toStdString());
+        const QString logFolder = folders.path("log-" + c.certificate) + "/";
+        QDir().mkpath(logFolder);
+        Log::setFolder(logFolder);
         LoopbackHttpServer server(certificates.path(c.certificate + ".crt"), certificates.path(c.certificate + ".key"));
         server.routes().Get("/list.pdf", [](const httplib::Request&, httplib::Response& response) {
             response.set_content("countries", "application/pdf");
@@ -283,13 +298,22 @@ TEST(HttpClientTlsTest, PeersMustBeTrustedAndNamedAsRequested) {
         ASSERT_TRUE(server.start());
         HttpClient http;
         http.setCaBundle(certificates.path("ca.crt"));
+        QStringList mismatches;
+        http.setNameMismatchHandler([&](const QString& subject) { mismatches << subject; });
 
         const HttpResult result = http.download(server.url("/list.pdf"), folders.path("list.pdf"));
 
         EXPECT_EQ(result.error, c.error) << result.message.toStdString();
         EXPECT_EQ(QFile::exists(folders.path("list.pdf")), c.error == HttpErrorKind::None);
         QFile::remove(folders.path("list.pdf"));
+        const QString log = QString::fromUtf8(readFile(logFolder + "errorlog.txt"));
+        for (const QString& line : c.logged) EXPECT_TRUE(log.contains(line)) << log.toStdString();
+        if (c.logged.isEmpty()) {
+            EXPECT_FALSE(QFile::exists(logFolder + "errorlog.txt"));
+        }
+        EXPECT_EQ(mismatches, c.nameMismatch ? QStringList{"CN=127.0.0.1"} : QStringList());
     }
+    Log::setFolder(QString());
 }
 
 // A transfer that began on HTTPS stays on HTTPS: a redirect to plain HTTP is

@@ -16,6 +16,8 @@ constexpr KindName kindNames[] = {
     {FaultKind::Status, "status"},
     {FaultKind::ClientInfo, "clientinfo"},
     {FaultKind::ClientWarn, "clientwarn"},
+    {FaultKind::MandatoryUpdate, "mandatory"},
+    {FaultKind::OptionalUpdate, "optional"},
 };
 
 constexpr std::string_view accountPrefix = "fault-";
@@ -27,6 +29,8 @@ std::string defaultValue(FaultKind kind) {
         case FaultKind::Status: return "0";
         case FaultKind::ClientInfo: return "Hinweis des Sandbox-Dienstes";
         case FaultKind::ClientWarn: return "Warnung des Sandbox-Dienstes";
+        case FaultKind::MandatoryUpdate:
+        case FaultKind::OptionalUpdate: return "good";
         default: return "";
     }
 }

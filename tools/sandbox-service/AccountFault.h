@@ -15,6 +15,9 @@ enum class FaultKind {
     Status,      // a cancellation is not processed; settings and cancellation answers carry status = value
     ClientInfo,  // the answer carries clientinfo = value; the request is processed as usual
     ClientWarn,  // the answer carries clientwarn = value; an upload or cancellation is not processed
+    // The settings answer announces the built-in update named by value (UpdateFiles.h) as
+    MandatoryUpdate,  // minclientversion
+    OptionalUpdate,   // actclientversion
 };
 
 struct AccountFault {
@@ -23,13 +26,14 @@ struct AccountFault {
 };
 
 // The kind named by its control name: drop, delay, http, malformed, received,
-// status, clientinfo, clientwarn.
+// status, clientinfo, clientwarn, mandatory, optional.
 std::optional<FaultKind> faultKindNamed(std::string_view name);
 std::string_view faultKindName(FaultKind kind);
 
 // A fault of the kind with the value, or the kind's default when there is
 // none: delay 310 seconds, http 500, received empty, status 0, a short German
-// text for clientinfo and clientwarn; drop and malformed take no value.
+// text for clientinfo and clientwarn, the good update for mandatory and
+// optional; drop and malformed take no value.
 AccountFault makeFault(FaultKind kind, const std::optional<std::string>& value);
 
 // The fault an account name asks for: "fault-<kind>" or "fault-<kind>-<value>"

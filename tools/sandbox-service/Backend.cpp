@@ -3,6 +3,7 @@
 #include "Md5.h"
 #include "PdfPageCount.h"
 #include "PriceRule.h"
+#include "UpdateFiles.h"
 
 #include <cctype>
 #include <charconv>
@@ -88,13 +89,21 @@ BackendAnswer Backend::answer(const FormFields& fields) {
             case FaultKind::Status: answerFaults.status = fault.value; break;
             case FaultKind::ClientInfo: answerFaults.clientInfo = fault.value; break;
             case FaultKind::ClientWarn: answerFaults.clientWarn = fault.value; break;
+            case FaultKind::MandatoryUpdate:
+            case FaultKind::OptionalUpdate: {
+                const std::optional<UpdateVariant> variant = updateVariantNamed(fault.value);
+                if (!variant) break;  // a name the account cannot mean; the answer stays as it is
+                (fault.kind == FaultKind::MandatoryUpdate ? answerFaults.minClientVersion
+                                                          : answerFaults.actClientVersion) = versionOf(*variant);
+                break;
+            }
         }
     }
 
     const bool authenticated = !account.empty() && store.authenticate(account, password);
     std::optional<XmlAnswer> document;
     switch (action.value_or(-1)) {
-        case 0: document = settings(fields, authenticated); break;
+        case 0: document = settings(fields, authenticated, answerFaults); break;
         case 1: document = upload(fields, authenticated, answerFaults); break;
         case 2: document = cancellation(fields, authenticated, answerFaults); break;
         default: return {BackendAnswer::Delivery::HttpError, 0, 400, "Sandbox: unknown action\n"};
@@ -107,7 +116,7 @@ BackendAnswer Backend::answer(const FormFields& fields) {
     return result;
 }
 
-XmlAnswer Backend::settings(const FormFields& fields, bool authenticated) {
+XmlAnswer Backend::settings(const FormFields& fields, bool authenticated, const AnswerFaults& faults) {
     const ServiceValues values = store.values();
     const auto value = [&](const char* name) {
         const auto found = values.find(name);
@@ -118,8 +127,11 @@ XmlAnswer Backend::settings(const FormFields& fields, bool authenticated) {
     // The service's standing messages to every user, when it has any.
     for (const char* message : {"clientinfo", "clientwarn"})
         if (!value(message).empty()) answer.set(message, value(message));
-    answer.set("minclientversion", value("minclientversion"));
-    answer.set("actclientversion", value("actclientversion"));
+    const auto version = [&](const char* name, const std::optional<int>& announced) {
+        return announced ? std::to_string(*announced) : value(name);
+    };
+    answer.set("minclientversion", version("minclientversion", faults.minClientVersion));
+    answer.set("actclientversion", version("actclientversion", faults.actClientVersion));
     const std::string maxProcessDate = value("maxprocessdate");
     answer.set("maxprocessdate", !maxProcessDate.empty()
                                      ? maxProcessDate

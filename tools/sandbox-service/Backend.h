@@ -43,9 +43,10 @@ private:
     // What the faults of a request ask of the answer's elements.
     struct AnswerFaults {
         std::optional<std::string> received, status, clientInfo, clientWarn;
+        std::optional<int> minClientVersion, actClientVersion;  // of the settings answer
     };
 
-    XmlAnswer settings(const FormFields& fields, bool authenticated);
+    XmlAnswer settings(const FormFields& fields, bool authenticated, const AnswerFaults& faults);
     XmlAnswer upload(const FormFields& fields, bool authenticated, const AnswerFaults& faults);
     XmlAnswer cancellation(const FormFields& fields, bool authenticated, const AnswerFaults& faults);
     // Checks the upload and keeps it as an order; the text of the refusal when it is not kept.

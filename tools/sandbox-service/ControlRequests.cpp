@@ -2,6 +2,7 @@
 
 #include "SandboxStore.h"
 #include "ServiceClock.h"
+#include "UpdateFiles.h"
 
 #include <httplib.h>
 
@@ -67,8 +68,12 @@ void addControlRoutes(httplib::Server& server, SandboxStore& store, ServiceClock
     addControl(server, "/sandbox/fault", [&store](const httplib::Request& request) {
         const std::optional<FaultKind> kind = faultKindNamed(field(request, "kind"));
         if (!kind) throw Refusal{"unknown fault kind"};
-        store.addFault(field(request, "account"), makeFault(*kind, optionalField(request, "value")),
-                       optionalNumber<int>(request, "action"), optionalNumber<int>(request, "count"));
+        const std::optional<std::string> value = optionalField(request, "value");
+        if ((kind == FaultKind::MandatoryUpdate || kind == FaultKind::OptionalUpdate) && value &&
+            !updateVariantNamed(*value))
+            throw Refusal{"unknown update: " + *value};
+        store.addFault(field(request, "account"), makeFault(*kind, value), optionalNumber<int>(request, "action"),
+                       optionalNumber<int>(request, "count"));
     });
     addControl(server, "/sandbox/value", [&store](const httplib::Request& request) {
         if (!store.setValue(field(request, "name"), field(request, "value"))) throw Refusal{"unknown value name"};

@@ -2,7 +2,9 @@
 
 #include <charconv>
 
-const char* const sandboxUsage = "usage: velmora-sandbox --data DIR [--port N] [--account NAME:PASSWORD:BALANCE]...\n";
+const char* const sandboxUsage =
+    "usage: velmora-sandbox --data DIR [--port N] [--account NAME:PASSWORD:BALANCE]...\n"
+    "       velmora-sandbox --data DIR --export-update-key FILE\n";
 
 namespace {
 
@@ -50,6 +52,8 @@ std::optional<SandboxOptions> parseSandboxOptions(const std::vector<std::string>
                 return std::nullopt;
             }
             options.accounts.push_back(*account);
+        } else if (name == "--export-update-key") {
+            options.updateKeyExport = value;
         } else {
             error = "unknown option: " + name;
             return std::nullopt;

@@ -7,9 +7,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -26,13 +23,12 @@ FormField finished(FormField part) {
 }  // namespace
 
 SandboxServer::SandboxServer(const std::string& dataFolder, SandboxStore& store, ServiceClock& clock,
-                             const TlsIdentity& tls)
+                             const TlsIdentity& tls, const UpdateSigningKey& updateKey)
     : server(std::make_unique<httplib::SSLServer>([&tls](SSL_CTX& context) { return tls.configure(context); })),
       destinations(dataFolder + "/destlist.csv"),
       backend(store, clock, destinations),
-      updatesFolder(dataFolder + "/autoupdates") {
+      updates(dataFolder + "/autoupdates", updateKey) {
     destinations.createWhenMissing();
-    std::filesystem::create_directories(updatesFolder);
 
     server->set_payload_max_length(maximumRequestBytes);
     server->Post("/client-software/backend",
@@ -145,13 +141,8 @@ void SandboxServer::waitUnlessStopped(int seconds) {
 }
 
 void SandboxServer::answerUpdateFile(const httplib::Request& request, httplib::Response& response) {
-    const std::filesystem::path path = std::filesystem::path(updatesFolder) / request.matches[1].str();
-    std::ifstream file(path, std::ios::binary);
-    if (!std::filesystem::is_regular_file(path) || !file) {
+    if (const std::optional<std::string> bytes = updates.file(request.matches[1].str()))
+        response.set_content(*bytes, "application/octet-stream");
+    else
         response.status = 404;
-        return;
-    }
-    std::ostringstream content;
-    content << file.rdbuf();
-    response.set_content(content.str(), "application/octet-stream");
 }

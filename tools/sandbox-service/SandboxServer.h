@@ -2,6 +2,7 @@
 
 #include "Backend.h"
 #include "DestinationList.h"
+#include "UpdateFiles.h"
 
 #include <condition_variable>
 #include <memory>
@@ -18,15 +19,18 @@ struct Response;
 class SandboxStore;
 class ServiceClock;
 class TlsIdentity;
+class UpdateSigningKey;
 
 // The sandbox's HTTPS server on 127.0.0.1 with the paths of the service:
 //   POST /client-software/backend            the endpoint of actions 0, 1 and 2
 //   GET  /client-software/destlist.csv       the country list (destlist.csv of the data folder)
-//   GET  /client-software/autoupdates/NAME   an update file from autoupdates/ of the data folder
+//   GET  /client-software/autoupdates/NAME   an update or its signature (UpdateFiles.h; autoupdates/ of the data
+//   folder)
 // and the control requests of ControlRequests.h below /sandbox/.
 class SandboxServer {
 public:
-    SandboxServer(const std::string& dataFolder, SandboxStore& store, ServiceClock& clock, const TlsIdentity& tls);
+    SandboxServer(const std::string& dataFolder, SandboxStore& store, ServiceClock& clock, const TlsIdentity& tls,
+                  const UpdateSigningKey& updateKey);
     ~SandboxServer();
 
     // Binds to the port on 127.0.0.1, a free one for 0. The port; -1 when it
@@ -48,7 +52,7 @@ private:
     std::unique_ptr<httplib::SSLServer> server;
     DestinationList destinations;
     Backend backend;
-    std::string updatesFolder;
+    UpdateFiles updates;
 
     std::mutex stopMutex;
     std::condition_variable stopping;

@@ -1,16 +1,13 @@
 #include "TlsIdentity.h"
 
+#include "WholeFile.h"
+
 #include <openssl/bn.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -81,19 +78,6 @@ std::string pemOf(const std::function<int(BIO*)>& write) {
     return std::string(data, size_t(length));
 }
 
-// Writes the file under a temporary name created with the mode, then renames
-// it into place, so a reader never sees a half-written or too open file.
-void writeFile(const std::string& path, const std::string& content, mode_t mode) {
-    const std::string temporary = path + ".new";
-    ::unlink(temporary.c_str());
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    require(fd >= 0, "cannot create a file");
-    const bool written = ::fchmod(fd, mode) == 0 &&
-                         ::write(fd, content.data(), content.size()) == ssize_t(content.size()) && ::fsync(fd) == 0;
-    ::close(fd);
-    require(written && std::rename(temporary.c_str(), path.c_str()) == 0, "cannot write a file");
-}
-
 X509Pointer readCertificate(const std::string& path) {
     BioPointer bio(BIO_new_file(path.c_str(), "r"), BIO_free);
     return X509Pointer(bio ? PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr) : nullptr, X509_free);
@@ -139,12 +123,12 @@ void TlsIdentity::create() {
                                           {NID_subject_alt_name, "DNS:localhost,IP:127.0.0.1"},
                                           {NID_subject_key_identifier, "hash"},
                                           {NID_authority_key_identifier, "keyid:always"}});
-    writeFile(keyPath, pemOf([&](BIO* bio) {
-                  return PEM_write_bio_PrivateKey(bio, serverKey.get(), nullptr, nullptr, 0, nullptr, nullptr);
-              }),
-              0600);
-    writeFile(certificatePath, pemOf([&](BIO* bio) { return PEM_write_bio_X509(bio, server.get()); }), 0644);
-    writeFile(caPath, pemOf([&](BIO* bio) { return PEM_write_bio_X509(bio, ca.get()); }), 0644);
+    writeWholeFile(keyPath, pemOf([&](BIO* bio) {
+                       return PEM_write_bio_PrivateKey(bio, serverKey.get(), nullptr, nullptr, 0, nullptr, nullptr);
+                   }),
+                   0600);
+    writeWholeFile(certificatePath, pemOf([&](BIO* bio) { return PEM_write_bio_X509(bio, server.get()); }), 0644);
+    writeWholeFile(caPath, pemOf([&](BIO* bio) { return PEM_write_bio_X509(bio, ca.get()); }), 0644);
     certificate = std::move(server);
     key = std::move(serverKey);
 }

@@ -7,6 +7,7 @@
 #include "SandboxStore.h"
 #include "ServiceClock.h"
 #include "TlsIdentity.h"
+#include "UpdateSigningKey.h"
 
 #include <csignal>
 #include <cstdio>
@@ -33,12 +34,18 @@ int main(int argc, char** argv) {
     try {
         const std::string data = std::filesystem::absolute(options->dataFolder).lexically_normal();
         std::filesystem::create_directories(data);
+        const UpdateSigningKey updateKey(data + "/update-signing");
+        if (!options->updateKeyExport.empty()) {
+            std::filesystem::copy_file(updateKey.publicKeyPath(), options->updateKeyExport,
+                                       std::filesystem::copy_options::overwrite_existing);
+            return 0;
+        }
         SandboxStore store(data + "/sandbox.db");
         for (const AccountOption& account : options->accounts)
             store.putAccount(account.name, account.password, account.fund);
         const TlsIdentity tls(data + "/tls");
         ServiceClock clock;
-        SandboxServer server(data, store, clock, tls);
+        SandboxServer server(data, store, clock, tls, updateKey);
 
         const int port = server.bind(options->port);
         if (port < 0) {
@@ -46,9 +53,9 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::printf(
-            "port: %d\nca-certificate: %s\nbackend: https://127.0.0.1:%d/client-software/backend\n"
-            "database: %s/sandbox.db\nready\n",
-            port, tls.caCertificatePath().c_str(), port, data.c_str());
+            "port: %d\nca-certificate: %s\nupdate-public-key: %s\n"
+            "backend: https://127.0.0.1:%d/client-software/backend\ndatabase: %s/sandbox.db\nready\n",
+            port, tls.caCertificatePath().c_str(), updateKey.publicKeyPath().c_str(), port, data.c_str());
         std::fflush(stdout);
 
         std::thread signalWaiter([&] {
