@@ -8,6 +8,7 @@
 
 // libcurl's handle types, declared here so that callers need not see curl.h.
 typedef void CURL;
+typedef void CURLSH;
 struct curl_slist;
 struct curl_mime;
 
@@ -144,7 +145,8 @@ private:
     HttpResult fetchIntoMemory(const QString& url, qint64 maxBytes, const Progress& progress, curl_mime* form,
                                qint64 formLength);
 
-    CURL* handle;  // kept for its cookies and connection cache
+    CURL* handle;     // kept for its connection cache
+    CURLSH* cookies;  // the cookies of every transfer of this client
     curl_slist* headers;
     QString caBundle;
     int readTimeoutSeconds = standardReadTimeoutSeconds;
