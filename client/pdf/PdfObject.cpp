@@ -126,9 +126,7 @@ struct PdfObject::State {
             authorised = !pdf_needs_password(ctx, pdf) ||
                          (!utf8Password.isEmpty() && pdf_authenticate_password(ctx, pdf, utf8Password.constData()));
             if (!authorised) return;
-            repairPageCount(ctx, pdf);
-            pages = pdf_count_pages(ctx, pdf);
-            if (pages > 0) pdf_lookup_page_obj(ctx, pdf, 0);  // a broken page tree fails here, not later
+            pages = truthfulPageCount(pdf);
         });
         fz_drop_stream(ctx, stream);
         if (!ok || !authorised || pages < 1) {
@@ -138,9 +136,27 @@ struct PdfObject::State {
             pdf_drop_document(ctx, pdf);
             return false;
         }
+        const bool repairedOnLoad = pdf_was_repaired(ctx, pdf);
         add(pdf);
         flattenAnnotationsOfSelected();
-        return true;
+        if (repairedOnLoad || !pdf_was_repaired(ctx, pdf)) return true;
+        // An annotation led MuPDF to a damaged object, and it rebuilt the file
+        // from the objects it found: the page tree is read again, and a rebuilt
+        // document without pages cannot be opened after all.
+        documents.at(selected).pages.forget(ctx);
+        if (runMuPdf(ctx, "load", [&] { pages = truthfulPageCount(pdf); }) && pages > 0) return true;
+        logPdfFailure("load", "Das wiederhergestellte Dokument hat keine Seiten");
+        remove(selected);
+        return false;
+    }
+
+    // The pages the page tree really holds (see repairPageCount); a broken tree
+    // throws here, not later. Throws (MuPDF).
+    int truthfulPageCount(pdf_document* pdf) {
+        repairPageCount(ctx, pdf);
+        const int pages = pdf_count_pages(ctx, pdf);
+        if (pages > 0) pdf_lookup_page_obj(ctx, pdf, 0);
+        return pages;
     }
 
     // Form fields and comments become page content, so that copies of the pages

@@ -2,6 +2,8 @@
 #include "QtPrinters.h"
 #include "TestFolders.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -86,6 +88,33 @@ TEST(PdfRobustness, TruncatedFilesFailOrStayUsable) {
         }
         PdfObject reader;
         EXPECT_TRUE(reader.loadFromMemory(pdf.saveToMemory())) << length;
+    }
+}
+
+// Damaged documents found by fuzzing (tools/fuzz), kept below damaged-pdfs/:
+// each opens with pages that survive a save, or does not open at all.
+TEST(PdfRobustness, DamagedFilesOpenWithPagesOrNotAtAll) {
+    const struct {
+        const char* file;
+        bool opens;
+    } cases[] = {
+        // An annotation leads MuPDF to a damaged object; the file it rebuilds
+        // from the objects it finds has lost its page tree.
+        {"annotation-leads-to-rebuild-without-pages.pdf", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        QFile file(QStringLiteral(VELMORA_SOURCE_DIR "/tests/pdf/damaged-pdfs/") + c.file);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        PdfObject pdf;
+        ASSERT_EQ(pdf.loadFromMemory(file.readAll()), c.opens);
+        if (!c.opens) {
+            EXPECT_EQ(pdf.documentCount(), 0);
+            continue;
+        }
+        PdfObject reader;
+        EXPECT_TRUE(reader.loadFromMemory(pdf.saveToMemory()));
+        EXPECT_EQ(reader.pageCount(), pdf.pageCount());
     }
 }
 

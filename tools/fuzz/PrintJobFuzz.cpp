@@ -14,6 +14,7 @@
 #include "printsmith/ProposedName.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
 #include <string>
 #include <string_view>
@@ -43,8 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string title = fileNameTitle(input, titleBytes);
     expect(!title.empty() && title.size() <= titleBytes, "the title fits into a file name");
     expect(title.find('/') == std::string::npos, "the title names no other folder");
-    const QString titleText = QString::fromUtf8(title);
-    expect(titleText.toUtf8() == QByteArray::fromStdString(title), "the title is valid UTF-8");
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    const QString titleText = utf8(QByteArrayView(title.data(), qsizetype(title.size())));
+    expect(!utf8.hasError(), "the title is valid UTF-8");
 
     const unsigned sequence = size > 0 ? data[0] : 0;
     const std::string fileName = jobPrefix(1765700000, sequence) + title + ".ps";
