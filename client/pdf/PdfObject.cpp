@@ -159,6 +159,56 @@ struct PdfObject::State {
         return pages;
     }
 
+    // The document as a PDF file, compressed; with `spaced` every token stands
+    // apart from the next. Empty on failure.
+    QByteArray write(Document& document, bool spaced) {
+        pdf_write_options options = pdf_default_write_options;
+        options.do_compress = 1;
+        options.do_compress_images = 1;
+        options.do_compress_fonts = 1;
+        options.do_pretty = spaced ? 1 : 0;
+        // Only marks what is reachable, which writing reads anyway; leaves out removed pages.
+        options.do_garbage = 1;
+        options.do_encrypt = document.decrypted ? PDF_ENCRYPT_NONE : PDF_ENCRYPT_KEEP;
+        fz_buffer* buffer = nullptr;
+        fz_output* output = nullptr;
+        const bool ok = runMuPdf(ctx, "save", [&] {
+            buffer = fz_new_buffer(ctx, 64 * 1024);
+            output = fz_new_output_with_buffer(ctx, buffer);
+            pdf_write_document(ctx, document.pdf, output, &options);
+            fz_close_output(ctx, output);
+        });
+        QByteArray bytes;
+        if (ok) {
+            unsigned char* data = nullptr;
+            const size_t size = fz_buffer_storage(ctx, buffer, &data);
+            bytes = QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
+        }
+        fz_drop_output(ctx, output);
+        fz_drop_buffer(ctx, buffer);
+        return bytes;
+    }
+
+    // Whether the written file opens with that many pages. A file that needs a
+    // password (its encryption was kept) counts as written right.
+    bool reopensWithPages(const QByteArray& bytes, int pages) {
+        fz_buffer* buffer = nullptr;
+        fz_stream* stream = nullptr;
+        pdf_document* written = nullptr;
+        int found = 0;
+        const bool ok = runMuPdf(ctx, "save", [&] {
+            buffer = fz_new_buffer_from_shared_data(ctx, reinterpret_cast<const unsigned char*>(bytes.constData()),
+                                                    size_t(bytes.size()));
+            stream = fz_open_buffer(ctx, buffer);
+            written = pdf_open_document_with_stream(ctx, stream);
+            found = pdf_needs_password(ctx, written) ? pages : truthfulPageCount(written);
+        });
+        pdf_drop_document(ctx, written);
+        fz_drop_stream(ctx, stream);
+        fz_drop_buffer(ctx, buffer);
+        return ok && found == pages;
+    }
+
     // Form fields and comments become page content, so that copies of the pages
     // print what the document shows. A failure leaves the document as it was read.
     void flattenAnnotationsOfSelected() {
@@ -415,31 +465,18 @@ bool PdfObject::saveToFile(const QString& path) {
 QByteArray PdfObject::saveToMemory() {
     State::Document* document = state->selectedDocument();
     if (!document) return {};
-    pdf_write_options options = pdf_default_write_options;
-    options.do_compress = 1;
-    options.do_compress_images = 1;
-    options.do_compress_fonts = 1;
-    // Only marks what is reachable, which writing reads anyway; leaves out removed pages.
-    options.do_garbage = 1;
-    options.do_encrypt = document->decrypted ? PDF_ENCRYPT_NONE : PDF_ENCRYPT_KEEP;
-    fz_context* ctx = state->ctx;
-    fz_buffer* buffer = nullptr;
-    fz_output* output = nullptr;
-    const bool ok = runMuPdf(ctx, "save", [&] {
-        buffer = fz_new_buffer(ctx, 64 * 1024);
-        output = fz_new_output_with_buffer(ctx, buffer);
-        pdf_write_document(ctx, document->pdf, output, &options);
-        fz_close_output(ctx, output);
-    });
-    QByteArray bytes;
-    if (ok) {
-        unsigned char* data = nullptr;
-        const size_t size = fz_buffer_storage(ctx, buffer, &data);
-        bytes = QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
+    const int pages = state->pageCount(document->pdf);
+    // MuPDF writes an empty name ("/") tight against a number or keyword after
+    // it, which then reads as one name and breaks the object; with blanks
+    // between all tokens the file comes out right. So what is written is read
+    // back, and written again with blanks when it lost its pages.
+    for (const bool spaced : {false, true}) {
+        const QByteArray bytes = state->write(*document, spaced);
+        if (bytes.isEmpty()) return {};
+        if (state->reopensWithPages(bytes, pages)) return bytes;
     }
-    fz_drop_output(ctx, output);
-    fz_drop_buffer(ctx, buffer);
-    return bytes;
+    logPdfFailure("save", "Das geschriebene Dokument hat seine Seiten verloren");
+    return {};
 }
 
 // --- pages -------------------------------------------------------------------

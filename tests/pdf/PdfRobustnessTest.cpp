@@ -101,6 +101,9 @@ TEST(PdfRobustness, DamagedFilesOpenWithPagesOrNotAtAll) {
         // An annotation leads MuPDF to a damaged object; the file it rebuilds
         // from the objects it finds has lost its page tree.
         {"annotation-leads-to-rebuild-without-pages.pdf", false},
+        // The page has a key that is an empty name, which MuPDF writes tight
+        // against the value after it: "/" "null" came back as the name "/null".
+        {"empty-name-key.pdf", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
