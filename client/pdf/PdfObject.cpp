@@ -465,7 +465,13 @@ bool PdfObject::saveToFile(const QString& path) {
 QByteArray PdfObject::saveToMemory() {
     State::Document* document = state->selectedDocument();
     if (!document) return {};
+    // A document that lost its page tree (MuPDF rebuilt a damaged file while
+    // reading it) is no document any more.
     const int pages = state->pageCount(document->pdf);
+    if (pages < 1) {
+        logPdfFailure("save", "Das Dokument hat keine Seiten mehr");
+        return {};
+    }
     // MuPDF writes an empty name ("/") tight against a number or keyword after
     // it, which then reads as one name and breaks the object; with blanks
     // between all tokens the file comes out right. So what is written is read

@@ -64,8 +64,8 @@ public:
     bool extractPageRanges(const QString& ranges);
     void setInformation(const QString& creator, const QString& producer);
     bool saveToFile(const QString& path);
-    // Empty on failure, also when the written file would not open again with
-    // the document's pages.
+    // Empty on failure, also for a document without pages and when the written
+    // file would not open again with the document's pages.
     QByteArray saveToMemory();
 
     // --- pages of the selected document -------------------------------------

@@ -91,19 +91,24 @@ TEST(PdfRobustness, TruncatedFilesFailOrStayUsable) {
     }
 }
 
-// Damaged documents found by fuzzing (tools/fuzz), kept below damaged-pdfs/:
-// each opens with pages that survive a save, or does not open at all.
-TEST(PdfRobustness, DamagedFilesOpenWithPagesOrNotAtAll) {
+// Damaged documents found by fuzzing (tools/fuzz), kept below damaged-pdfs/,
+// taken through what the letter splitter does: opened, a letter taken out, and
+// the document saved. A save gives a file with the document's pages or nothing.
+TEST(PdfRobustness, DamagedFilesOpenAndSaveWithTheirPagesOrFail) {
     const struct {
         const char* file;
         bool opens;
+        bool saves;
     } cases[] = {
         // An annotation leads MuPDF to a damaged object; the file it rebuilds
         // from the objects it finds has lost its page tree.
-        {"annotation-leads-to-rebuild-without-pages.pdf", false},
+        {"annotation-leads-to-rebuild-without-pages.pdf", false, false},
         // The page has a key that is an empty name, which MuPDF writes tight
         // against the value after it: "/" "null" came back as the name "/null".
-        {"empty-name-key.pdf", true},
+        {"empty-name-key.pdf", true, true},
+        // Taking the letter out reaches a damaged object; the rebuilt document
+        // has no pages left and must not be saved as if it were whole.
+        {"pages-lost-while-extracting.pdf", true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -115,9 +120,18 @@ TEST(PdfRobustness, DamagedFilesOpenWithPagesOrNotAtAll) {
             EXPECT_EQ(pdf.documentCount(), 0);
             continue;
         }
+        const int job = pdf.selectedDocument();
+        ASSERT_TRUE(pdf.extractPageRanges("1"));
+        pdf.removeDocument(pdf.selectedDocument());
+        ASSERT_EQ(pdf.selectedDocument(), job);
+
+        const QByteArray saved = pdf.saveToMemory();
+        EXPECT_EQ(!saved.isEmpty(), c.saves);
         PdfObject reader;
-        EXPECT_TRUE(reader.loadFromMemory(pdf.saveToMemory()));
-        EXPECT_EQ(reader.pageCount(), pdf.pageCount());
+        if (c.saves) {
+            EXPECT_TRUE(reader.loadFromMemory(saved));
+            EXPECT_EQ(reader.pageCount(), pdf.pageCount());
+        }
     }
 }
 
