@@ -109,6 +109,10 @@ TEST(PdfRobustness, DamagedFilesOpenAndSaveWithTheirPagesOrFail) {
         // Taking the letter out reaches a damaged object; the rebuilt document
         // has no pages left and must not be saved as if it were whole.
         {"pages-lost-while-extracting.pdf", true, false},
+        // A branch of the page tree names another node as its parent, and the
+        // links up from a page run in a circle: MuPDF followed them for ever
+        // when a page was added.
+        {"page-tree-parent-loop.pdf", false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
