@@ -17,8 +17,17 @@ bool normalisePage(PdfObject& pdf, int page) {
     // Whole millimetres, rounded half to even: 210.4 × 296.6 mm counts as A4.
     if (std::nearbyint(pdf.pageWidth()) == 210 && std::nearbyint(pdf.pageHeight()) == 297) return false;
 
+    const int pages = pdf.pageCount();
     pdf.newPage();
+    if (pdf.pageCount() != pages + 1) return false;
     const int capture = pdf.capturePage(page);
+    if (capture == 0) {
+        // A page whose content cannot be taken (a damaged content stream) stays
+        // as it is; the new page goes again, so that a pass over all pages ends.
+        pdf.deletePages(pages + 1, 1);
+        pdf.selectPage(page);
+        return false;
+    }
     pdf.selectPage(pdf.pageCount());
     pdf.setPageSizeA4();
     pdf.movePage(page);

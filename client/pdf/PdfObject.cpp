@@ -126,9 +126,7 @@ struct PdfObject::State {
             authorised = !pdf_needs_password(ctx, pdf) ||
                          (!utf8Password.isEmpty() && pdf_authenticate_password(ctx, pdf, utf8Password.constData()));
             if (!authorised) return;
-            repairPageCount(ctx, pdf);
-            pages = pdf_count_pages(ctx, pdf);
-            if (pages > 0) pdf_lookup_page_obj(ctx, pdf, 0);  // a broken page tree fails here, not later
+            pages = truthfulPageCount(pdf);
         });
         fz_drop_stream(ctx, stream);
         if (!ok || !authorised || pages < 1) {
@@ -138,9 +136,77 @@ struct PdfObject::State {
             pdf_drop_document(ctx, pdf);
             return false;
         }
+        const bool repairedOnLoad = pdf_was_repaired(ctx, pdf);
         add(pdf);
         flattenAnnotationsOfSelected();
-        return true;
+        if (repairedOnLoad || !pdf_was_repaired(ctx, pdf)) return true;
+        // An annotation led MuPDF to a damaged object, and it rebuilt the file
+        // from the objects it found: the page tree is read again, and a rebuilt
+        // document without pages cannot be opened after all.
+        documents.at(selected).pages.forget(ctx);
+        if (runMuPdf(ctx, "load", [&] { pages = truthfulPageCount(pdf); }) && pages > 0) return true;
+        logPdfFailure("load", "Das wiederhergestellte Dokument hat keine Seiten");
+        remove(selected);
+        return false;
+    }
+
+    // The pages the page tree really holds (see repairPageCount); a broken tree
+    // throws here, not later. Throws (MuPDF).
+    int truthfulPageCount(pdf_document* pdf) {
+        repairPageCount(ctx, pdf);
+        const int pages = pdf_count_pages(ctx, pdf);
+        if (pages > 0) pdf_lookup_page_obj(ctx, pdf, 0);
+        return pages;
+    }
+
+    // The document as a PDF file, compressed; with `spaced` every token stands
+    // apart from the next. Empty on failure.
+    QByteArray write(Document& document, bool spaced) {
+        pdf_write_options options = pdf_default_write_options;
+        options.do_compress = 1;
+        options.do_compress_images = 1;
+        options.do_compress_fonts = 1;
+        options.do_pretty = spaced ? 1 : 0;
+        // Only marks what is reachable, which writing reads anyway; leaves out removed pages.
+        options.do_garbage = 1;
+        options.do_encrypt = document.decrypted ? PDF_ENCRYPT_NONE : PDF_ENCRYPT_KEEP;
+        fz_buffer* buffer = nullptr;
+        fz_output* output = nullptr;
+        const bool ok = runMuPdf(ctx, "save", [&] {
+            buffer = fz_new_buffer(ctx, 64 * 1024);
+            output = fz_new_output_with_buffer(ctx, buffer);
+            pdf_write_document(ctx, document.pdf, output, &options);
+            fz_close_output(ctx, output);
+        });
+        QByteArray bytes;
+        if (ok) {
+            unsigned char* data = nullptr;
+            const size_t size = fz_buffer_storage(ctx, buffer, &data);
+            bytes = QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
+        }
+        fz_drop_output(ctx, output);
+        fz_drop_buffer(ctx, buffer);
+        return bytes;
+    }
+
+    // Whether the written file opens with that many pages. A file that needs a
+    // password (its encryption was kept) counts as written right.
+    bool reopensWithPages(const QByteArray& bytes, int pages) {
+        fz_buffer* buffer = nullptr;
+        fz_stream* stream = nullptr;
+        pdf_document* written = nullptr;
+        int found = 0;
+        const bool ok = runMuPdf(ctx, "save", [&] {
+            buffer = fz_new_buffer_from_shared_data(ctx, reinterpret_cast<const unsigned char*>(bytes.constData()),
+                                                    size_t(bytes.size()));
+            stream = fz_open_buffer(ctx, buffer);
+            written = pdf_open_document_with_stream(ctx, stream);
+            found = pdf_needs_password(ctx, written) ? pages : truthfulPageCount(written);
+        });
+        pdf_drop_document(ctx, written);
+        fz_drop_stream(ctx, stream);
+        fz_drop_buffer(ctx, buffer);
+        return ok && found == pages;
     }
 
     // Form fields and comments become page content, so that copies of the pages
@@ -399,31 +465,24 @@ bool PdfObject::saveToFile(const QString& path) {
 QByteArray PdfObject::saveToMemory() {
     State::Document* document = state->selectedDocument();
     if (!document) return {};
-    pdf_write_options options = pdf_default_write_options;
-    options.do_compress = 1;
-    options.do_compress_images = 1;
-    options.do_compress_fonts = 1;
-    // Only marks what is reachable, which writing reads anyway; leaves out removed pages.
-    options.do_garbage = 1;
-    options.do_encrypt = document->decrypted ? PDF_ENCRYPT_NONE : PDF_ENCRYPT_KEEP;
-    fz_context* ctx = state->ctx;
-    fz_buffer* buffer = nullptr;
-    fz_output* output = nullptr;
-    const bool ok = runMuPdf(ctx, "save", [&] {
-        buffer = fz_new_buffer(ctx, 64 * 1024);
-        output = fz_new_output_with_buffer(ctx, buffer);
-        pdf_write_document(ctx, document->pdf, output, &options);
-        fz_close_output(ctx, output);
-    });
-    QByteArray bytes;
-    if (ok) {
-        unsigned char* data = nullptr;
-        const size_t size = fz_buffer_storage(ctx, buffer, &data);
-        bytes = QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
+    // A document that lost its page tree (MuPDF rebuilt a damaged file while
+    // reading it) is no document any more.
+    const int pages = state->pageCount(document->pdf);
+    if (pages < 1) {
+        logPdfFailure("save", "Das Dokument hat keine Seiten mehr");
+        return {};
     }
-    fz_drop_output(ctx, output);
-    fz_drop_buffer(ctx, buffer);
-    return bytes;
+    // MuPDF writes an empty name ("/") tight against a number or keyword after
+    // it, which then reads as one name and breaks the object; with blanks
+    // between all tokens the file comes out right. So what is written is read
+    // back, and written again with blanks when it lost its pages.
+    for (const bool spaced : {false, true}) {
+        const QByteArray bytes = state->write(*document, spaced);
+        if (bytes.isEmpty()) return {};
+        if (state->reopensWithPages(bytes, pages)) return bytes;
+    }
+    logPdfFailure("save", "Das geschriebene Dokument hat seine Seiten verloren");
+    return {};
 }
 
 // --- pages -------------------------------------------------------------------

@@ -64,7 +64,9 @@ public:
     bool extractPageRanges(const QString& ranges);
     void setInformation(const QString& creator, const QString& producer);
     bool saveToFile(const QString& path);
-    QByteArray saveToMemory();  // empty on failure
+    // Empty on failure, also for a document without pages and when the written
+    // file would not open again with the document's pages.
+    QByteArray saveToMemory();
 
     // --- pages of the selected document -------------------------------------
     int pageCount() const;

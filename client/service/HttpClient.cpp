@@ -181,13 +181,17 @@ QString httpErrorKindName(HttpErrorKind kind) {
 HttpClient::HttpClient() : peer(std::make_unique<PeerCertificate>()) {
     ensureCurlLibrary();
     handle = curl_easy_init();
+    cookies = curl_share_init();
     headers = curl_slist_append(nullptr, acceptHeader);
-    if (!handle || !headers) throw std::bad_alloc();
+    if (!handle || !cookies || !headers ||
+        curl_share_setopt(cookies, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE) != CURLSHE_OK)
+        throw std::bad_alloc();
 }
 
 HttpClient::~HttpClient() {
     curl_slist_free_all(headers);
-    curl_easy_cleanup(handle);
+    curl_easy_cleanup(handle);  // before the share, which is in use until then
+    curl_share_cleanup(cookies);
 }
 
 void HttpClient::setCaBundle(const QString& path) { caBundle = path; }
@@ -288,7 +292,7 @@ HttpResult HttpClient::perform(const QString& url, qint64 maxBytes, const Sink& 
     const QByteArray proxyPassword = proxy.password.toUtf8();
     const QByteArray proxyExceptions = proxy.exceptions.toUtf8();
 
-    // A reset drops the options of the previous transfer but keeps cookies and open connections.
+    // A reset drops the options of the previous transfer but keeps the open connections.
     curl_easy_reset(handle);
     curl_easy_setopt(handle, CURLOPT_URL, address.constData());
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -333,6 +337,7 @@ HttpResult HttpClient::perform(const QString& url, qint64 maxBytes, const Sink& 
     curl_easy_setopt(handle, CURLOPT_USERAGENT, userAgent);
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "");  // every compression libcurl can decode
+    curl_easy_setopt(handle, CURLOPT_SHARE, cookies);       // the cookies of the earlier transfers
     curl_easy_setopt(handle, CURLOPT_COOKIEFILE, "");       // switches the cookie engine on
     curl_easy_setopt(handle, CURLOPT_FAILONERROR, 1L);      // a status of 400 or above fails unread
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText);
@@ -346,6 +351,9 @@ HttpResult HttpClient::perform(const QString& url, qint64 maxBytes, const Sink& 
     }
 
     const CURLcode code = curl_easy_perform(handle);
+    // Empties the engine's list of cookie files, which the next reset would
+    // otherwise lose without freeing it; the cookies themselves stay in the share.
+    curl_easy_setopt(handle, CURLOPT_COOKIEFILE, nullptr);
     HttpResult result;
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &result.status);
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, nullptr);  // the buffer ends with this call

@@ -9,6 +9,7 @@
 
 // libcurl's handle types, declared here so that callers need not see curl.h.
 typedef void CURL;
+typedef void CURLSH;
 struct curl_slist;
 struct curl_mime;
 
@@ -158,7 +159,8 @@ private:
     // Logs why the peer's certificate was refused, after a transfer that failed on it.
     void reportRefusedCertificate(int curlCode);
 
-    CURL* handle;  // kept for its cookies and connection cache
+    CURL* handle;     // kept for its connection cache
+    CURLSH* cookies;  // the cookies of every transfer of this client
     curl_slist* headers;
     QString caBundle;
     int readTimeoutSeconds = standardReadTimeoutSeconds;

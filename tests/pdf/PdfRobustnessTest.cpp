@@ -2,6 +2,8 @@
 #include "QtPrinters.h"
 #include "TestFolders.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -86,6 +88,54 @@ TEST(PdfRobustness, TruncatedFilesFailOrStayUsable) {
         }
         PdfObject reader;
         EXPECT_TRUE(reader.loadFromMemory(pdf.saveToMemory())) << length;
+    }
+}
+
+// Damaged documents found by fuzzing (tools/fuzz), kept below damaged-pdfs/,
+// taken through what the letter splitter does: opened, a letter taken out, and
+// the document saved. A save gives a file with the document's pages or nothing.
+TEST(PdfRobustness, DamagedFilesOpenAndSaveWithTheirPagesOrFail) {
+    const struct {
+        const char* file;
+        bool opens;
+        bool saves;
+    } cases[] = {
+        // An annotation leads MuPDF to a damaged object; the file it rebuilds
+        // from the objects it finds has lost its page tree.
+        {"annotation-leads-to-rebuild-without-pages.pdf", false, false},
+        // The page has a key that is an empty name, which MuPDF writes tight
+        // against the value after it: "/" "null" came back as the name "/null".
+        {"empty-name-key.pdf", true, true},
+        // Taking the letter out reaches a damaged object; the rebuilt document
+        // has no pages left and must not be saved as if it were whole.
+        {"pages-lost-while-extracting.pdf", true, false},
+        // A branch of the page tree names another node as its parent, and the
+        // links up from a page run in a circle: MuPDF followed them for ever
+        // when a page was added.
+        {"page-tree-parent-loop.pdf", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        QFile file(QStringLiteral(VELMORA_SOURCE_DIR "/tests/pdf/damaged-pdfs/") + c.file);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        PdfObject pdf;
+        ASSERT_EQ(pdf.loadFromMemory(file.readAll()), c.opens);
+        if (!c.opens) {
+            EXPECT_EQ(pdf.documentCount(), 0);
+            continue;
+        }
+        const int job = pdf.selectedDocument();
+        ASSERT_TRUE(pdf.extractPageRanges("1"));
+        pdf.removeDocument(pdf.selectedDocument());
+        ASSERT_EQ(pdf.selectedDocument(), job);
+
+        const QByteArray saved = pdf.saveToMemory();
+        EXPECT_EQ(!saved.isEmpty(), c.saves);
+        PdfObject reader;
+        if (c.saves) {
+            EXPECT_TRUE(reader.loadFromMemory(saved));
+            EXPECT_EQ(reader.pageCount(), pdf.pageCount());
+        }
     }
 }
 

@@ -80,6 +80,15 @@ protected:
                             [](const httplib::Request&, httplib::Response& response) {
                                 response.set_content("via proxy", "text/plain");
                             });
+        // A session cookie, and the cookies a request brings back.
+        server.routes().Get("/login", [](const httplib::Request&, httplib::Response& response) {
+            response.set_header("Set-Cookie", "session=4711; Path=/");
+        });
+        const auto echoCookies = [](const httplib::Request& request, httplib::Response& response) {
+            response.set_content(request.get_header_value("Cookie"), "text/plain");
+        };
+        server.routes().Get("/cookies", echoCookies);
+        server.routes().Post("/cookies", echoCookies);
         ASSERT_TRUE(server.start());
     }
 
@@ -171,6 +180,15 @@ TEST_F(HttpClientTest, GetKeepsTheAnswerInMemoryUpToTheLimit) {
         EXPECT_EQ(result.body, result.ok() ? countryList() : QByteArray());
     }
     EXPECT_EQ(http.get(server.url("/missing"), size).status, 404);
+}
+
+TEST_F(HttpClientTest, CookiesGoWithEveryLaterTransfer) {
+    EXPECT_EQ(http.get(server.url("/cookies")).body, "");
+    ASSERT_TRUE(http.get(server.url("/login")).ok());
+    for (int transfer = 0; transfer < 2; ++transfer) {
+        EXPECT_EQ(http.get(server.url("/cookies")).body, "session=4711");
+        EXPECT_EQ(http.post(server.url("/cookies"), {{"action", "0"}}).body, "session=4711");
+    }
 }
 
 // Every answer is capped, in memory and on disk, whether its length is
