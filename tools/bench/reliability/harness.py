@@ -9,6 +9,7 @@ import hashlib
 import json
 import os
 import pathlib
+import pwd
 import random
 import shutil
 import signal
@@ -107,7 +108,6 @@ class User:
 
 
 def login_name():
-    import pwd
     return pwd.getpwuid(os.getuid()).pw_name
 
 

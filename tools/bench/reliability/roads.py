@@ -30,6 +30,7 @@ import sys
 import tempfile
 import time
 
+sys.dont_write_bytecode = True  # no caches in the source tree
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import harness  # noqa: E402
 from harness import ProgramFolder, Sandbox, User  # noqa: E402
@@ -43,17 +44,15 @@ def split_road(build, work, tally, kills, count, pages):
     folder = ProgramFolder(build, work / "split-program", ["velmora-cli"])
     source = work / "split-job.ps"
     harness.write_job(source, count, pages, seed=2026)
-    split = [folder.program("velmora-cli"), "split", None, "--mode", "1"]
 
-    def run_once(root):
+    def user_with_job(root):
         user = User(root, folder.provider_id)
         job = user.root / SPLIT_JOB_NAME
         shutil.copy(source, job)
-        split[2] = str(job)
-        return user, job
+        return user, job, [folder.program("velmora-cli"), "split", str(job), "--mode", "1"]
 
     # One uncut run gives the span in which the kills fall.
-    user, job = run_once(work / "split-measure")
+    user, job, split = user_with_job(work / "split-measure")
     span, out = harness.timed(split, user.env)
     if out.count(b'"id":') != count:
         sys.exit("the uncut split stored %d letters, not %d" % (out.count(b'"id":'), count))
@@ -62,12 +61,15 @@ def split_road(build, work, tally, kills, count, pages):
 
     number = 0
     while number < kills:
-        user, job = run_once(work / ("split-%d" % (number + 1)))
+        user, job, split = user_with_job(work / ("split-%d" % (number + 1)))
         # Every other kill falls into the last fifth of the run, where the
         # letters are committed and the job file is deleted.
         delay = tally.rng.uniform(0, span) if number % 2 == 0 else tally.rng.uniform(0.8 * span, span)
+        started = time.monotonic()
         if not harness.kill_after(split, user.env, delay):
-            print("split  the run ended before the kill after %.2f s; again" % delay, flush=True)
+            # A run may take less time than the measured one: the kills fall before the shortest.
+            span = min(span, time.monotonic() - started)
+            print("split  the run ended after %.2f s, before the kill; again" % span, flush=True)
             shutil.rmtree(user.root)
             continue
         number += 1
@@ -162,6 +164,7 @@ def upload_road(build, work, tally, kills, count):
         for _ in range(5):
             if not harness.stored_letters(folder, user):
                 break
+            sandbox.ensure_running()
             harness.cli(folder, user, "upload", "--checked", check=False)
         verdicts, detail = check_upload(folder, user, sandbox, account, letters)
         unsent = len(harness.stored_letters(folder, user))
@@ -199,33 +202,38 @@ def helper_road(build, work, tally, kills):
         folder.add_script(name, "#!/bin/sh\nexit 0\n")
     helper = [folder.program("vmrhelper")]
 
-    users = [HelperUser(folder, work / "helper-one-fs", None, "one file system")]
     other = other_file_system(work)
-    if other:
-        users.append(HelperUser(folder, work / "helper-two-fs", other, "two file systems"))
-    else:
-        print("helper no second file system at /dev/shm: all kills on one file system", flush=True)
+    try:
+        users = [HelperUser(folder, work / "helper-one-fs", None, "one file system")]
+        if other:
+            users.append(HelperUser(folder, work / "helper-two-fs", other, "two file systems"))
+        else:
+            print("helper no second file system at /dev/shm: all kills on one file system", flush=True)
+        for user in users:
+            user.measure(helper, tally)
+        for number in range(1, kills + 1):
+            kill_helper(helper, users[number % len(users)], number, tally)
+    finally:
+        if other:
+            shutil.rmtree(other, ignore_errors=True)
 
-    for user in users:
-        user.measure(helper, tally)
-    number = 0
-    while number < kills:
-        user = users[number % len(users)]
-        jobs = user.spool_jobs(tally.rng, "kill%02d" % (number + 1))
-        delay = tally.rng.uniform(user.pass_begins * 0.9, user.span)
-        if not harness.kill_after(helper, user.env, delay):
-            sys.exit("vmrhelper ended by itself")
-        number += 1
-        at_kill = user.progress(len(jobs))
-        restarted = subprocess.Popen(helper, env=user.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+def kill_helper(helper, user, number, tally):
+    """Spools jobs, kills the helper while it moves them, restarts it and checks the intake folder."""
+    jobs = user.spool_jobs(tally.rng, "kill%02d" % number)
+    delay = tally.rng.uniform(user.pass_begins * 0.9, user.span)
+    if not harness.kill_after(helper, user.env, delay):
+        sys.exit("vmrhelper ended by itself")
+    at_kill = user.progress(len(jobs))
+    restarted = subprocess.Popen(helper, env=user.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
         settled = harness.wait_until(user.settled, 60)
+    finally:
         stop(restarted)
-        verdicts, detail = user.check(jobs)
-        if not settled:
-            detail += ", still not settled after 60 s"
-        tally.record("helper", number, delay, verdicts, "%s, killed with %s; %s" % (user.road, at_kill, detail))
-    if other:
-        shutil.rmtree(other, ignore_errors=True)
+    verdicts, detail = user.check(jobs)
+    if not settled:
+        detail += ", still not settled after 60 s"
+    tally.record("helper", number, delay, verdicts, "%s, killed with %s; %s" % (user.road, at_kill, detail))
 
 
 def other_file_system(work):
@@ -369,6 +377,8 @@ def main():
         parser.error("--roads takes " + ", ".join(ROADS))
     build = harness.build_folder(args.build)
     tally = harness.Tally(args.seed)
+    # Ended from outside, it still stops the sandbox and removes its folders.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("ended by SIGTERM"))
 
     with tempfile.TemporaryDirectory(prefix="velmora-kill-roads-") as work:
         work = pathlib.Path(work)

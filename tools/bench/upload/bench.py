@@ -14,11 +14,13 @@ same work for them."""
 
 import hashlib
 import pathlib
+import signal
 import statistics
 import subprocess
 import sys
 import tempfile
 
+sys.dont_write_bytecode = True  # no caches in the source tree
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "reliability"))
 import harness  # noqa: E402
 from harness import ProgramFolder, Sandbox  # noqa: E402
@@ -93,6 +95,8 @@ def curl_config(sandbox, requests, documents, folder, round_number):
 
 def main():
     build = harness.build_folder(sys.argv[1] if len(sys.argv) > 1 else None)
+    # Ended from outside, it still stops the sandbox and removes its folders.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("ended by SIGTERM"))
     with tempfile.TemporaryDirectory(prefix="velmora-upload-bench-") as work:
         work = pathlib.Path(work)
         folder = ProgramFolder(build, work / "program", ["velmora-cli"])
