@@ -239,17 +239,22 @@ def user_with_checked_letters(folder, root, login, count, seed):
     return user
 
 
-def kill_after(argv, env, delay):
-    """Starts the program, kills it with SIGKILL after `delay` seconds and
-    returns True, or False when it had ended by itself before."""
+def kill_after(argv, env, delay, once=None):
+    """Starts the program and kills it with SIGKILL `delay` seconds after its
+    start, or after `once()` first holds (polled every millisecond). Returns
+    the seconds from the start to the kill, or None when the program ended by
+    itself before."""
+    started = time.monotonic()
     process = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
+        if once:
+            wait_until(lambda: process.poll() is not None or once(), 60, poll=0.001)
         process.wait(delay)
-        return False
+        return None
     except subprocess.TimeoutExpired:
         process.send_signal(signal.SIGKILL)
         process.wait()
-        return True
+        return time.monotonic() - started
 
 
 def timed(argv, env):

@@ -66,7 +66,7 @@ def split_road(build, work, tally, kills, count, pages):
         # letters are committed and the job file is deleted.
         delay = tally.rng.uniform(0, span) if number % 2 == 0 else tally.rng.uniform(0.8 * span, span)
         started = time.monotonic()
-        if not harness.kill_after(split, user.env, delay):
+        if harness.kill_after(split, user.env, delay) is None:
             # A run may take less time than the measured one: the kills fall before the shortest.
             span = min(span, time.monotonic() - started)
             print("split  the run ended after %.2f s, before the kill; again" % span, flush=True)
@@ -153,7 +153,7 @@ def upload_road(build, work, tally, kills, count):
                 print("upload every letter was sent before %d kills" % kills, flush=True)
                 break
             delay = tally.rng.uniform(0, first_order + 2 * per_letter)
-            if not harness.kill_after(upload, user.env, delay):
+            if harness.kill_after(upload, user.env, delay) is None:
                 print("upload the run ended before the kill after %.2f s" % delay, flush=True)
                 continue
             number += 1
@@ -221,8 +221,14 @@ def helper_road(build, work, tally, kills):
 def kill_helper(helper, user, number, tally):
     """Spools jobs, kills the helper while it moves them, restarts it and checks the intake folder."""
     jobs = user.spool_jobs(tally.rng, "kill%02d" % number)
-    delay = tally.rng.uniform(user.pass_begins * 0.9, user.span)
-    if not harness.kill_after(helper, user.env, delay):
+    if number % 4 == 0:
+        # Any moment from just before its pass to after it.
+        delay = harness.kill_after(helper, user.env, tally.rng.uniform(user.pass_begins * 0.9, user.span))
+    else:
+        # A moment of its pass, which takes only a fraction of a second.
+        delay = harness.kill_after(helper, user.env, tally.rng.uniform(0, user.span - user.pass_begins),
+                                   once=lambda: len(user.waiting()) < len(jobs))
+    if delay is None:
         sys.exit("vmrhelper ended by itself")
     at_kill = user.progress(len(jobs))
     restarted = subprocess.Popen(helper, env=user.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
