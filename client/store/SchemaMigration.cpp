@@ -149,6 +149,25 @@ std::optional<int> runMigrationSteps(Database& database, const QString& iniPath,
     return sortColumn;
 }
 
+// A commit then appends to the log beside the file (main.db-wal) and syncs only
+// that, instead of writing a rollback journal, syncing it, its folder and the
+// file and deleting it again: one sync per transaction instead of four, which
+// the upload pays for every letter it records. The mode stays with the file.
+// Changing it needs the file to itself for a moment; while another connection
+// reads or writes, the file keeps its rollback journal until a later start.
+void useWriteAheadLog(Database& database) {
+    database.setBusyTimeout(probeBusyTimeoutMs);
+    const auto restoreTimeout = qScopeGuard([&] { database.setBusyTimeout(Database::standardBusyTimeoutMs); });
+    try {
+        const QueryResult mode = database.query("PRAGMA journal_mode = WAL");
+        if (mode.eof() || mode.columnText(0) != QStringLiteral("wal"))
+            Log::debug(QStringLiteral("Die Datenbankdatei behält ihr Rollback-Journal (journal_mode %1)")
+                           .arg(mode.eof() ? QString() : mode.columnText(0)));
+    } catch (const DatabaseError& error) {
+        Log::debug(QStringLiteral("Die Datenbankdatei behält ihr Rollback-Journal: %1").arg(error.what()));
+    }
+}
+
 // Never throws: the caller must see the migration's own error, and a failed
 // ROLLBACK means SQLite has already ended the transaction.
 void rollBackMigration(Database& database) noexcept {
@@ -179,13 +198,15 @@ void prepareDatabaseFile(Database& database) {
 std::optional<int> migrateSchema(Database& database, const QString& iniPath, MigrationProgress& progress) {
     Log::debug("Starte Transaktion vor Migration der Datenbank");
     database.begin();
+    std::optional<int> sortColumn;
     try {
-        const std::optional<int> sortColumn = runMigrationSteps(database, iniPath, progress);
+        sortColumn = runMigrationSteps(database, iniPath, progress);
         Log::debug("Commite die Datenbankmigrationstransaktion");
         database.commit();
-        return sortColumn;
     } catch (...) {
         rollBackMigration(database);
         throw;
     }
+    useWriteAheadLog(database);
+    return sortColumn;
 }

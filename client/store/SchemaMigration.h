@@ -27,5 +27,8 @@ void prepareDatabaseFile(Database& database);
 // moves the register's sort column in iniPath ([settings] sortcolumn) from 13 to
 // 14; the new column is returned so the caller makes it the current one.
 // On any error the transaction is rolled back, leaving the file as it was, and
-// the error is rethrown.
+// the error is rethrown. After the commit the file keeps its transactions in a
+// write-ahead log, which makes a commit cost one sync of the disk and lets
+// readers and the writer go on beside each other; a file another connection is
+// using at that moment keeps its rollback journal until a later start.
 std::optional<int> migrateSchema(Database& database, const QString& iniPath, MigrationProgress& progress);

@@ -353,6 +353,30 @@ TEST_F(MigrationTest, AnUnusableFileIsReportedUntouched) {
     }
 }
 
+TEST_F(MigrationTest, TheFileKeepsItsTransactionsInAWriteAheadLogOnceNoOtherConnectionUsesIt) {
+    const auto journalMode = [](Database& db) { return db.query("PRAGMA journal_mode").columnText(0); };
+    build([this](Database& db) {
+        buildCurrentFile(db, iniPath);
+        db.query("PRAGMA journal_mode = DELETE");
+    });
+    {
+        // Another process in the middle of reading: the migration neither waits for it nor fails.
+        Database reader(dbPath);
+        reader.begin();
+        EXPECT_EQ(reader.queryValue("SELECT count(*) FROM Mailings"), 1);
+        Database db(dbPath);
+        EXPECT_NO_THROW(migrateSchema(db, iniPath, progress));
+        EXPECT_EQ(db.queryValue("PRAGMA busy_timeout"), Database::standardBusyTimeoutMs);
+        EXPECT_EQ(journalMode(reader), "delete");
+        reader.commit();
+    }
+    migrate();
+
+    Database db(dbPath);
+    EXPECT_EQ(journalMode(db), "wal");
+    EXPECT_EQ(db.queryValue("SELECT count(*) FROM Mailings"), 1);
+}
+
 class CollectionTest : public MigrationTest {
 protected:
     Database db{dbPath};
