@@ -18,6 +18,11 @@ foreach(reserved "\"" "`" "$" "\\" "%" "\n")
   endif()
 endforeach()
 
+# The filled-in entries of each prefix get a folder of their own: installs
+# into different prefixes may run at the same time (the tests do).
+string(MD5 prefix_key "${CMAKE_INSTALL_PREFIX}")
+set(entry_dir "${VELMORA_ENTRY_DIR}/${prefix_key}")
+
 set(client "\"${CMAKE_INSTALL_PREFIX}/velmora\"")
 set(helper "\"${CMAKE_INSTALL_PREFIX}/vmrhelper\"")
 
@@ -26,8 +31,8 @@ set(helper "\"${CMAKE_INSTALL_PREFIX}/vmrhelper\"")
 macro(install_entry template destination)
   file(READ "${VELMORA_PACKAGING_DIR}/${template}.in" entry_content)
   string(CONFIGURE "${entry_content}" entry_content @ONLY)
-  file(WRITE "${VELMORA_ENTRY_DIR}/${destination}/${template}" "${entry_content}")
-  file(INSTALL "${VELMORA_ENTRY_DIR}/${destination}/${template}" DESTINATION "${CMAKE_INSTALL_PREFIX}/${destination}")
+  file(WRITE "${entry_dir}/${destination}/${template}" "${entry_content}")
+  file(INSTALL "${entry_dir}/${destination}/${template}" DESTINATION "${CMAKE_INSTALL_PREFIX}/${destination}")
 endmacro()
 
 install_entry(velmora.desktop share/applications)
