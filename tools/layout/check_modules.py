@@ -20,6 +20,8 @@ import sys
 # Top to bottom; modules on one level may not depend on each other.
 LEVELS = [
     ["client/app", "client/cli", "printsmith"],
+    # Opens an installation once for both front ends and offers the operations.
+    ["client/operations"],
     ["client/intake/widgets", "client/register/widgets", "client/composition/widgets", "client/archive/widgets"],
     ["client/intake", "client/register", "client/archive"],
     # Archive copies and the upload's documents are composed here.
