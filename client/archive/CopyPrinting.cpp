@@ -57,3 +57,11 @@ int printCopy(PdfObject& pdf, const CopyPrintSetup& setup, const QString& tempFo
                        .arg(setup.printer, QString::fromUtf8(cupsLastErrorString())));
     return job;
 }
+
+QString defaultPrinter() {
+    cups_dest_t* destination = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
+    if (!destination) return QString();
+    const QString name = QString::fromUtf8(destination->name);
+    cupsFreeDests(1, destination);
+    return name;
+}

@@ -19,3 +19,6 @@ struct CopyPrintSetup {
 // as CUPS job options. The document travels through a private temporary file
 // in the folder, deleted afterwards. Returns the CUPS job id, 0 on failure.
 int printCopy(PdfObject& pdf, const CopyPrintSetup& setup, const QString& tempFolder);
+
+// The printer CUPS prints on when none is named; empty when it has none.
+QString defaultPrinter();

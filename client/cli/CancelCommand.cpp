@@ -1,13 +1,10 @@
 #include "client/cli/CancelCommand.h"
 
 #include "client/cli/CliOutput.h"
-#include "client/cli/ServiceHttpClient.h"
+#include "client/operations/Installation.h"
 #include "client/register/RegisterModel.h"
 #include "client/register/RegisterTransfer.h"
 #include "client/service/OrderCancellation.h"
-#include "client/service/ServiceSettingsValues.h"
-#include "client/service/StoredLoginData.h"
-#include "common/FolderLayout.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -34,20 +31,17 @@ int cancelCommand(const ServiceCommandContext& context, const QStringList& argum
     const qint32 id = arguments.size() == 1 ? arguments[0].toInt(&ok) : 0;
     if (!ok) return cli::exitUsage;
 
-    ServiceSettingsValues settings;
+    Installation& installation = context.installation;
     RegisterModel model;
-    model.load(context.database, {RegisterPage::Sent, {}}, settings);
+    model.load(installation.database(), {RegisterPage::Sent, {}}, ServiceSettingsValues());
     const RegisterRow* row = model.findMailing(id);
     if (!row) {
         context.print(cli::compact({{"error", QStringLiteral("no transferred mailing with id %1").arg(id)}}));
         return cli::exitRefused;
     }
 
-    HttpClient http;
-    prepareServiceHttpClient(http, context.caBundle, context.folders);
-    const CancellationResult result =
-        cancelOrder(http, context.provider, context.database,
-                    storedlogin::load(context.folders.velmoraIni(), PasswordKeyring()), cancellableMailingOf(*row));
+    const CancellationResult result = cancelOrder(installation.http(), installation.provider(), installation.database(),
+                                                  installation.storedLogin(), cancellableMailingOf(*row));
     QJsonArray notices;
     for (const ServiceNotice& notice : result.notices)
         notices.append(QJsonObject{{"key", notice.key}, {"text", notice.text}});

@@ -2,26 +2,23 @@
 
 #include "client/base/Localisation.h"
 #include "client/cli/CliOutput.h"
-#include "client/cli/ServiceHttpClient.h"
+#include "client/operations/Installation.h"
 #include "client/register/BalanceLine.h"
 #include "client/service/SettingsExchange.h"
-#include "client/service/StoredLoginData.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 
-int syncCommand(const ProviderConfig& provider, const FolderLayout& folders, const QString& caBundle,
-                const std::function<void(const QString&)>& print) {
-    const LoginData login = storedlogin::load(folders.velmoraIni(), PasswordKeyring());
-    HttpClient http;
-    prepareServiceHttpClient(http, caBundle.isEmpty() ? provider.caFile : caBundle, folders);
+int syncCommand(Installation& installation, const std::function<void(const QString&)>& print) {
+    const LoginData login = installation.storedLogin();
     ServiceSettingsValues values;
     QJsonArray notices;
     SettingsExchangeHooks hooks;
     hooks.notice = [&notices](const ServiceNotice& notice) {
         notices.append(QJsonObject{{"key", notice.key}, {"text", notice.text}});
     };
-    SettingsExchange exchange(http, provider, folders, values, std::move(hooks));
+    SettingsExchange exchange(installation.http(), installation.provider(), installation.folders(), values,
+                              std::move(hooks));
     const SettingsExchangeResult result = exchange.request(login);
 
     switch (result.outcome) {

@@ -4,8 +4,7 @@
 
 #include <functional>
 
-struct FolderLayout;
-struct ProviderConfig;
+class Installation;
 
 // velmora-cli sync: the settings exchange with the service on the stored login
 // data and through the stored proxy settings, as the client runs it after its start. Prints one JSON object through
@@ -16,7 +15,5 @@ struct ProviderConfig;
 // then stays as it was and its values are reported). Returns 0; 2 with an
 // {"error":…} object when there are no login data, the service cannot be
 // reached ("kind" and "message" tell why) or it refused the credentials (the
-// object then has the other members too). caBundle: a PEM file of trusted
-// roots instead of the system's; empty for the system's.
-int syncCommand(const ProviderConfig& provider, const FolderLayout& folders, const QString& caBundle,
-                const std::function<void(const QString&)>& print);
+// object then has the other members too).
+int syncCommand(Installation& installation, const std::function<void(const QString&)>& print);

@@ -1,17 +1,11 @@
 #include "client/cli/UploadCommand.h"
 
-#include "client/archive/UploadCopies.h"
 #include "client/base/Localisation.h"
 #include "client/cli/CliOutput.h"
-#include "client/cli/ServiceHttpClient.h"
+#include "client/operations/Installation.h"
+#include "client/operations/LetterTransfer.h"
 #include "client/register/RegisterModel.h"
 #include "client/register/RegisterTransfer.h"
-#include "client/service/ServiceSettingsValues.h"
-#include "client/service/StoredLoginData.h"
-#include "client/service/Upload.h"
-#include "common/FolderLayout.h"
-#include "platform/GhostscriptProgram.h"
-#include "platform/PrivateFolder.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -59,10 +53,9 @@ public:
 
     // The mailings still to send; nothing when a given id is not listed at the first call.
     std::optional<QList<UploadMailing>> mailings() {
-        ServiceSettingsValues settings;
-        processSettingsDocument(context.folders.appDataFolder + "settings.xml", settings);
         RegisterModel model;
-        model.load(context.database, {RegisterPage::ReadyToSend, {}}, settings);
+        model.load(context.installation.database(), {RegisterPage::ReadyToSend, {}},
+                   context.installation.storedServiceSettings());
         QList<UploadMailing> result;
         if (checked) {
             for (const RegisterRow& row : model.checkedRows()) result << uploadMailingOf(row);
@@ -91,27 +84,6 @@ private:
     bool firstCall = true;
 };
 
-// The composer and the archive copies, as the client's window wires them.
-std::function<UploadDocument(const UploadMailing&)> composeWithCopies(const ServiceCommandContext& context,
-                                                                      QJsonArray& notices) {
-    const FolderLayout& folders = context.folders;
-    platform::createPrivateFolder(folders.tempFolder);
-    const CompositionEnvironment environment{folders.programFolder + "media/",
-                                             context.provider.providerId,
-                                             context.provider.softwareName,
-                                             folders.tempFolder,
-                                             folders.appDataFolder,
-                                             platform::ghostscriptProgram(folders.programFolder),
-                                             [&notices](const QString& text) {
-                                                 notices.append(QJsonObject{{"key", QString()}, {"text", text}});
-                                             }};
-    const ArchiveSettings archive = ArchiveSettings::load(folders.velmoraIni());
-    Database& database = context.database;
-    return [environment, archive, &database](const UploadMailing& mailing) {
-        return composeForUpload(database, mailing, environment, archive);
-    };
-}
-
 // Waits out the pause before a retry; false when a stop signal came first.
 bool pauseBeforeRetry(const ServiceCommandContext& context, std::chrono::seconds pause) {
     for (qint64 tenths = pause.count() * 10; tenths > 0; --tenths) {
@@ -137,31 +109,31 @@ int uploadCommand(const ServiceCommandContext& context, const QStringList& argum
     };
     if (!mailings) return refuse({{"error", "upload needs --checked or ids of listed mailings"}});
 
-    const LoginData login = storedlogin::load(context.folders.velmoraIni(), PasswordKeyring());
-    HttpClient http;
-    prepareServiceHttpClient(http, context.caBundle, context.folders);
     QJsonArray notices;
     // A stop signal cancels the transfer at the next progress event of its
     // request, or after the letter that was accepted.
-    Upload* running = nullptr;
+    LetterTransfer* running = nullptr;
     const auto cancelWhenStopped = [&context, &running] {
         if (running && context.stopRequested()) running->requestCancel();
     };
     UploadHooks hooks;
-    hooks.compose = composeWithCopies(context, notices);
     hooks.requestProgress = [cancelWhenStopped](qint64, qint64) { cancelWhenStopped(); };
     hooks.mailingSent = [cancelWhenStopped](const UploadMailing&) { cancelWhenStopped(); };
-    Upload upload(http, context.provider, context.database, std::move(hooks));
+    LetterTransfer upload(context.installation, std::move(hooks));
     running = &upload;
 
     QSet<qint64> sent;
+    qsizetype takenNotices = 0;
     UploadResult result;
     for (;;) {
-        result = upload.run(login, *mailings);
+        result = upload.run(*mailings);
         for (const SentMailing& mailing : result.sent) {
             sent << mailing.id;
             context.print(cli::compact({{"id", mailing.id}, {"sent", true}, {"uniqueid", mailing.orderId}}));
         }
+        // The notices of composing come before the service's of the same run.
+        for (; takenNotices < context.notices.size(); ++takenNotices)
+            notices.append(QJsonObject{{"key", QString()}, {"text", context.notices[takenNotices]}});
         for (const ServiceNotice& notice : result.notices)
             notices.append(QJsonObject{{"key", notice.key}, {"text", notice.text}});
         if (result.outcome != UploadResult::Outcome::RetryScheduled) break;

@@ -1,27 +1,20 @@
 // velmora-cli: the client's operations without a window, for automation,
 // benchmarks and checks. It works on the same installation, data folder and
 // main.db as the client and may run beside it.
-#include "client/base/Localisation.h"
-#include "client/base/Log.h"
 #include "client/cli/CancelCommand.h"
 #include "client/cli/CliHost.h"
 #include "client/cli/CliOutput.h"
+#include "client/cli/CopyCommands.h"
 #include "client/cli/MailingJson.h"
 #include "client/cli/RegisterCommands.h"
 #include "client/cli/SyncCommand.h"
 #include "client/cli/UploadCommand.h"
 #include "client/intake/LetterSplitter.h"
+#include "client/operations/Installation.h"
 #include "client/recognition/CountryList.h"
-#include "client/service/ServiceSettingsValues.h"
-#include "client/store/Database.h"
-#include "client/store/SchemaMigration.h"
-#include "client/store/SplitJournal.h"
-#include "common/FolderLayout.h"
+#include "client/store/MigrationProgress.h"
 #include "common/ProfileFile.h"
-#include "common/ProviderConfig.h"
-#include "platform/KnownFolders.h"
 #include "platform/MemoryTuning.h"
-#include "platform/PrivateFolder.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -40,9 +33,11 @@ constexpr int exitReport = 2;
 // an upload after the letter in flight, the same way.
 std::atomic<LetterSplitter*> runningSplitter = nullptr;
 volatile std::sig_atomic_t stopSignal = 0;
+std::atomic<bool> stopRequested = false;
 
 extern "C" void stopRunningSplit(int signal) {
     stopSignal = signal;
+    stopRequested = true;
     // requestStop() only sets a lock-free atomic flag, which a signal handler may do.
     if (LetterSplitter* splitter = runningSplitter.load()) splitter->requestStop();
 }
@@ -71,42 +66,7 @@ class SilentProgress : public MigrationProgress {
     void end() override {}
 };
 
-// The installation and the user's data, set up as the client does at its start.
-struct Installation {
-    ProviderConfig provider;
-    FolderLayout folders;
-};
-
-std::optional<Installation> openInstallation() {
-    const QString programFolder = platform::programFolder();
-    Installation installation{ProviderConfig::load(providerConfigPath(programFolder)), {}};
-    if (!installation.provider.missingRequiredKeys().isEmpty()) {
-        fail(QStringLiteral("Beim Einlesen der Datei \"%1\" ist ein Fehler aufgetreten.").arg("res/global.ini"));
-        return std::nullopt;
-    }
-    installation.folders = FolderLayout::forProvider(programFolder, installation.provider.providerId);
-    if (!platform::createPrivateFolder(installation.folders.appDataFolder)) {
-        fail("cannot create " + installation.folders.appDataFolder);
-        return std::nullopt;
-    }
-    Log::setFolder(installation.folders.appDataFolder);
-    Localisation::load(programFolder + "res/lang.csv");
-    QString language = profile::readString(installation.folders.velmoraIni(), "settings", "lang");
-    Localisation::setLanguage(language.isEmpty() ? installation.provider.lang : language);
-    return installation;
-}
-
-Database openMainDatabase(const FolderLayout& folders) {
-    Database database(folders.mainDb());
-    prepareDatabaseFile(database);
-    SilentProgress progress;
-    migrateSchema(database, folders.velmoraIni(), progress);
-    recoverInterruptedRun(database, folders.mainDb());
-    return database;
-}
-
-int split(const QCommandLineParser& options, const QStringList& arguments, const Installation& installation,
-          Database& database) {
+int split(const QCommandLineParser& options, const QStringList& arguments, Installation& installation) {
     if (arguments.size() != 2) return fail("split needs exactly one job file");
     bool ok = false;
     const int mode = options.value("mode").toInt(&ok);
@@ -114,7 +74,8 @@ int split(const QCommandLineParser& options, const QStringList& arguments, const
     const int pages = options.value("pages").toInt(&ok);
     if (!ok || pages < 1 || pages > 392) return fail("--pages must lie between 1 and 392");
 
-    const QString ini = installation.folders.velmoraIni();
+    const FolderLayout& folders = installation.folders();
+    const QString ini = folders.velmoraIni();
     const auto flag = [&](const char* name, const char* key, bool fallback) {
         return options.isSet(name) ? options.value(name) == "1"
                                    : profile::readBool(ini, "popup_settings", key, fallback);
@@ -129,12 +90,9 @@ int split(const QCommandLineParser& options, const QStringList& arguments, const
     if (costCentre.compare("Ohne", Qt::CaseInsensitive) != 0) snapshot.costCentre = costCentre;
     snapshot.paperName = QStringLiteral("Ohne");
     // As in the client: the latest processing date of the stored settings document.
-    ServiceSettingsValues settings;
-    processSettingsDocument(installation.folders.appDataFolder + "settings.xml", settings);
-    snapshot.latestProcessingDate = settings.latestProcessingDate;
+    snapshot.latestProcessingDate = installation.storedServiceSettings().latestProcessingDate;
 
-    if (QString error;
-        !EnsureCountryList(installation.folders.programFolder, installation.folders.appDataFolder, &error)) {
+    if (QString error; !EnsureCountryList(folders.programFolder, folders.appDataFolder, &error)) {
         print(QStringLiteral(R"({"error":%1, "recipient":""})").arg(jsonString(error)));
         return exitReport;
     }
@@ -143,9 +101,9 @@ int split(const QCommandLineParser& options, const QStringList& arguments, const
     job.jobFile = QFileInfo(arguments[1]).absoluteFilePath();
     job.mode = RecognitionMode(mode);
     job.pagesPerLetter = pages;
-    job.tempFolder = installation.folders.tempFolder;
-    const SplitEnvironment environment{installation.folders.mainDb(), installation.provider.softwareName,
-                                       installation.provider.addressPattern, loadedCountryList()};
+    job.tempFolder = folders.tempFolder;
+    const SplitEnvironment environment{folders.mainDb(), installation.provider().softwareName,
+                                       installation.provider().addressPattern, loadedCountryList()};
     CliHost host(snapshot, options.isSet("password") ? std::optional(options.value("password")) : std::nullopt);
     LetterSplitter splitter(job, environment, host);
     runningSplitter = &splitter;
@@ -159,28 +117,28 @@ int split(const QCommandLineParser& options, const QStringList& arguments, const
         print(QStringLiteral(R"({"error":%1, "recipient":%2})").arg(jsonString(message), jsonString(recipient)));
         return exitReport;
     }
-    for (const QString& line : mailingJsonLines(database, insertedMailingIds())) print(line);
+    for (const QString& line : mailingJsonLines(installation.database(), splitter.storedMailingIds())) print(line);
     return 0;
 }
 
 // The register page as the client shows it, priced from the stored settings document.
-int list(const QCommandLineParser& options, const Installation& installation, Database& database) {
-    ServiceSettingsValues settings;
-    processSettingsDocument(installation.folders.appDataFolder + "settings.xml", settings);
+int list(const QCommandLineParser& options, Installation& installation) {
+    Database& database = installation.database();
     RegisterLoadInput input;
     input.page = options.isSet("sent") ? RegisterPage::Sent : RegisterPage::ReadyToSend;
-    for (const QString& line : registerJsonLines(database, listRegisterRows(database, input, settings))) print(line);
+    for (const QString& line :
+         registerJsonLines(database, listRegisterRows(database, input, installation.storedServiceSettings())))
+        print(line);
     return 0;
 }
 
 // The register commands, on the prices of the stored settings document.
 int registerCommand(const QCommandLineParser& options, const QString& command, QStringList arguments,
-                    const Installation& installation, Database& database) {
+                    Installation& installation) {
     for (const char* flag : {"checked", "all", "none", "auto"})
         if (options.isSet(flag)) arguments.prepend(QStringLiteral("--") + flag);
-    ServiceSettingsValues settings;
-    processSettingsDocument(installation.folders.appDataFolder + "settings.xml", settings);
-    const RegisterCommandContext context{database, settings, print};
+    const ServiceSettingsValues settings = installation.storedServiceSettings();
+    const RegisterCommandContext context{installation.database(), settings, print};
     int code = cli::exitUsage;
     if (command == "check") code = checkCommand(context, arguments);
     if (command == "set") code = setCommand(context, arguments);
@@ -193,13 +151,26 @@ int registerCommand(const QCommandLineParser& options, const QString& command, Q
 
 // upload and cancel: the letters and their orders at the service.
 int serviceCommand(const QCommandLineParser& options, const QString& command, QStringList arguments,
-                   const Installation& installation, Database& database) {
+                   Installation& installation, const QStringList& notices) {
     if (options.isSet("checked")) arguments.prepend(QStringLiteral("--checked"));
-    const QString caBundle = options.isSet("ca-bundle") ? options.value("ca-bundle") : installation.provider.caFile;
-    const ServiceCommandContext context{installation.provider,         installation.folders, database, caBundle, print,
-                                        [] { return stopSignal != 0; }};
+    const ServiceCommandContext context{installation, print, [] { return stopSignal != 0; }, notices};
     handleStopSignals();
     const int code = command == "upload" ? uploadCommand(context, arguments) : cancelCommand(context, arguments);
+    if (stopSignal) return fail(QStringLiteral("stopped by signal %1").arg(stopSignal), 128 + stopSignal);
+    return code == cli::exitUsage ? fail("bad arguments for " + command) : code;
+}
+
+// compose, export and print: copies of stored letters.
+int copyCommand(const QCommandLineParser& options, const QString& command, QStringList arguments,
+                Installation& installation) {
+    if (options.isSet("checked")) arguments.prepend(QStringLiteral("--checked"));
+    const CopyCommandContext context{installation, print, stopRequested,
+                                     options.isSet("sent") ? RegisterPage::Sent : RegisterPage::ReadyToSend};
+    handleStopSignals();
+    int code = cli::exitUsage;
+    if (command == "compose") code = composeCommand(context, arguments, options.value("version"), options.value("output"));
+    if (command == "export") code = exportCommand(context, arguments);
+    if (command == "print") code = printCommand(context, arguments, options.value("printer"));
     if (stopSignal) return fail(QStringLiteral("stopped by signal %1").arg(stopSignal), 128 + stopSignal);
     return code == cli::exitUsage ? fail("bad arguments for " + command) : code;
 }
@@ -222,10 +193,13 @@ int main(int argc, char* argv[]) {
         "velmora-cli combine ID...|--checked|--auto       combine letters to one recipient into one envelope\n"
         "velmora-cli separate ID...|--checked             separate collections into single letters\n"
         "velmora-cli upload [--checked|ID...] [--ca-bundle FILE]  send mailings to the service\n"
-        "velmora-cli cancel ID [--ca-bundle FILE]         cancel the order of a mailing sent in the last 15 minutes");
+        "velmora-cli cancel ID [--ca-bundle FILE]         cancel the order of a mailing sent in the last 15 minutes\n"
+        "velmora-cli compose ID --version preview|upload|export|print -o FILE  one version of a letter as a PDF\n"
+        "velmora-cli export ID...|--checked [--sent] DIR  the file export copies of letters into a folder\n"
+        "velmora-cli print ID...|--checked [--sent] [--printer NAME]  printed copies of letters");
     parser.addHelpOption();
-    parser.addPositionalArgument("command",
-                                 "split, list, check, set, delete, totals, sync, combine, separate, upload or cancel");
+    parser.addPositionalArgument("command", "split, list, check, set, delete, totals, sync, combine, separate, upload, "
+                                            "cancel, compose, export or print");
     parser.addOptions({
         {"mode", "Recognition mode: 0 all in one letter, 1 automatic, 2 separator pages, 3 fixed page count.", "mode",
          "0"},
@@ -236,34 +210,47 @@ int main(int argc, char* argv[]) {
         {"c4", "C4 envelope, 0 or 1.", "flag"},
         {"cost-centre", "Cost centre stored with every letter.", "name"},
         {"password", "Password of a protected PDF.", "password"},
-        {"sent", "List the transferred mailings."},
-        {"checked", "set, delete, combine, separate, upload: all checked mailings."},
+        {"sent", "list, export, print: the transferred mailings."},
+        {"checked", "set, delete, combine, separate, upload, export, print: all checked mailings."},
         {"all", "check: every mailing of the ready-to-send page."},
         {"none", "check: no mailing."},
         {"ca-bundle",
          "sync, upload, cancel: trusted root certificates (PEM) instead of the provider's or the system's.", "file"},
         {"auto", "combine: the letters of every recipient who has several."},
+        {"version", "compose: preview, upload, export or print.", "version"},
+        {{"o", "output"}, "compose: the PDF file to write.", "file"},
+        {"printer", "print: the printer (a CUPS queue).", "name"},
     });
     parser.process(app);
     const QStringList arguments = parser.positionalArguments();
     if (arguments.isEmpty())
-        return fail(
-            "a command is needed: split, list, check, set, delete, totals, sync, combine, separate, upload or cancel");
+        return fail("a command is needed: split, list, check, set, delete, totals, sync, combine, separate, upload, "
+                    "cancel, compose, export or print");
 
-    const std::optional<Installation> installation = openInstallation();
-    if (!installation) return cli::exitUsage;
+    // Notices go to standard error; the upload also reports them in its answer.
+    QStringList notices;
+    Installation installation({[&notices](const QString& text) {
+                                   notices << text;
+                                   std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+                               },
+                               parser.value("ca-bundle")});
+    if (const Outcome opened = installation.open(); !opened) return fail(opened.message());
     try {
         if (arguments[0] == "sync") {
             if (arguments.size() != 1) return fail("sync takes no arguments");
-            return syncCommand(installation->provider, installation->folders, parser.value("ca-bundle"), print);
+            return syncCommand(installation, print);
         }
-        Database database = openMainDatabase(installation->folders);
-        if (arguments[0] == "split") return split(parser, arguments, *installation, database);
-        if (arguments[0] == "list") return list(parser, *installation, database);
+        SilentProgress progress;
+        if (const Outcome opened = installation.openRegister(progress).outcome; !opened)
+            return fail(opened.message(), exitReport);
+        if (arguments[0] == "split") return split(parser, arguments, installation);
+        if (arguments[0] == "list") return list(parser, installation);
         if (arguments[0] == "upload" || arguments[0] == "cancel")
-            return serviceCommand(parser, arguments[0], arguments.mid(1), *installation, database);
+            return serviceCommand(parser, arguments[0], arguments.mid(1), installation, notices);
         if (QStringList{"check", "set", "delete", "totals", "combine", "separate"}.contains(arguments[0]))
-            return registerCommand(parser, arguments[0], arguments.mid(1), *installation, database);
+            return registerCommand(parser, arguments[0], arguments.mid(1), installation);
+        if (QStringList{"compose", "export", "print"}.contains(arguments[0]))
+            return copyCommand(parser, arguments[0], arguments.mid(1), installation);
         return fail("unknown command " + arguments[0]);
     } catch (const std::exception& e) {
         return fail(QString::fromStdString(e.what()), exitReport);

@@ -25,8 +25,6 @@
 
 namespace {
 
-QList<qint64> storedIds;
-
 constexpr int maximumLetterPages = 12000;
 
 // Test hook: the environment variable VELMORA_TEST_CRASH_AT names a point of the
@@ -44,8 +42,6 @@ bool isSeparatorPage(const QStringList& pageTextLines) {
 }
 
 }  // namespace
-
-const QList<qint64>& insertedMailingIds() { return storedIds; }
 
 // A problem the user can act on: it ends the run and goes into the error report.
 struct LetterSplitter::Report {

@@ -58,6 +58,8 @@ public:
 
     // True when every letter of the job was stored.
     bool run();
+    // The mailings the run stored, in order: after a successful run, the letters of the job.
+    const QList<qint64>& storedMailingIds() const { return storedIds; }
 
     // Asks a running run to stop at the next page or letter, and ends a running
     // Ghostscript conversion at once; what the run stored is deleted again and
@@ -99,8 +101,5 @@ private:
     QStringList addressLines;  // of the page read last
     bool holdsRunLock = false;
     std::atomic<bool> stopRequested = false;
+    QList<qint64> storedIds;
 };
-
-// The ids of the mailings stored by the current (or last) run, in order. Written
-// only by the running run; read by its starter after the run has ended.
-const QList<qint64>& insertedMailingIds();

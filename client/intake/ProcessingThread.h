@@ -16,6 +16,8 @@ public:
 
     void requestStop();
     bool succeeded() const { return success; }
+    // The mailings the run stored; read once finished() came.
+    const QList<qint64>& storedMailingIds() const { return splitter.storedMailingIds(); }
 
 protected:
     void run() override;

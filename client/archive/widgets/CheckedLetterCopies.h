@@ -1,6 +1,5 @@
 #pragma once
 
-#include "client/archive/CopyPrinting.h"
 #include "client/composition/CompositionEnvironment.h"
 #include "client/register/RegisterRow.h"
 
@@ -13,17 +12,6 @@
 class Database;
 class QMenu;
 class QWidget;
-
-// Saves the file export version of each letter into the folder under its
-// recipient's name, in the given order; returns the files written. A letter
-// that fails is logged and the others follow.
-QStringList exportLetters(Database& database, const QList<RegisterRow>& letters, const QString& folder,
-                          const CompositionEnvironment& environment, int archiveFolderLength);
-
-// Prints the print version of each letter with the setup; returns how many
-// jobs CUPS took.
-int printLetters(Database& database, const QList<RegisterRow>& letters, const CopyPrintSetup& setup,
-                 const CompositionEnvironment& environment);
 
 // The register's context-menu commands for copies of the checked letters:
 // "~client_menue_export" (MenuItem15) into a folder chosen each time, and

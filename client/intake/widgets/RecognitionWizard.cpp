@@ -315,6 +315,7 @@ void RecognitionWizard::startProcessing(RecognitionMode mode) {
     // Set for the whole batch, so that no intake refresh rebuilds the list
     // while its entries are being worked off.
     processing = true;
+    batchIds.clear();
     showProcessingView();
     for (QListWidgetItem* entry : jobs) {
         // Cancelled between two jobs: nothing of a run to take back.
@@ -322,9 +323,10 @@ void RecognitionWizard::startProcessing(RecognitionMode mode) {
         const QString jobPath = entry->data(Qt::UserRole).toString();
         if (!printJobDeclined(jobPath, noticeSwitchedOff)) {
             if (runJob(jobPath, mode) == RunEnd::Cancelled) {
-                deleteInsertedMailings();
+                deleteRunMailings(runIds);
                 break;
             }
+            batchIds << runIds;
             emit registerReloadRequested();
         }
         delete entry;
@@ -364,6 +366,7 @@ RecognitionWizard::RunEnd RecognitionWizard::runJob(const QString& jobPath, Reco
     bool succeeded = false;
     connect(currentRun, &QThread::finished, &waiting, [&] {
         succeeded = currentRun && currentRun->succeeded();
+        runIds = currentRun ? currentRun->storedMailingIds() : QList<qint64>();
         waiting.quit();
     });
     currentRun->start();
@@ -382,10 +385,10 @@ void RecognitionWizard::cancelProcessing() {
     if (currentRun) currentRun->requestStop();
 }
 
-void RecognitionWizard::deleteInsertedMailings() {
+void RecognitionWizard::deleteRunMailings(const QList<qint64>& ids) {
     if (!mainConnection) return;
     try {
-        deleteMailings(*mainConnection, insertedMailingIds());
+        deleteMailings(*mainConnection, ids);
     } catch (const std::exception& e) {
         Log::error(QStringLiteral("Folgender Fehler ist aufgetreten, während Sendungen aus der Datenbank entfernt "
                                   "wurden, da der Anwender einen Abbruch wünschte: \"%1\"")

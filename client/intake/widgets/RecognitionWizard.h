@@ -56,6 +56,8 @@ public:
     int jobCount() const;
     // Set while a batch runs: intake refreshes stand still meanwhile.
     bool isProcessing() const { return processing; }
+    // The mailings the last batch stored, in order.
+    const QList<qint64>& batchMailingIds() const { return batchIds; }
     // Asks a running batch to stop after the current run has been stopped.
     void cancelProcessing();
 
@@ -88,7 +90,8 @@ private:
     void startProcessing(RecognitionMode mode);
     bool printJobDeclined(const QString& jobPath, bool noticeSwitchedOff);
     RunEnd runJob(const QString& jobPath, RecognitionMode mode);
-    void deleteInsertedMailings();
+    // Takes back the letters of a cancelled run.
+    void deleteRunMailings(const QList<qint64>& ids);
     void showProcessingView();
     void restoreChoosingView();
     void endBatch();
@@ -111,6 +114,8 @@ private:
     QString newLetterStationery = QStringLiteral("Ohne");
     bool processing = false;
     QPointer<ProcessingThread> currentRun;
+    QList<qint64> runIds;    // stored by the current (or last) run
+    QList<qint64> batchIds;  // stored by the runs of the current (or last) batch
 
     QWidget* sections;
     QGroupBox* filesToProcessGroupBox;

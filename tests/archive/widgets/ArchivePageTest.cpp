@@ -1,6 +1,6 @@
 #include "client/archive/ArchiveSettings.h"
 #include "client/archive/widgets/ArchivePage.h"
-#include "client/archive/widgets/CheckedLetterCopies.h"
+#include "client/archive/LetterCopies.h"
 #include "client/base/Localisation.h"
 #include "client/ui/UserNotice.h"
 #include "common/ProfileFile.h"
@@ -90,14 +90,12 @@ TEST_F(ComposerTest, CheckedLettersAreExportedAsTheirFileExportVersions) {
     storeMailing(db, {2, 2, letterPdf("B", 2)});
     const QString folder = folders.path("export");
     QDir().mkpath(folder);
-    RegisterRow first;
-    first.id = 1;
-    first.recipientText = "Erika Mustermann * Köln";
-    RegisterRow second;
-    second.id = 2;
-    second.recipientText = "Max Muster";
+    const LetterCopyTarget first{1, "Erika Mustermann * Köln"};
+    const LetterCopyTarget second{2, "Max Muster"};
 
-    const QStringList written = exportLetters(db, {first, second, first}, folder, environment, 10);
+    QStringList written;
+    for (const LetterCopyResult& result : exportLetters(db, {first, second, first}, folder, environment, 10))
+        written << result.file;
 
     const QString today = QDate::currentDate().toString("yyyy-MM-dd");
     ASSERT_EQ(written.size(), 3);

@@ -321,7 +321,7 @@ TEST_F(RecognitionWizardTest, StoresTheSameMailingsAsTheCommandLine) {
     dropped.setUrls({QUrl::fromLocalFile(attachment)});
     drop(dropped);
     press("AutoButton");
-    const QStringList fromWizard = mailingJsonLines(*db, insertedMailingIds());
+    const QStringList fromWizard = mailingJsonLines(*db, wizard->batchMailingIds());
 
     QProcess cli;
     cli.start(QStringLiteral(VELMORA_PROGRAM_DIR "/velmora-cli"),
