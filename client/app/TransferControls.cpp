@@ -1,0 +1,210 @@
+#include "client/app/TransferControls.h"
+
+#include "client/app/UpdateQuestions.h"
+#include "client/app/UploadWindow.h"
+#include "client/base/Localisation.h"
+#include "client/base/Log.h"
+#include "client/operations/Installation.h"
+#include "client/operations/LetterTransfer.h"
+#include "client/recognition/CountryList.h"
+#include "client/register/BalanceLine.h"
+#include "client/register/RegisterModel.h"
+#include "client/register/RegisterTransfer.h"
+#include "client/register/widgets/RegisterGrid.h"
+#include "client/register/widgets/RegisterView.h"
+#include "client/service/CountryListDownload.h"
+#include "client/service/CountryListUpdate.h"
+#include "client/service/OrderCancellation.h"
+#include "client/service/SoftwareUpdate.h"
+#include "client/ui/ProgressDialog.h"
+#include "client/ui/UserNotice.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QUrl>
+
+TransferControls::TransferControls(Installation& installation, ServiceSettingsValues& values, QWidget& window,
+                                   ProgressDialog& progress, QLabel& fundLabel, QPushButton& startUploadButton,
+                                   RegisterView& registerView, Hooks hooks)
+    : QObject(&window),
+      installation(installation),
+      values(values),
+      window(window),
+      progress(progress),
+      fundLabel(fundLabel),
+      startUploadButton(startUploadButton),
+      registerView(registerView),
+      hooks(std::move(hooks)) {
+    const auto begins = [this](const QString& text) { exchangeBegins(text); };
+    const auto ends = [this] { exchangeEnds(); };
+    const auto notice = [](const ServiceNotice& notice) { showUserNotice(notice.text); };
+    HttpClient& http = installation.http();
+    const ProviderConfig& provider = installation.provider();
+    const FolderLayout& folders = installation.folders();
+    countryListUpdate = std::make_unique<CountryListUpdate>(
+        http, provider, folders, CountryListUpdate::Hooks{begins, ends, isCountryListText, discardCountryList});
+    // Only installers signed with the provider's key shipped beside the programs are started.
+    softwareUpdate = std::make_unique<SoftwareUpdate>(http, provider, folders,
+                                                      folders.programFolder + "res/update-key.pem",
+                                                      SoftwareUpdate::Hooks{begins, ends});
+    updateQuestions = std::make_unique<UpdateQuestions>(
+        *softwareUpdate, values,
+        [this](const QString& text, QMessageBox::StandardButtons buttons) {
+            return QMessageBox::question(&this->window, this->window.windowTitle(), text, buttons);
+        },
+        this->hooks.endClient);
+    settingsExchange = std::make_unique<SettingsExchange>(
+        http, provider, folders, values,
+        SettingsExchangeHooks{begins, ends, notice, [this] { return updateQuestions->mandatoryCheck(); },
+                              [this] { updateQuestions->optionalCheck(); },
+                              countryListCheckHook(*countryListUpdate, values, notice)});
+}
+
+TransferControls::~TransferControls() = default;
+
+CountryListDownload TransferControls::countryListDownload() {
+    return CountryListDownload(
+        installation.http(), installation.provider(), installation.folders(),
+        {[this](const QString& text) { exchangeBegins(text); }, [this] { exchangeEnds(); }},
+        [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); });
+}
+
+void TransferControls::exchangeBegins(const QString& progressText) {
+    window.setEnabled(false);
+    progress.showProgress(100, progressText);
+    QApplication::processEvents();
+}
+
+void TransferControls::exchangeEnds() {
+    progress.hideProgress();
+    window.setEnabled(true);
+}
+
+void TransferControls::processServerSettings(SettingsExchange::Processing processing) {
+    settingsExchange->process(processing);
+}
+
+void TransferControls::requestServerSettings() {
+    const LoginData login = installation.storedLogin();
+    const SettingsExchangeResult result = settingsExchange->request(login);
+    if (result.outcome == SettingsExchangeResult::Outcome::LoginMissing || result.credentialsRefused)
+        hooks.askForLogin();
+    if (result.outcome == SettingsExchangeResult::Outcome::LoginMissing) return;
+    const std::optional<QString> balance = balanceLineText(result.balance, login.userName);
+    const bool failed = result.outcome == SettingsExchangeResult::Outcome::TransferFailed;
+    fundLabel.setText(failed ? Localisation::text("client_error_connect") : balance.value_or(QString()));
+    fundLabel.setVisible(failed || balance.has_value());
+    // Unsent mailings take their prices from the new price list.
+    registerView.loadRegister();
+}
+
+void TransferControls::attachRegister() {
+    UploadHooks uploadHooks;
+    uploadHooks.mailingSent = hooks.mailingSent;
+    uploadHooks.letterBegins = [this](int number, int total) { uploadWindow->letterBegins(number, total); };
+    uploadHooks.requestProgress = [this](qint64 done, qint64 expected) {
+        uploadWindow->requestProgress(done, expected);
+        QApplication::processEvents();
+    };
+    // While a mandatory update is pending, the transfer button offers the update instead.
+    uploadHooks.mandatoryUpdatePending = [this] { return updateQuestions->mandatoryPending(); };
+    transfer = std::make_unique<LetterTransfer>(installation, std::move(uploadHooks));
+    uploadWindow = std::make_unique<UploadWindow>(&window);
+    connect(uploadWindow.get(), &UploadWindow::cancelRequested, this, [this] { transfer->requestCancel(); });
+    connect(&startUploadButton, &QPushButton::clicked, this, &TransferControls::startTransfer);
+
+    registerView.setCancellationCheck(
+        [](const RegisterRow& row) { return canCancelOrder(cancellableMailingOf(row)); });
+    connect(&registerView, &RegisterView::cancellationRequested, this, &TransferControls::cancelOrderOf);
+    // The cancel buttons of the sent page disappear as their 15 minutes run out.
+    auto* cancellationRepaint = new QTimer(this);
+    cancellationRepaint->setObjectName("CancelUploadedMailingTimer");
+    connect(cancellationRepaint, &QTimer::timeout, &registerView, [this] { registerView.grid().viewport()->update(); });
+    cancellationRepaint->start(5000);
+}
+
+void TransferControls::cancelOrderOf(const RegisterRow& row) {
+    const CancellationHooks cancellationHooks{[this](const QString& text) { exchangeBegins(text); },
+                                              [this] { exchangeEnds(); }};
+    const LoginData login = installation.storedLogin();
+    try {
+        const CancellationResult result = cancelOrder(installation.http(), installation.provider(),
+                                                      installation.database(), login, cancellableMailingOf(row),
+                                                      cancellationHooks);
+        if (result.balance) showBalance(*result.balance, login.userName);
+        for (const ServiceNotice& notice : result.notices) showUserNotice(notice.text);
+        if (result.outcome == CancellationResult::Outcome::LoginMissing) hooks.askForLogin();
+    } catch (const std::exception& error) {
+        Log::error(QString::fromUtf8(error.what()));
+    }
+    registerView.loadRegister();
+}
+
+void TransferControls::showBalance(double balanceCents, const QString& userName) {
+    const std::optional<QString> balance = balanceLineText(balanceCents, userName);
+    fundLabel.setText(balance.value_or(QString()));
+    fundLabel.setVisible(balance.has_value());
+}
+
+void TransferControls::startTransfer() {
+    if (transferGaveUp || settingsExchange->connectionFailed()) {
+        // The button reads "client_error_balance_again": the service is asked first.
+        requestServerSettings();
+        if (!settingsExchange->connectionFailed()) {
+            transferGaveUp = false;
+            startUploadButton.setText(Localisation::text("client_button_transfer"));
+        }
+        return;
+    }
+    const int checked = int(registerView.model().checkedRows().size());
+    if (checked == 0) {
+        showUserNotice(Localisation::text("client_text_check_letter"));
+        return;
+    }
+    if (QMessageBox::question(&window, window.windowTitle(), transferQuestion(checked),
+                              QMessageBox::Yes | QMessageBox::Abort) != QMessageBox::Yes)
+        return;
+    showUploadWindow();
+}
+
+void TransferControls::showUploadWindow() {
+    uploadWindow->showForTransfer();
+    QTimer::singleShot(1, this, &TransferControls::runTransfer);
+}
+
+void TransferControls::runTransfer() {
+    QList<UploadMailing> mailings;
+    for (const RegisterRow& row : registerView.model().checkedRows()) mailings << uploadMailingOf(row);
+    window.setEnabled(false);
+    const UploadResult result = transfer->run(mailings);
+    window.setEnabled(true);
+    uploadWindow->hide();
+    registerView.loadRegister();
+    if (result.balance) showBalance(*result.balance, installation.storedLogin().userName);
+    for (const ServiceNotice& notice : result.notices) showUserNotice(notice.text);
+    using Outcome = UploadResult::Outcome;
+    switch (result.outcome) {
+        case Outcome::MandatoryUpdate: updateQuestions->mandatoryCheck(); break;
+        case Outcome::LoginMissing:
+        case Outcome::CredentialsRefused: hooks.askForLogin(); break;
+        case Outcome::RetryScheduled: {
+            const int seconds = int(result.retryPause.count());
+            QTimer::singleShot(1, this, [this, seconds] {
+                RetryWindow retry(seconds, &window);
+                if (retry.exec() == QDialog::Accepted) showUploadWindow();
+            });
+            break;
+        }
+        case Outcome::GaveUp:
+            transferGaveUp = true;
+            fundLabel.setText(Localisation::text("client_error_connect"));
+            fundLabel.show();
+            startUploadButton.setText(Localisation::text("client_error_balance_again"));
+            break;
+        default: break;
+    }
+}
