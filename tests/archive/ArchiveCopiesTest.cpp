@@ -113,26 +113,11 @@ protected:
         QFile::setPermissions(
             dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
         QDir(dir.path()).mkpath("cups");
-        QDir(dir.path()).mkpath("jobs");
-        QFile::setPermissions(jobs, QFile::Permissions(0x7777));
         cups = std::make_unique<PrivateCupsServer>(dir.filePath("cups"));
         if (const QString why = cups->start(); !why.isEmpty())
             GTEST_SKIP() << "No private CUPS server could be started: " << qPrintable(why);
-
-        const QString backend = cups->backendFolder() + "/archivetest";
-        QFile script(backend);
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        // The folder goes in as the shell variable out, set apart from the commands.
-        script.write("#!/bin/sh\nout='" + jobs.toUtf8() + "'\n" +
-                     "[ $# -eq 0 ] && { echo 'direct archivetest \"Unknown\" \"Archive test\"'; exit 0; }\n"
-                     "cat ${6:-} > \"$out/job-$1.pdf\"\n"
-                     "printf '%s\\n%s\\n%s\\n' \"$3\" \"$4\" \"$5\" > \"$out/job-$1.args\"\n");
-        script.close();
-        QFile::setPermissions(backend, QFile::Permissions(0x7755));
-        const PrivateCupsServer::Run add =
-            cups->run("/usr/sbin/lpadmin",
-                      {"-p", "Archiv", "-E", "-v", "archivetest:/", "-P", VELMORA_SOURCE_DIR "/printers/velmora.ppd"});
-        ASSERT_EQ(add.exitCode, 0) << qPrintable(add.output);
+        const QString failed = cups->addFileQueue("Archiv", jobs);
+        ASSERT_TRUE(failed.isEmpty()) << qPrintable(failed);
         qputenv("CUPS_SERVER", cups->clientEnvironment().value("CUPS_SERVER").toUtf8());
     }
 };

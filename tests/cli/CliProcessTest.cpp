@@ -7,7 +7,9 @@
 #include "QtPrinters.h"
 #include "TestFolders.h"
 #include "store/CurrentDatabase.h"
+#include "support/PrivateCupsServer.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -389,6 +391,67 @@ TEST_F(CliProcessTest, FilesOfAFreshDataFolderArePrivate) {
     const QStringList ownTemp = QDir(systemTemp).entryList({"velmora-*"}, QDir::Dirs | QDir::NoSymLinks);
     ASSERT_EQ(ownTemp.size(), 1);
     EXPECT_EQ(permissions(systemTemp + '/' + ownTemp[0]), 0700);
+}
+
+// Copies of stored letters without the window: one version as a file, the
+// file export copies into a folder, and printed copies through a private cupsd.
+TEST_F(CliProcessTest, ComposesExportsAndPrintsCopiesOfStoredLetters) {
+    ASSERT_EQ(cli({"split", sampleJob("000000000000001Serienbrief Dezember.ps"), "--mode", "1"}).exitCode, 0);
+    const auto pdfPages = [](const QString& path) {
+        QProcess info;
+        info.start("pdfinfo", {path});
+        info.waitForFinished();
+        const QString output = QString::fromUtf8(info.readAllStandardOutput());
+        const qsizetype at = output.indexOf("Pages:");
+        return at < 0 ? -1 : output.mid(at + 6).section('\n', 0, 0).trimmed().toInt();
+    };
+
+    for (const char* version : {"preview", "upload", "export", "print"}) {
+        const QString file = folders.path(QStringLiteral("letter-%1.pdf").arg(version));
+        const CliRun compose = cli({"compose", "1", "--version", version, "-o", file});
+        ASSERT_EQ(compose.exitCode, 0) << version;
+        ASSERT_EQ(compose.objects.size(), 1);
+        EXPECT_EQ(compose.objects[0]["file"].toString(), file);
+        EXPECT_EQ(pdfPages(file), 2) << version;
+    }
+    EXPECT_EQ(cli({"compose", "1", "--version", "draft", "-o", folders.path("x.pdf")}).exitCode, 1);
+    EXPECT_EQ(cli({"compose", "99", "--version", "upload", "-o", folders.path("x.pdf")}).exitCode, 2);
+
+    const QString exportFolder = folders.path("export");
+    QDir().mkpath(exportFolder);
+    const CliRun exported = cli({"export", "2", "1", exportFolder});
+    ASSERT_EQ(exported.exitCode, 0);
+    ASSERT_EQ(exported.objects.size(), 2);
+    EXPECT_EQ(exported.objects[0]["id"].toInt(), 2);
+    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+    for (const QJsonObject& line : exported.objects) {
+        EXPECT_TRUE(QFileInfo(line["file"].toString()).fileName().startsWith(today + " - ")) << line["file"].toString().toStdString();
+        EXPECT_EQ(pdfPages(line["file"].toString()), 2);
+    }
+    EXPECT_EQ(cli({"export", "1", folders.path("missing")}).exitCode, 2);
+    EXPECT_EQ(cli({"export", exportFolder}).exitCode, 1) << "no letters named";
+
+    QDir(folders.path("")).mkpath("cups");
+    // cupsd and the backend run as lp and must reach the folders inside.
+    QFile::setPermissions(folders.path(""), QFile::Permissions(0x7711));
+    PrivateCupsServer cups(folders.path("cups"));
+    if (const QString why = cups.start(); !why.isEmpty())
+        GTEST_SKIP() << "No private CUPS server could be started: " << qPrintable(why);
+    const QString jobs = folders.path("jobs");
+    ASSERT_EQ(cups.addFileQueue("Kopien", jobs), QString());
+    qputenv("CUPS_SERVER", cups.clientEnvironment().value("CUPS_SERVER").toUtf8());
+    ASSERT_EQ(cli({"check", "--none"}).exitCode, 0);
+    ASSERT_EQ(cli({"check", "3"}).exitCode, 0);
+    const CliRun printed = cli({"print", "--checked", "--printer", "Kopien"});
+    qunsetenv("CUPS_SERVER");
+    ASSERT_EQ(printed.exitCode, 0);
+    ASSERT_EQ(printed.objects.size(), 1);
+    EXPECT_EQ(printed.objects[0]["id"].toInt(), 3);
+    const int job = printed.objects[0]["printJob"].toInt();
+    ASSERT_GT(job, 0);
+    const PrivateCupsServer::JobEnd end = cups.waitForJobEnd(job);
+    ASSERT_EQ(end.backendStatus, 0) << qPrintable(end.log);
+    EXPECT_EQ(pdfPages(QStringLiteral("%1/job-%2.pdf").arg(jobs).arg(job)), 2);
 }
 
 }  // namespace

@@ -156,3 +156,22 @@ PrivateCupsServer::JobEnd PrivateCupsServer::waitForJobEnd(int jobId) const {
 }
 
 QString PrivateCupsServer::errorLog() const { return QString::fromUtf8(readFile(folder + "/log/error_log")); }
+
+QString PrivateCupsServer::addFileQueue(const QString& queue, const QString& jobsFolder) const {
+    // cupsd and the backend run as lp and must reach the folder.
+    QDir().mkpath(jobsFolder);
+    QFile::setPermissions(jobsFolder, QFile::Permissions(0x7777));
+    const QString backend = backendFolder() + "/filequeue";
+    QFile script(backend);
+    if (!script.open(QIODevice::WriteOnly)) return "cannot write " + backend;
+    // The folder goes in as the shell variable out, set apart from the commands.
+    script.write("#!/bin/sh\nout='" + jobsFolder.toUtf8() + "'\n" +
+                 "[ $# -eq 0 ] && { echo 'direct filequeue \"Unknown\" \"File queue\"'; exit 0; }\n"
+                 "cat ${6:-} > \"$out/job-$1.pdf\"\n"
+                 "printf '%s\\n%s\\n%s\\n' \"$3\" \"$4\" \"$5\" > \"$out/job-$1.args\"\n");
+    script.close();
+    QFile::setPermissions(backend, QFile::Permissions(0x7755));
+    const Run add =
+        run("/usr/sbin/lpadmin", {"-p", queue, "-E", "-v", "filequeue:/", "-P", VELMORA_SOURCE_DIR "/printers/velmora.ppd"});
+    return add.exitCode == 0 ? QString() : add.output;
+}

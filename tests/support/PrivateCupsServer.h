@@ -37,6 +37,11 @@ public:
     // scripts/install-printers, writing into the spool root.
     Run installPrinters(const QString& spoolRoot) const;
 
+    // Adds the queue, whose backend keeps each job as job-<id>.pdf and its
+    // title, copies and options as job-<id>.args (one per line) in the folder.
+    // Returns why it could not, or an empty text.
+    QString addFileQueue(const QString& queue, const QString& jobsFolder) const;
+
     // Submits a file with lp as the given user; returns the job id, or -1.
     int print(const QString& queue, const QString& user, const QString& title, const QString& file) const;
 
