@@ -9,11 +9,11 @@
 #include "client/cli/RegisterCommands.h"
 #include "client/cli/SyncCommand.h"
 #include "client/cli/UploadCommand.h"
+#include "client/intake/LetterOptionDefaults.h"
 #include "client/intake/LetterSplitter.h"
 #include "client/operations/Installation.h"
 #include "client/recognition/CountryList.h"
 #include "client/store/MigrationProgress.h"
-#include "common/ProfileFile.h"
 #include "platform/MemoryTuning.h"
 
 #include <QCommandLineParser>
@@ -75,15 +75,15 @@ int split(const QCommandLineParser& options, const QStringList& arguments, Insta
     if (!ok || pages < 1 || pages > 392) return fail("--pages must lie between 1 and 392");
 
     const FolderLayout& folders = installation.folders();
-    const QString ini = folders.velmoraIni();
-    const auto flag = [&](const char* name, const char* key, bool fallback) {
-        return options.isSet(name) ? options.value(name) == "1"
-                                   : profile::readBool(ini, "popup_settings", key, fallback);
+    // The options not given are those the window would offer.
+    const LetterOptionDefaults defaults = LetterOptionDefaults::load(folders.velmoraIni());
+    const auto flag = [&](const char* name, bool fallback) {
+        return options.isSet(name) ? options.value(name) == "1" : fallback;
     };
     WizardSnapshot snapshot;
-    snapshot.colour = flag("color", "colour", true);
-    snapshot.duplex = flag("duplex", "duplex", false);
-    snapshot.c4 = flag("c4", "c4", false);
+    snapshot.colour = flag("color", defaults.colour);
+    snapshot.duplex = flag("duplex", defaults.duplex);
+    snapshot.c4 = flag("c4", defaults.c4);
     for (const QString& attachment : options.values("attach"))
         snapshot.attachments << QFileInfo(attachment).absoluteFilePath();
     const QString costCentre = options.value("cost-centre");

@@ -58,4 +58,7 @@ ProcessingThread::~ProcessingThread() = default;
 
 void ProcessingThread::requestStop() { splitter.requestStop(); }
 
-void ProcessingThread::run() { success = splitter.run(); }
+void ProcessingThread::run() {
+    success = splitter.run();
+    emit runEnded(splitter.storedMailingIds());
+}

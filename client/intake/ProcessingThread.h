@@ -16,8 +16,10 @@ public:
 
     void requestStop();
     bool succeeded() const { return success; }
-    // The mailings the run stored; read once finished() came.
-    const QList<qint64>& storedMailingIds() const { return splitter.storedMailingIds(); }
+
+signals:
+    // The run has ended, with the mailings it stored; comes before finished().
+    void runEnded(const QList<qint64>& storedMailingIds);
 
 protected:
     void run() override;

@@ -1,5 +1,7 @@
 #include "client/intake/widgets/RecognitionWizard.h"
 
+#include "client/intake/LetterOptionDefaults.h"
+
 #include "client/base/Localisation.h"
 #include "client/base/Log.h"
 #include "client/intake/IntakeJobs.h"
@@ -229,10 +231,10 @@ bool RecognitionWizard::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void RecognitionWizard::presetOptions() {
-    const QString ini = installation.folders.velmoraIni();
-    colorCheckBox->setChecked(profile::readBool(ini, "popup_settings", "colour", true));
-    duplexCheckBox->setChecked(profile::readBool(ini, "popup_settings", "duplex", false));
-    c4CheckBox->setChecked(profile::readBool(ini, "popup_settings", "c4", false));
+    const LetterOptionDefaults defaults = LetterOptionDefaults::load(installation.folders.velmoraIni());
+    colorCheckBox->setChecked(defaults.colour);
+    duplexCheckBox->setChecked(defaults.duplex);
+    c4CheckBox->setChecked(defaults.c4);
 }
 
 void RecognitionWizard::fillCostCentres() {
@@ -302,9 +304,7 @@ void RecognitionWizard::startProcessing(RecognitionMode mode) {
     }
     const QString ini = folders.velmoraIni();
     try {
-        profile::writeBool(ini, "popup_settings", "colour", colorCheckBox->isChecked());
-        profile::writeBool(ini, "popup_settings", "duplex", duplexCheckBox->isChecked());
-        profile::writeBool(ini, "popup_settings", "c4", c4CheckBox->isChecked());
+        LetterOptionDefaults{colorCheckBox->isChecked(), duplexCheckBox->isChecked(), c4CheckBox->isChecked()}.save(ini);
     } catch (const profile::WriteError&) {
         // The options only come back differently at the next start.
     }
@@ -366,9 +366,11 @@ RecognitionWizard::RunEnd RecognitionWizard::runJob(const QString& jobPath, Reco
     bool succeeded = false;
     connect(currentRun, &QThread::finished, &waiting, [&] {
         succeeded = currentRun && currentRun->succeeded();
-        runIds = currentRun ? currentRun->storedMailingIds() : QList<qint64>();
         waiting.quit();
     });
+    // The ids travel with the signal: the thread may be gone by the time the run is looked at.
+    runIds.clear();
+    connect(currentRun, &ProcessingThread::runEnded, this, [this](const QList<qint64>& ids) { runIds = ids; });
     currentRun->start();
     // The run's calls into the main thread are served by this loop, and so are
     // the cancel button and the closing of the windows.
