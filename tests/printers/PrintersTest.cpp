@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -259,6 +260,51 @@ TEST_F(PrintersTest, JobThatDoesNotFitOnTheDiskIsRetriedLaterAndLeavesNoPart) {
     EXPECT_EQ(end.backendStatus, 6) << qPrintable(end.log);  // retry the job later
     EXPECT_TRUE(end.log.contains("No space left on device")) << qPrintable(end.log);
     EXPECT_EQ(filesBelow(fullRoot).join(", "), QString());
+}
+
+// The install script runs as root and makes the shared spool levels 1777: a
+// level that a user planted as a link (to a private folder here) or made
+// himself is refused, and what it points to keeps its mode.
+TEST(InstallPrintersTest, PlantedSharedLevelsAreRefused) {
+    if (::geteuid() != 0) GTEST_SKIP() << "The install script needs root.";
+    const passwd* nobody = ::getpwnam("nobody");
+    if (!nobody) GTEST_SKIP() << "There is no account nobody to plant a folder.";
+    const QString provider =
+        ProviderConfig::load(providerConfigPath(QStringLiteral(VELMORA_PROGRAM_DIR "/"))).providerId;
+    const struct {
+        const char* name;
+        std::function<bool(const QString& level, const QString& target)> plant;
+    } cases[] = {
+        {"a symbolic link", [](const QString& level, const QString& target) { return QFile::link(target, level); }},
+        {"a folder of another user",
+         [nobody](const QString& level, const QString&) {
+             return QDir().mkpath(level) && ::chown(QFile::encodeName(level).constData(), nobody->pw_uid, 0) == 0;
+         }},
+    };
+    for (const auto& plantedAs : cases) {
+        SCOPED_TRACE(plantedAs.name);
+        QTemporaryDir dir;
+        const QString spoolRoot = dir.filePath("spool");
+        const QString target = dir.filePath("private");
+        ASSERT_TRUE(QDir().mkpath(spoolRoot + "/velmora") && QDir().mkpath(target));
+        ::chmod(QFile::encodeName(spoolRoot + "/velmora").constData(), 01777);
+        ::chmod(QFile::encodeName(target).constData(), 0700);
+        const QString level = spoolRoot + "/velmora/" + provider;
+        ASSERT_TRUE(plantedAs.plant(level, target));
+
+        QProcess install;
+        install.setProcessChannelMode(QProcess::MergedChannels);
+        install.start("bash", {VELMORA_SOURCE_DIR "/scripts/install-printers", "--program-folder", VELMORA_PROGRAM_DIR,
+                               "--spool-root", spoolRoot, "--backend-folder", dir.filePath("backend")});
+        ASSERT_TRUE(install.waitForFinished(60000));
+        const QString output = QString::fromUtf8(install.readAll());
+        EXPECT_NE(install.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("refused")) << output.toStdString();
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0700u);
+        EXPECT_FALSE(QFile::exists(dir.filePath("backend/velmora"))) << "nothing installed";
+    }
 }
 
 }  // namespace
