@@ -26,7 +26,7 @@ Installation::Installation(Options options) : options(std::move(options)) {}
 Installation::~Installation() = default;
 
 Outcome Installation::open() {
-    const QString programFolder = platform::programFolder();
+    const QString programFolder = options.programFolder.isEmpty() ? platform::programFolder() : options.programFolder;
     config = ProviderConfig::load(providerConfigPath(programFolder));
     // The language table is not known yet: this text is fixed.
     if (!config.missingRequiredKeys().isEmpty())

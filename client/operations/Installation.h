@@ -34,6 +34,8 @@ public:
         std::function<void(const QString&)> notice = [](const QString&) {};
         // Trusted roots (PEM) instead of the provider's or the exported system roots.
         QString caBundle = {};
+        // The program folder (with a trailing separator); empty for the running program's.
+        QString programFolder = {};
     };
 
     explicit Installation(Options options);
