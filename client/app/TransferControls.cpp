@@ -90,12 +90,20 @@ void TransferControls::processServerSettings(SettingsExchange::Processing proces
 
 void TransferControls::requestServerSettings() {
     const LoginData login = installation.storedLogin();
+    // While the service is asked, the transfer button says so and waits.
+    const QString caption = startUploadButton.text();
+    setTransferButton(Localisation::text("client_text_balance_check"), false);
     const SettingsExchangeResult result = settingsExchange->request(login);
     if (result.outcome == SettingsExchangeResult::Outcome::LoginMissing || result.credentialsRefused)
         hooks.askForLogin();
-    if (result.outcome == SettingsExchangeResult::Outcome::LoginMissing) return;
-    const std::optional<QString> balance = balanceLineText(result.balance, login.userName);
+    if (result.outcome == SettingsExchangeResult::Outcome::LoginMissing) {
+        setTransferButton(caption, true);
+        return;
+    }
     const bool failed = result.outcome == SettingsExchangeResult::Outcome::TransferFailed;
+    // After a failure the button asks the service again before it transfers.
+    setTransferButton(Localisation::text(failed ? "client_error_balance_again" : "client_button_transfer"), true);
+    const std::optional<QString> balance = balanceLineText(result.balance, login.userName);
     fundLabel.setText(failed ? Localisation::text("client_error_connect") : balance.value_or(QString()));
     fundLabel.setVisible(failed || balance.has_value());
     // Unsent mailings take their prices from the new price list.
@@ -150,14 +158,17 @@ void TransferControls::showBalance(double balanceCents, const QString& userName)
     fundLabel.setVisible(balance.has_value());
 }
 
+void TransferControls::setTransferButton(const QString& caption, bool enabled) {
+    startUploadButton.setText(caption);
+    // On the sent page the button stays off.
+    startUploadButton.setEnabled(enabled && registerView.page() == RegisterPage::ReadyToSend);
+}
+
 void TransferControls::startTransfer() {
     if (transferGaveUp || settingsExchange->connectionFailed()) {
         // The button reads "client_error_balance_again": the service is asked first.
         requestServerSettings();
-        if (!settingsExchange->connectionFailed()) {
-            transferGaveUp = false;
-            startUploadButton.setText(Localisation::text("client_button_transfer"));
-        }
+        if (!settingsExchange->connectionFailed()) transferGaveUp = false;
         return;
     }
     const int checked = int(registerView.model().checkedRows().size());

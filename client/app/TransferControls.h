@@ -55,6 +55,7 @@ public:
 private:
     void exchangeBegins(const QString& progressText);
     void exchangeEnds();
+    void setTransferButton(const QString& caption, bool enabled);
     void startTransfer();
     void showUploadWindow();
     void runTransfer();
