@@ -1,6 +1,7 @@
 #include "client/archive/widgets/CheckedLetterCopies.h"
 
 #include "client/archive/LetterCopies.h"
+#include "client/base/Localisation.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -38,9 +39,12 @@ CheckedLetterCopies::CheckedLetterCopies(QMenu& menu, QWidget& mainWindow, Datab
       environment(std::move(environment)),
       checkedRows(std::move(checkedRows)),
       archiveFolderLength(std::move(archiveFolderLength)) {
-    QAction* exportItem = menu.addAction("~client_menue_export", this, &CheckedLetterCopies::exportChecked);
+    // The menu is filled after the window's texts were translated: these look theirs up now.
+    QAction* exportItem =
+        menu.addAction(Localisation::text("client_menue_export"), this, &CheckedLetterCopies::exportChecked);
     exportItem->setObjectName("MenuItem15");
-    QAction* printItem = menu.addAction("~client_menue_print", this, &CheckedLetterCopies::printChecked);
+    QAction* printItem =
+        menu.addAction(Localisation::text("client_menue_print"), this, &CheckedLetterCopies::printChecked);
     printItem->setObjectName("MenuItem16");
 }
 

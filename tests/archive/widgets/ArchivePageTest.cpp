@@ -1,6 +1,7 @@
 #include "client/archive/ArchiveSettings.h"
 #include "client/archive/widgets/ArchivePage.h"
 #include "client/archive/LetterCopies.h"
+#include "client/archive/widgets/CheckedLetterCopies.h"
 #include "client/base/Localisation.h"
 #include "client/ui/UserNotice.h"
 #include "common/ProfileFile.h"
@@ -11,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 
 namespace {
@@ -80,6 +82,21 @@ TEST_F(ArchivePageTest, SavingRefusesACheckedCopyWithoutAnExistingFolder) {
     EXPECT_TRUE(page.save());
     EXPECT_EQ(profile::readInt(ini, "print", "quality", -1), 3);
     EXPECT_EQ(profile::readString(ini, "archiv", "savetodirectorypath"), folders.path());
+}
+
+// The register's context menu is filled after the window was translated: its
+// copy commands carry their texts, not their keys.
+TEST_F(ComposerTest, CopyCommandsOfTheContextMenuShowTheirTexts) {
+    Localisation::load(VELMORA_SOURCE_DIR "/res/lang.csv");
+    Localisation::setLanguage("de");
+    QWidget window;
+    QMenu menu;
+    new CheckedLetterCopies(menu, window, db, environment, [] { return QList<RegisterRow>(); }, [] { return 0; });
+    const QList<QAction*> items = menu.actions();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0]->text(), Localisation::text("client_menue_export"));
+    EXPECT_EQ(items[1]->text(), Localisation::text("client_menue_print"));
+    EXPECT_FALSE(items[0]->text().startsWith('~'));
 }
 
 // The export of checked letters: each letter's file export version, named by
