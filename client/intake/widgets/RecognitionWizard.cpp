@@ -238,15 +238,21 @@ void RecognitionWizard::presetOptions() {
 }
 
 void RecognitionWizard::fillCostCentres() {
-    // "Ohne" first, then the defined names; the default one is chosen.
+    // The defined names; a default one is chosen with its box ticked, so that
+    // new letters get it. "Ohne" stands in the list only when there is no name.
     const QString ini = installation.folders.velmoraIni();
     QStringList names = costcentres::fromStoredValue(profile::readString(ini, "userdata", "costcentre"));
     names.removeAll(QString());
+    costCentreCheckBox->setChecked(false);
     costCentreComboBox->clear();
-    costCentreComboBox->addItem("Ohne");
     costCentreComboBox->addItems(names);
     const int defaultPosition = profile::readInt(ini, "userdata", "defaultcostcentre", 1);
-    costCentreComboBox->setCurrentIndex(defaultPosition >= 1 && defaultPosition <= names.size() ? defaultPosition : 0);
+    if (defaultPosition >= 1 && defaultPosition <= names.size()) {
+        costCentreComboBox->setCurrentIndex(defaultPosition - 1);
+        costCentreCheckBox->setChecked(true);
+    }
+    if (names.isEmpty()) costCentreComboBox->addItem("Ohne");
+    if (costCentreComboBox->currentIndex() < 0) costCentreComboBox->setCurrentIndex(0);
 }
 
 QString RecognitionWizard::costCentreChoice() const {

@@ -300,6 +300,35 @@ TEST_F(RecognitionWizardTest, FailingJobsAreReportedAndTheBatchGoesOn) {
     EXPECT_EQ(wizard->jobCount(), 0);
 }
 
+// The cost-centre choice of new letters: the default name with its box ticked,
+// "Ohne" alone when no name is defined.
+TEST_F(RecognitionWizardTest, TheDefaultCostCentreIsChosenForNewLetters) {
+    const struct {
+        QStringList names;
+        int defaultPosition;
+        bool ticked;
+        QStringList listed;
+        QString chosen;
+    } cases[] = {
+        {{"Einkauf", "Vertrieb"}, 2, true, {"Einkauf", "Vertrieb"}, "Vertrieb"},
+        {{"Einkauf", "Vertrieb"}, 0, false, {"Einkauf", "Vertrieb"}, "Einkauf"},
+        {{}, 1, false, {"Ohne"}, "Ohne"},
+    };
+    for (const auto& stored : cases) {
+        SCOPED_TRACE(stored.names.join(", ").toStdString() + " / " + std::to_string(stored.defaultPosition));
+        profile::writeString(layout.velmoraIni(), "userdata", "costcentre", costcentres::toStoredValue(stored.names));
+        profile::writeInt(layout.velmoraIni(), "userdata", "defaultcostcentre", stored.defaultPosition);
+        wizard->fillCostCentres();
+        auto* list = child<QComboBox>("KostenstellenComboBox");
+        QStringList listed;
+        for (int i = 0; i < list->count(); ++i) listed << list->itemText(i);
+        EXPECT_EQ(listed, stored.listed);
+        EXPECT_EQ(list->currentText(), stored.chosen);
+        EXPECT_EQ(child<QCheckBox>("CostCentreCheckBox")->isChecked(), stored.ticked);
+        EXPECT_EQ(list->isEnabled(), stored.ticked);
+    }
+}
+
 TEST_F(RecognitionWizardTest, StoresTheSameMailingsAsTheCommandLine) {
     const QString attachment = folders.path("Anlage.pdf");
     ASSERT_TRUE(letters(1).save(attachment));
