@@ -4,6 +4,7 @@
 #include "client/register/RegisterColumns.h"
 #include "client/register/RegisterDateTime.h"
 #include "client/register/RegisterImages.h"
+#include "client/store/MailingTypes.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -11,8 +12,6 @@
 #include <utility>
 
 namespace {
-
-bool isInland(int region) { return region == 0 || region == 1; }
 
 const QString& longTimeFormat() {
     // The system's long time format without the time zone that Qt adds to it.
@@ -162,7 +161,7 @@ QString RegisterModel::displayText(const RegisterRow& row, int position, int col
         case 7: return row.recipientLine(column - 1).toString();
         case 8: return row.isCollection && row.atLeastOneHasPaper ? QStringLiteral("Diverse") : row.paperName;
         case 9: return row.costCentre;
-        case 10: return isInland(row.region) ? QStringLiteral("Deutschland") : QStringLiteral("Ausland");
+        case 10: return region::isInland(row.region) ? QStringLiteral("Deutschland") : QStringLiteral("Ausland");
         case 11: return row.processDateTime == 0 ? QStringLiteral("schnellstmöglich") : shortDate(row.processDateTime);
         case 12: return registeredMailText(row.certifiedMail);
         case 13: return paymentFormText(row.paymentForm);
@@ -181,7 +180,7 @@ QString RegisterModel::displayText(const RegisterRow& row, int position, int col
 QVariant RegisterModel::decoration(const RegisterRow& row, int column) const {
     switch (column) {
         case 0: return mark(row.selected);
-        case 10: return registerImage(isInland(row.region) ? RegisterImage::Inland : RegisterImage::Abroad);
+        case 10: return registerImage(region::isInland(row.region) ? RegisterImage::Inland : RegisterImage::Abroad);
         case 14: return mark(row.color);
         case 15: return mark(row.duplex);
         case 16: return mark(row.c4);
