@@ -5,6 +5,7 @@
 #include "client/store/LetterLimits.h"
 #include "client/store/MailingTypes.h"
 #include "client/store/StationeryStore.h"
+#include "client/store/StoredDateTime.h"
 #include "client/store/Transaction.h"
 
 #include <map>
@@ -269,7 +270,7 @@ CommandOutcome toggleC4(Database& database, const RegisterRow& row) {
 
 CommandOutcome setProcessDate(Database& database, qint32 mailingId, QDate date) {
     if (date.isValid()) {
-        database.addTextParameter(":ProcessDate", date.toString(Qt::ISODate));
+        database.addTextParameter(":ProcessDate", StoredDateTime::text(date));
         update(database, QStringLiteral("\"ProcessDateTime\" = :ProcessDate"), mailingId);
     } else {
         update(database, QStringLiteral("\"ProcessDateTime\" = NULL"), mailingId);

@@ -3,15 +3,14 @@
 #include "client/base/Log.h"
 #include "client/store/LetterLimits.h"
 #include "client/store/ProcessDateMarker.h"
+#include "client/store/StoredDateTime.h"
 
 #include <algorithm>
 
 namespace {
 
 const QString savepoint = QStringLiteral("AddToDb");
-const QString dateFormat = QStringLiteral("yyyy-MM-dd");
-// The zero date of the stored dates: "as soon as possible".
-const QString zeroDate = QStringLiteral("1899-12-30");
+const QString markerDateFormat = QStringLiteral("yyyy-MM-dd");
 
 // Removes blanks and control characters (everything up to U+0020) from both ends.
 QString trimmed(const QString& text) {
@@ -25,10 +24,10 @@ QString trimmed(const QString& text) {
 // The stored earliest processing date the letter's marker asks for; empty when
 // the text has no marker or its date does not exist.
 QString processDate(const QString& text, const QDate& latest, const QDate& today) {
-    const QDate date = QDate::fromString(ReadProcessDateMarker(text), dateFormat);
+    const QDate date = QDate::fromString(ReadProcessDateMarker(text), markerDateFormat);
     if (!date.isValid()) return {};
-    if (date <= today) return zeroDate;
-    return std::min(date, latest).toString(dateFormat);
+    if (date <= today) return StoredDateTime::text(StoredDateTime::zeroDate);
+    return StoredDateTime::text(std::min(date, latest));
 }
 
 void insertPlaceholders(Database& database, qint64 id, const UnmodifiedPlaceholders& placeholders) {
@@ -74,9 +73,9 @@ qint64 insertMailing(Database& database, const NewMailing& mailing, const QDate&
     database.addIntegerParameter(":CertifiedMail", options.certifiedMail);
     database.addIntegerParameter(":PaymentForm", options.paymentForm);
     const QDateTime addTime = mailing.addTime.isValid() ? mailing.addTime : QDateTime::currentDateTime();
-    database.addTextParameter(":AddDateTime", Log::formatDateTime(addTime));
+    database.addTextParameter(":AddDateTime", StoredDateTime::text(addTime));
     // Left unbound, SentDateTime stays NULL.
-    if (mailing.sentTime.isValid()) database.addTextParameter(":SentDateTime", Log::formatDateTime(mailing.sentTime));
+    if (mailing.sentTime.isValid()) database.addTextParameter(":SentDateTime", StoredDateTime::text(mailing.sentTime));
     database.addDoubleParameter(":Production", mailing.prices.production);
     database.addDoubleParameter(":ProductionVAT", mailing.prices.productionVat);
     database.addDoubleParameter(":Postage", mailing.prices.postage);

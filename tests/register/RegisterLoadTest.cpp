@@ -1,6 +1,7 @@
 #include "client/register/RegisterDateTime.h"
 #include "client/register/RegisterListing.h"
 #include "client/register/RegisterModel.h"
+#include "client/store/StoredDateTime.h"
 
 #include "RegisterFixture.h"
 
@@ -223,7 +224,7 @@ TEST_F(RegisterLoadTest, ProcessingDateIsShownWithinTomorrowAndTheLatestProcessi
         set(id, "ProcessDateTime", c.stored);
         set(id, "SentDateTime", QVariant());
         EXPECT_EQ(shown(11), c.readyToSend) << qPrintable(c.stored.toString());
-        set(id, "SentDateTime", Log::formatDateTime(QDateTime::currentDateTime()));
+        set(id, "SentDateTime", StoredDateTime::text(QDateTime::currentDateTime()));
         EXPECT_EQ(shown(11, RegisterPage::Sent), c.sent) << qPrintable(c.stored.toString());
     }
 }
