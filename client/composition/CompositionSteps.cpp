@@ -80,7 +80,8 @@ void addDataMatrixCodes(PdfObject& pdf, const MailingOptions& options, const QSt
 
 void addPaymentForm(PdfObject& pdf, const MailingOptions& options, const QString& mediaFolder) {
     debug("Füge Zahlscheine ein");
-    const QString path = mediaFolder + (options.paymentForm == 1 ? "paymentform_de.pdf" : "paymentform_sepa.pdf");
+    const QString path =
+        mediaFolder + (options.paymentForm == paymentForm::domestic ? "paymentform_de.pdf" : "paymentform_sepa.pdf");
     const int capture = QFileInfo::exists(path) ? captureOverlayFile(pdf, path) : 0;
     if (capture != 0) {
         // Behind the last page of a one-sided letter, behind the front side of
@@ -111,7 +112,7 @@ void runCompositionSteps(MailingContent& mailing, CompositionVersion version, co
     debug(
         "s/w-Umwandlung: Prüfe ob die Sendung bzw. Collection für die Vorschau bestimmt ist und einfarbig "
         "produziert werden soll");
-    if (preview && options.color == 0) {
+    if (preview && options.color == colour::blackAndWhite) {
         debug("Konvertiere die Sendung zu s/w");
         runGhostscriptPass(pdf, GhostscriptPass::Greyscale, environment);
     }
@@ -121,7 +122,7 @@ void runCompositionSteps(MailingContent& mailing, CompositionVersion version, co
         "ihr Platzhalterseiten hinterlegt sind");
     if (options.duplex != 0 && !settings.placeholders.isEmpty()) insertBlankPages(pdf, settings.placeholders);
 
-    if (!upload && options.color == 1) {
+    if (!upload && options.color == colour::fullColour) {
         debug("Generiere die PDF-Datei neu");
         runGhostscriptPass(pdf, GhostscriptPass::Rewrite, environment);
     }
@@ -141,5 +142,5 @@ void runCompositionSteps(MailingContent& mailing, CompositionVersion version, co
     debug(
         "Zahlscheine: Prüfe ob die Sendung bzw. Collection für die Vorschau bestimmt ist und auf Zahlscheine "
         "gedruckt werden soll");
-    if (preview && options.paymentForm != 0) addPaymentForm(pdf, options, environment.mediaFolder);
+    if (preview && options.paymentForm != paymentForm::none) addPaymentForm(pdf, options, environment.mediaFolder);
 }

@@ -2,6 +2,7 @@
 
 #include "client/base/Log.h"
 #include "client/composition/PageOverlay.h"
+#include "client/store/MailingTypes.h"
 
 #include <QFileInfo>
 
@@ -23,17 +24,17 @@ void markFirstPage(PdfObject& pdf, const QString& path, const QString& groupName
 
 void addAddressArea(PdfObject& pdf, int certifiedMail, const QString& mediaFolder) {
     debug("Füge Adressbereich ein");
-    const char* file = certifiedMail == 1   ? "letter_standard_r1.pdf"
-                       : certifiedMail == 2 ? "letter_standard_r2.pdf"
-                                            : "letter_standard.pdf";
+    const char* file = certifiedMail == certifiedMail::dropIn     ? "letter_standard_r1.pdf"
+                       : certifiedMail == certifiedMail::standard ? "letter_standard_r2.pdf"
+                                                                  : "letter_standard.pdf";
     markFirstPage(pdf, mediaFolder + file, QStringLiteral("Adressbereich"));
     debug("Adressbereich eingefügt");
 }
 
 void addRegisteredMailCode(PdfObject& pdf, int certifiedMail, const QString& mediaFolder) {
     debug("Füge ggf. Einschreiben-Code ein");
-    if (certifiedMail != 0)
-        markFirstPage(pdf, mediaFolder + (certifiedMail == 1 ? "r1.pdf" : "r2.pdf"),
+    if (certifiedMail != certifiedMail::none)
+        markFirstPage(pdf, mediaFolder + (certifiedMail == certifiedMail::dropIn ? "r1.pdf" : "r2.pdf"),
                       QStringLiteral("Einschreiben-Code"));
     debug("Einschreiben-Code ggf. eingefügt");
 }

@@ -13,6 +13,7 @@
 #include "client/recognition/RegionDetection.h"
 #include "client/store/AddToDb.h"
 #include "client/store/Database.h"
+#include "client/store/LetterLimits.h"
 #include "client/store/SplitJournal.h"
 #include "platform/FileLock.h"
 #include "platform/TempFile.h"
@@ -24,8 +25,6 @@
 #include <unistd.h>
 
 namespace {
-
-constexpr int maximumLetterPages = 12000;
 
 // Test hook: the environment variable VELMORA_TEST_CRASH_AT names a point of the
 // run ("converted", "letter:<n>" after the n-th stored letter, "finished" after
@@ -261,7 +260,7 @@ void LetterSplitter::storeLastLetter() {
 }
 
 void LetterSplitter::checkPageLimit(int pageCount) {
-    if (pageCount + job.placeholders.size() > maximumLetterPages)
+    if (pageCount + job.placeholders.size() > letterLimits::maxPages)
         report(QStringLiteral("Brief enthält zu viele Seiten (mehr als 12000)"));
 }
 
@@ -281,11 +280,11 @@ void LetterSplitter::store(const Letter& letter, int pageCount, const QByteArray
     mailing.text = letter.text;
     mailing.pdf = bytes;
     mailing.options.region = letter.region;
-    mailing.options.color = options.colour ? 1 : 0;
+    mailing.options.color = options.colour ? colour::fullColour : colour::blackAndWhite;
     // Very long letters go two-sided, and thick ones into a C4 envelope.
-    mailing.options.duplex = options.duplex || pageCount > 6000 ? 1 : 0;
-    const int sheets = mailing.options.duplex ? (pageCount + 1) / 2 : pageCount;
-    mailing.options.c4 = options.c4 || sheets > 8 ? 1 : 0;
+    mailing.options.duplex = options.duplex || pageCount > letterLimits::maxSheets ? 1 : 0;
+    const int sheets = letterLimits::sheets(pageCount, mailing.options.duplex);
+    mailing.options.c4 = options.c4 || sheets > letterLimits::maxSheetsInLongEnvelope ? 1 : 0;
     mailing.paperName = options.paperName;
     mailing.costCentre = options.costCentre;
     // A letter that could not be stored throws: it must not vanish from the job.

@@ -3,19 +3,12 @@
 #include "client/base/Localisation.h"
 #include "client/base/Log.h"
 #include "client/store/Database.h"
+#include "client/store/LetterLimits.h"
+#include "client/store/MailingTypes.h"
 #include "client/store/Transaction.h"
 
 namespace CollectionCommands {
 namespace {
-
-constexpr int abroad = 2;
-constexpr int maxPagesAbroad = 380;
-constexpr int maxPages = 12000;
-constexpr int maxOneSidedSheetsAbroad = 190;
-constexpr int maxOneSidedSheets = 6000;
-constexpr int maxSheetsInLongEnvelope = 8;
-constexpr int maxTwoSidedPagesInLongEnvelope = 16;
-constexpr int maxSheetsInC4 = 190;
 
 // A combination that must not be written; thrown inside the savepoint so that
 // it rolls back.
@@ -59,7 +52,7 @@ void chooseEnvelope(CombineOutcome& envelope, int total, bool toAbroad) {
     bool& duplex = envelope.duplex;
     bool& c4 = envelope.c4;
     if (toAbroad) {
-        if (total > maxPagesAbroad)
+        if (total > letterLimits::maxPagesAbroad)
             throw Refusal{
                 QStringLiteral("Die Zusammenfassung kann leider nicht durchgeführt werden, da die resultierende "
                                "Auslandssendung zu umfangreich wäre, um sie per Brief zu versenden.\r\nDas Maximum "
@@ -67,24 +60,24 @@ void chooseEnvelope(CombineOutcome& envelope, int total, bool toAbroad) {
                                "Sendung würde %1 Seiten umfassen und wäre dadurch selbst bei beidseitigem Druck zu "
                                "umfangreich.")
                     .arg(total)};
-        if (!duplex && !c4 && total > maxSheetsInLongEnvelope) {
+        if (!duplex && !c4 && total > letterLimits::maxSheetsInLongEnvelope) {
             c4 = true;
-            duplex = total > maxOneSidedSheetsAbroad;
+            duplex = total > letterLimits::maxSheetsAbroad;
         }
-        if (!duplex && c4 && total > maxOneSidedSheetsAbroad) duplex = true;
-        if (duplex && !c4 && total > maxTwoSidedPagesInLongEnvelope) c4 = true;
+        if (!duplex && c4 && total > letterLimits::maxSheetsAbroad) duplex = true;
+        if (duplex && !c4 && total > letterLimits::maxTwoSidedPagesInLongEnvelope) c4 = true;
         return;
     }
-    if (total > maxPages)
+    if (total > letterLimits::maxPages)
         throw Refusal{
             Localisation::text("client_error_combine_size_1") +
             QStringLiteral("\r\nDas Maximum liegt bei 12000 Seiten auf 6000 beidseitig bedruckten Papierbögen. Die "
                            "resultierende Sendung würde %1 Seiten umfassen und wäre dadurch selbst bei beidseitigem "
                            "Druck zu umfangreich.")
                 .arg(total)};
-    if (total > maxSheetsInLongEnvelope && total <= maxSheetsInC4) c4 = true;
-    if (total > maxSheetsInC4) c4 = false;
-    if (total > maxOneSidedSheets) duplex = true;
+    if (total > letterLimits::maxSheetsInLongEnvelope && total <= letterLimits::maxSheetsInC4) c4 = true;
+    if (total > letterLimits::maxSheetsInC4) c4 = false;
+    if (total > letterLimits::maxSheets) duplex = true;
 }
 
 CommandOutcome refused(QString notice) { return {false, std::move(notice)}; }
@@ -125,7 +118,7 @@ CombineOutcome combineGroup(Database& database, const CollectionGroup& group) {
             [&] {
                 for (int index = 2; index <= group.size(); ++index)
                     placeLetter(database, head.id, index, group[index - 1].id);
-                chooseEnvelope(envelope, collectionPages(group).total(), head.region == abroad);
+                chooseEnvelope(envelope, collectionPages(group).total(), head.region == region::abroad);
                 placeHead(database, envelope);
             },
             QStringLiteral("Implode"));

@@ -1,12 +1,7 @@
 #include "client/register/CollectionGroup.h"
 
-namespace {
-
-constexpr int abroad = 2;
-constexpr int maxOneSidedSheetsAbroad = 190;
-constexpr int maxOneSidedSheets = 6000;
-
-}  // namespace
+#include "client/store/LetterLimits.h"
+#include "client/store/MailingTypes.h"
 
 CollectionPages collectionPages(const CollectionGroup& group) {
     CollectionPages pages;
@@ -21,8 +16,8 @@ CollectionPages collectionPages(const CollectionGroup& group) {
 QString duplexWarning(const CollectionGroup& group) {
     if (group.isEmpty()) return {};
     const int total = collectionPages(group).total();
-    const bool toAbroad = group.first().region == abroad;
-    const int limit = toAbroad ? maxOneSidedSheetsAbroad : maxOneSidedSheets;
+    const bool toAbroad = group.first().region == region::abroad;
+    const int limit = toAbroad ? letterLimits::maxSheetsAbroad : letterLimits::maxSheets;
     if (total <= limit) return {};
     return QStringLiteral(
                "Die aus dieser Zusammenfassung resultierende %1 mit %2 Seiten überschreitet im einseitigen Druck "

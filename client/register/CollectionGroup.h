@@ -9,7 +9,7 @@ struct CollectionLetter {
     qint32 id = 0;      // Mailings.Id
     QString recipient;  // shortened: without a leading sender line
     qint32 pageCount = 0;
-    qint32 region = 0;  // 2 = abroad
+    qint32 region = 0;  // Mailings.Region
     bool duplex = false;
     bool c4 = false;
     QString added;  // AddDateTime as stored

@@ -2,7 +2,10 @@
 
 #include "client/base/Localisation.h"
 #include "client/store/Database.h"
+#include "client/store/LetterLimits.h"
+#include "client/store/MailingTypes.h"
 #include "client/store/StationeryStore.h"
+#include "client/store/StoredDateTime.h"
 #include "client/store/Transaction.h"
 
 #include <map>
@@ -10,17 +13,7 @@
 namespace OptionCommands {
 namespace {
 
-constexpr int abroad = 2;
-constexpr int dropIn = 1;
-constexpr int standardRegistered = 2;
-constexpr int maxSheetsAbroad = 190;
-constexpr int maxSheetsInC4 = 190;
-constexpr int maxSheetsInLongEnvelope = 8;
-constexpr int maxPagesOneSidedAbroad = 190;
-constexpr int maxPagesOneSided = 6000;
-
-// Sheets of paper the mailing takes: two pages a sheet when printed on both sides.
-int sheets(const RegisterRow& row) { return row.duplex ? (row.pageCount + 1) / 2 : row.pageCount; }
+int sheets(const RegisterRow& row) { return letterLimits::sheets(row.pageCount, row.duplex); }
 
 // Options change only while a mailing is unsent: another process may have
 // transferred it since the register was loaded.
@@ -60,21 +53,24 @@ Correction correctedForRow(const RegisterRow& row, BulkColumn column, int v) {
     const int pages = row.pageCount;
     const int rowSheets = sheets(row);
     switch (column) {
-        case BulkColumn::CertifiedMail: return {v == dropIn && row.region == abroad ? standardRegistered : v};
+        case BulkColumn::CertifiedMail:
+            return {v == certifiedMail::dropIn && row.region == region::abroad ? certifiedMail::standard : v};
         case BulkColumn::Region:
-            if (v != abroad) return {v};
-            if (rowSheets > maxSheetsAbroad) return {row.region};
-            return {v, row.certifiedMail == dropIn};
+            if (v != region::abroad) return {v};
+            if (rowSheets > letterLimits::maxSheetsAbroad) return {row.region};
+            return {v, row.certifiedMail == certifiedMail::dropIn};
         case BulkColumn::Duplex:
             if (pages < 2) return {0};
-            if (v == 0 && ((row.region == abroad && !row.c4 && pages > maxSheetsInLongEnvelope) ||
-                           (row.region != abroad && pages > maxPagesOneSided)))
+            if (v == 0 && ((row.region == region::abroad && !row.c4 && pages > letterLimits::maxSheetsInLongEnvelope) ||
+                           (row.region != region::abroad && pages > letterLimits::maxSheets)))
                 return {1};
             return {v};
         case BulkColumn::C4:
-            if (row.region == abroad) return {v == 0 && rowSheets > maxSheetsInLongEnvelope ? 1 : v};
-            if (v == 0 && rowSheets > maxSheetsInLongEnvelope && rowSheets <= maxSheetsInC4) return {1};
-            if (v != 0 && rowSheets > maxSheetsInC4) return {0};
+            if (row.region == region::abroad)
+                return {v == 0 && rowSheets > letterLimits::maxSheetsInLongEnvelope ? 1 : v};
+            if (v == 0 && rowSheets > letterLimits::maxSheetsInLongEnvelope && rowSheets <= letterLimits::maxSheetsInC4)
+                return {1};
+            if (v != 0 && rowSheets > letterLimits::maxSheetsInC4) return {0};
             return {v};
         case BulkColumn::PaymentForm:
         case BulkColumn::Color: return {v};
@@ -99,26 +95,26 @@ void updateIntegerOfMailings(Database& database, const char* column, int value, 
 
 CommandOutcome setRegion(Database& database, const RegisterRow& row, bool toAbroad) {
     if (!toAbroad) {
-        updateInteger(database, "Region", 1, row.id);
+        updateInteger(database, "Region", region::inlandNamingGermany, row.id);
         return written();
     }
-    if (sheets(row) > maxSheetsAbroad)
+    if (sheets(row) > letterLimits::maxSheetsAbroad)
         return refused(
             QStringLiteral("Diese Sendung umfasst mehr als 190 Papierbögen und kann daher nicht ins Ausland "
                            "verschickt werden."));
-    if (row.certifiedMail != dropIn) {
-        updateInteger(database, "Region", abroad, row.id);
+    if (row.certifiedMail != certifiedMail::dropIn) {
+        updateInteger(database, "Region", region::abroad, row.id);
         return written();
     }
-    database.addIntegerParameter(":Region", abroad);
-    database.addIntegerParameter(":CertifiedMail", standardRegistered);
+    database.addIntegerParameter(":Region", region::abroad);
+    database.addIntegerParameter(":CertifiedMail", certifiedMail::standard);
     update(database, QStringLiteral("\"Region\" = :Region, \"CertifiedMail\" = :CertifiedMail"), row.id);
     return written(Localisation::text("client_text_change_letterbox"));
 }
 
 CommandOutcome setCertifiedMail(Database& database, const RegisterRow& row, int variant) {
     // The menu offers drop-in registered mail for inland mailings only.
-    if (variant == dropIn && row.region == abroad)
+    if (variant == certifiedMail::dropIn && row.region == region::abroad)
         return refused(QStringLiteral("Einwurf-Einschreiben sind für Auslandssendungen nicht möglich."));
     updateInteger(database, "CertifiedMail", variant, row.id);
     CommandOutcome outcome = written();
@@ -235,16 +231,17 @@ CommandOutcome toggleDuplex(Database& database, const RegisterRow& row, const Bl
             }
         }
         if (pages < 2) return refused(Localisation::text("client_error_duplex"));
-    } else if (row.region == abroad && pages > maxPagesOneSidedAbroad) {
+    } else if (row.region == region::abroad && pages > letterLimits::maxSheetsAbroad) {
         return refused(
             QStringLiteral("Diese Auslandssendung kann nicht einseitig bedruckt verschickt werden, da sie mehr als "
                            "190 Seiten umfasst."));
-    } else if (pages > maxPagesOneSided) {
+    } else if (pages > letterLimits::maxSheets) {
         return refused(
             QStringLiteral("Diese Sendung kann nicht einseitig bedruckt verschickt werden, da sie mehr als 6000 "
                            "Seiten umfasst."));
     }
-    const bool c4SwitchedOn = !duplex && pages > maxSheetsInLongEnvelope && pages <= maxSheetsInC4 && !row.c4;
+    const bool c4SwitchedOn =
+        !duplex && pages > letterLimits::maxSheetsInLongEnvelope && pages <= letterLimits::maxSheetsInC4 && !row.c4;
     database.addIntegerParameter(":Duplex", duplex ? 1 : 0);
     database.addIntegerParameter(":C4", row.c4 || c4SwitchedOn ? 1 : 0);
     update(database, QStringLiteral("\"Duplex\" = :Duplex, \"C4\" = :C4"), row.id);
@@ -257,11 +254,11 @@ CommandOutcome toggleC4(Database& database, const RegisterRow& row) {
     bool c4 = !row.c4;
     QString notice;
     const int rowSheets = sheets(row);
-    if (rowSheets > maxSheetsInC4) {
+    if (rowSheets > letterLimits::maxSheetsInC4) {
         c4 = false;
         notice = QStringLiteral(
             "Dieser Brief kann nicht in einem C4-Kuvert verschickt werden, da er als Paket versendet werden muss.");
-    } else if (rowSheets > maxSheetsInLongEnvelope) {
+    } else if (rowSheets > letterLimits::maxSheetsInLongEnvelope) {
         c4 = true;
         notice = QStringLiteral(
             "Dieser Brief muss in einem C4-Kuvert verschickt werden, weil er gedruckt mehr als acht Papierbögen "
@@ -273,7 +270,7 @@ CommandOutcome toggleC4(Database& database, const RegisterRow& row) {
 
 CommandOutcome setProcessDate(Database& database, qint32 mailingId, QDate date) {
     if (date.isValid()) {
-        database.addTextParameter(":ProcessDate", date.toString(Qt::ISODate));
+        database.addTextParameter(":ProcessDate", StoredDateTime::text(date));
         update(database, QStringLiteral("\"ProcessDateTime\" = :ProcessDate"), mailingId);
     } else {
         update(database, QStringLiteral("\"ProcessDateTime\" = NULL"), mailingId);
@@ -308,7 +305,7 @@ CommandOutcome changeCheckedMailings(Database& database, const QList<RegisterRow
         database,
         [&] {
             if (!certifiedToStandard.isEmpty())
-                updateIntegerOfMailings(database, "CertifiedMail", standardRegistered, certifiedToStandard);
+                updateIntegerOfMailings(database, "CertifiedMail", certifiedMail::standard, certifiedToStandard);
             for (const auto& [written, ids] : idsByValue)
                 updateIntegerOfMailings(database, columnName(column), written, ids);
         },

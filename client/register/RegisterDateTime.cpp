@@ -1,10 +1,12 @@
 #include "client/register/RegisterDateTime.h"
 
+#include "client/store/StoredDateTime.h"
+
 namespace RegisterDateTime {
 namespace {
 
 constexpr qint64 msPerDay = 24 * 60 * 60 * 1000;
-const qint64 zeroDay = QDate(1899, 12, 30).toJulianDay();
+const qint64 zeroDay = StoredDateTime::zeroDate.toJulianDay();
 
 // The number of exactly `count` digits at `position`, or -1.
 int digits(QStringView text, qsizetype position, int count) {

@@ -3,7 +3,7 @@
 #include "client/base/Localisation.h"
 #include "client/register/RegisterColumns.h"
 #include "client/register/RegisterDateTime.h"
-#include "client/register/RegisterImages.h"
+#include "client/store/MailingTypes.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -11,8 +11,6 @@
 #include <utility>
 
 namespace {
-
-bool isInland(int region) { return region == 0 || region == 1; }
 
 const QString& longTimeFormat() {
     // The system's long time format without the time zone that Qt adds to it.
@@ -34,8 +32,6 @@ QString shortDateAndLongTime(qint64 value) {
 
 // "€ " and the euro amount with three decimals and a decimal comma, whatever the locale.
 QString money(double cents) { return QStringLiteral("€ ") + QString::number(cents / 100, 'f', 3).replace(u'.', u','); }
-
-QVariant mark(bool on) { return registerImage(on ? RegisterImage::On : RegisterImage::Off); }
 
 }  // namespace
 
@@ -142,7 +138,7 @@ QVariant RegisterModel::data(const QModelIndex& index, int role) const {
     const RegisterRow& row = this->row(index.row());
     switch (role) {
         case Qt::DisplayRole: return displayText(row, index.row(), index.column());
-        case Qt::DecorationRole: return decoration(row, index.column());
+        case markRole: return mark(row, index.column());
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(RegisterColumns::table[size_t(index.column())].centred
                                            ? Qt::Alignment(Qt::AlignCenter)
@@ -162,7 +158,7 @@ QString RegisterModel::displayText(const RegisterRow& row, int position, int col
         case 7: return row.recipientLine(column - 1).toString();
         case 8: return row.isCollection && row.atLeastOneHasPaper ? QStringLiteral("Diverse") : row.paperName;
         case 9: return row.costCentre;
-        case 10: return isInland(row.region) ? QStringLiteral("Deutschland") : QStringLiteral("Ausland");
+        case 10: return region::isInland(row.region) ? QStringLiteral("Deutschland") : QStringLiteral("Ausland");
         case 11: return row.processDateTime == 0 ? QStringLiteral("schnellstmöglich") : shortDate(row.processDateTime);
         case 12: return registeredMailText(row.certifiedMail);
         case 13: return paymentFormText(row.paymentForm);
@@ -178,13 +174,14 @@ QString RegisterModel::displayText(const RegisterRow& row, int position, int col
     }
 }
 
-QVariant RegisterModel::decoration(const RegisterRow& row, int column) const {
+QVariant RegisterModel::mark(const RegisterRow& row, int column) const {
+    const auto onOff = [](bool on) { return QVariant::fromValue(on ? Mark::On : Mark::Off); };
     switch (column) {
-        case 0: return mark(row.selected);
-        case 10: return registerImage(isInland(row.region) ? RegisterImage::Inland : RegisterImage::Abroad);
-        case 14: return mark(row.color);
-        case 15: return mark(row.duplex);
-        case 16: return mark(row.c4);
+        case 0: return onOff(row.selected);
+        case 10: return QVariant::fromValue(region::isInland(row.region) ? Mark::Inland : Mark::Abroad);
+        case 14: return onOff(row.color);
+        case 15: return onOff(row.duplex);
+        case 16: return onOff(row.c4);
         default: return {};
     }
 }

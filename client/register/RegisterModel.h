@@ -20,6 +20,12 @@ class ServiceSettingsValues;
 class RegisterModel : public QAbstractTableModel {
     Q_OBJECT
 public:
+    // The mark a cell of the mark, region, colour, duplex or C4 column shows,
+    // under markRole; the grid draws its picture.
+    enum class Mark { Off, On, Inland, Abroad };
+    Q_ENUM(Mark)
+    static constexpr int markRole = Qt::UserRole;
+
     explicit RegisterModel(QObject* parent = nullptr);
 
     // Load register: replaces all rows by those of the page and sorts them by
@@ -73,7 +79,7 @@ private:
     QString displayText(const RegisterRow& row, int position, int column) const;
     QString registeredMailText(int certifiedMail) const;
     QString paymentFormText(int paymentForm) const;
-    QVariant decoration(const RegisterRow& row, int column) const;
+    QVariant mark(const RegisterRow& row, int column) const;
 
     // The rows in query order; sorting changes only the order in which the grid shows them.
     RegisterRows registerRows;

@@ -1,6 +1,7 @@
 #include "client/register/RegisterSearch.h"
 
 #include "client/store/Database.h"
+#include "client/store/StoredDateTime.h"
 
 QString registerSearchPattern(const QString& text) {
     QString pattern = text;
@@ -18,8 +19,7 @@ QString registerSearchCondition(const RegisterSearch& search) {
 }
 
 void bindRegisterSearch(Database& database, const RegisterSearch& search) {
-    const QString dateFormat = QStringLiteral("yyyy-MM-dd");
-    database.addTextParameter(":RegisterSearchFromDate", search.from.toString(dateFormat));
-    database.addTextParameter(":RegisterSearchToDate", search.to.toString(dateFormat) + "T23:59:59");
+    database.addTextParameter(":RegisterSearchFromDate", StoredDateTime::text(search.from));
+    database.addTextParameter(":RegisterSearchToDate", StoredDateTime::text(search.to) + "T23:59:59");
     if (!search.text.isEmpty()) database.addTextParameter(":RegisterSearch", registerSearchPattern(search.text));
 }

@@ -1,6 +1,8 @@
 #include "client/service/MailingPrice.h"
 
 #include "client/service/ServiceSettingsValues.h"
+#include "client/store/LetterLimits.h"
+#include "client/store/MailingTypes.h"
 
 PriceList PriceList::fromValues(const ServiceSettingsValues& values) {
     PriceList list;
@@ -28,19 +30,19 @@ namespace {
 int postageStep(int sheets) {
     if (sheets < 1) return -1;
     if (sheets <= 3) return 0;
-    if (sheets <= 8) return 1;
+    if (sheets <= letterLimits::maxSheetsInLongEnvelope) return 1;
     if (sheets <= 90) return 2;
-    if (sheets <= 190) return 3;
-    if (sheets <= 6000) return 4;
+    if (sheets <= letterLimits::maxSheetsInC4) return 3;
+    if (sheets <= letterLimits::maxSheets) return 4;
     return -1;
 }
 
 double postageOf(const PriceList& prices, const MailingPriceInput& mailing, int sheets) {
     int step = postageStep(sheets);
     // A C4 envelope goes as a large letter: the 9-90 step, or 91-190.
-    if (mailing.c4 == 1) step = sheets >= 91 && sheets <= 190 ? 3 : 2;
-    if (mailing.region == 0 || mailing.region == 1) return step >= 0 ? prices.postage[step] : 0;
-    if (mailing.region == 2) return step >= 0 && step <= 3 ? prices.wpostage[step] : 0;
+    if (mailing.c4 == 1) step = sheets >= 91 && sheets <= letterLimits::maxSheetsInC4 ? 3 : 2;
+    if (region::isInland(mailing.region)) return step >= 0 ? prices.postage[step] : 0;
+    if (mailing.region == region::abroad) return step >= 0 && step <= 3 ? prices.wpostage[step] : 0;
     return 0;
 }
 
@@ -49,29 +51,29 @@ double postageOf(const PriceList& prices, const MailingPriceInput& mailing, int 
 MailingPrice priceOfMailing(const PriceList& prices, const MailingPriceInput& mailing) {
     const int pages = mailing.pageCount;
     const bool duplex = mailing.duplex == 1;
-    const int sheets = duplex ? (pages + 1) / 2 : pages;
+    const int sheets = letterLimits::sheets(pages, duplex);
 
     MailingPrice price;
     price.production = prices.fpage;
-    if (mailing.color == 1) price.production += prices.page4c;
+    if (mailing.color == colour::fullColour) price.production += prices.page4c;
     if (mailing.c4 == 1) price.production += prices.c4envelope;
-    if (mailing.paymentForm != 0) price.production += prices.paymentform;
+    if (mailing.paymentForm != paymentForm::none) price.production += prices.paymentform;
     if (pages >= 2) {
         // Two-sided letters always print an even number of sides.
         const int sides = duplex && pages % 2 == 1 ? pages + 1 : pages;
         price.production += prices.pagebw * (sides - 1);
-        if (mailing.color == 1) price.production += prices.page4c * (sides - 1);
+        if (mailing.color == colour::fullColour) price.production += prices.page4c * (sides - 1);
         const double sheet = mailing.c4 != 0 ? prices.pagefic : prices.pagefi;
         if (mailing.duplex == 0) price.production += sheet * (pages - 1);
         if (duplex) price.production += sheet * sheets - sheet;
     }
 
     price.postage = postageOf(prices, mailing, sheets);
-    if (mailing.region == 2) {
-        if (mailing.certifiedMail == 2) price.postage += prices.wcertifiedmail2;
+    if (mailing.region == region::abroad) {
+        if (mailing.certifiedMail == certifiedMail::standard) price.postage += prices.wcertifiedmail2;
     } else {
-        if (mailing.certifiedMail == 1) price.postage += prices.certifiedmail1;
-        if (mailing.certifiedMail == 2) price.postage += prices.certifiedmail2;
+        if (mailing.certifiedMail == certifiedMail::dropIn) price.postage += prices.certifiedmail1;
+        if (mailing.certifiedMail == certifiedMail::standard) price.postage += prices.certifiedmail2;
     }
     return price;
 }

@@ -1,22 +1,16 @@
 #include "client/store/AddToDb.h"
 
 #include "client/base/Log.h"
+#include "client/store/LetterLimits.h"
 #include "client/store/ProcessDateMarker.h"
+#include "client/store/StoredDateTime.h"
 
 #include <algorithm>
 
 namespace {
 
 const QString savepoint = QStringLiteral("AddToDb");
-const QString dateFormat = QStringLiteral("yyyy-MM-dd");
-// The zero date of the stored dates: "as soon as possible".
-const QString zeroDate = QStringLiteral("1899-12-30");
-// The service takes no more sheets in one envelope to another region or in C4.
-constexpr int maximumSheetsPerEnvelope = 190;
-
-int sheetCount(const NewMailing& mailing) {
-    return mailing.options.duplex == 1 ? (mailing.pageCount + 1) / 2 : mailing.pageCount;
-}
+const QString markerDateFormat = QStringLiteral("yyyy-MM-dd");
 
 // Removes blanks and control characters (everything up to U+0020) from both ends.
 QString trimmed(const QString& text) {
@@ -30,10 +24,10 @@ QString trimmed(const QString& text) {
 // The stored earliest processing date the letter's marker asks for; empty when
 // the text has no marker or its date does not exist.
 QString processDate(const QString& text, const QDate& latest, const QDate& today) {
-    const QDate date = QDate::fromString(ReadProcessDateMarker(text), dateFormat);
+    const QDate date = QDate::fromString(ReadProcessDateMarker(text), markerDateFormat);
     if (!date.isValid()) return {};
-    if (date <= today) return zeroDate;
-    return std::min(date, latest).toString(dateFormat);
+    if (date <= today) return StoredDateTime::text(StoredDateTime::zeroDate);
+    return StoredDateTime::text(std::min(date, latest));
 }
 
 void insertPlaceholders(Database& database, qint64 id, const UnmodifiedPlaceholders& placeholders) {
@@ -65,22 +59,23 @@ void insertPlaceholders(Database& database, qint64 id, const UnmodifiedPlacehold
 qint64 insertMailing(Database& database, const NewMailing& mailing, const QDate& latestProcessDate,
                      const QDate& today) {
     const MailingOptions& options = mailing.options;
-    const bool oversized = sheetCount(mailing) > maximumSheetsPerEnvelope;
+    // A letter too thick to go abroad goes inland; one too thick for C4 in the standard envelope.
+    const int sheets = letterLimits::sheets(mailing.pageCount, options.duplex == 1);
     database.addIntegerParameter(":PageCount", mailing.pageCount);
-    database.addIntegerParameter(":Region", oversized ? 0 : options.region);
+    database.addIntegerParameter(":Region", sheets > letterLimits::maxSheetsAbroad ? region::inland : options.region);
     if (mailing.costCentre.isEmpty())
         database.addNullParameter(":CostCentre");
     else
         database.addTextParameter(":CostCentre", mailing.costCentre);
     database.addIntegerParameter(":Color", options.color);
     database.addIntegerParameter(":Duplex", mailing.pageCount < 2 ? 0 : options.duplex);
-    database.addIntegerParameter(":C4", options.c4 != 0 && !oversized ? 1 : 0);
+    database.addIntegerParameter(":C4", options.c4 != 0 && sheets <= letterLimits::maxSheetsInC4 ? 1 : 0);
     database.addIntegerParameter(":CertifiedMail", options.certifiedMail);
     database.addIntegerParameter(":PaymentForm", options.paymentForm);
     const QDateTime addTime = mailing.addTime.isValid() ? mailing.addTime : QDateTime::currentDateTime();
-    database.addTextParameter(":AddDateTime", Log::formatDateTime(addTime));
+    database.addTextParameter(":AddDateTime", StoredDateTime::text(addTime));
     // Left unbound, SentDateTime stays NULL.
-    if (mailing.sentTime.isValid()) database.addTextParameter(":SentDateTime", Log::formatDateTime(mailing.sentTime));
+    if (mailing.sentTime.isValid()) database.addTextParameter(":SentDateTime", StoredDateTime::text(mailing.sentTime));
     database.addDoubleParameter(":Production", mailing.prices.production);
     database.addDoubleParameter(":ProductionVAT", mailing.prices.productionVat);
     database.addDoubleParameter(":Postage", mailing.prices.postage);

@@ -2,11 +2,40 @@
 
 #include <QList>
 
-// The option values of a mailing, as stored in the columns of Mailings:
-// Region 0/1 inland, 2 abroad; Color 0 black and white, 1 colour; Duplex 0
-// one-sided, 1 two-sided; C4 0 DL envelope, 1 C4 envelope; CertifiedMail 0 none,
-// 1 drop-in, 2 standard, 3 to the addressee in person; PaymentForm 0 none,
-// 1 domestic, 2 SEPA.
+// The values of the option columns of Mailings, as stored. Duplex (0 one-sided,
+// 1 two-sided) and C4 (0 DL envelope, 1 C4 envelope) are plain flags.
+
+// Mailings.Region: where the letter goes, as the recipient's address showed it.
+namespace region {
+constexpr int inland = 0;               // the last line is a postal-code line
+constexpr int inlandNamingGermany = 1;  // the last line names Germany, a postal-code line above it
+constexpr int abroad = 2;               // the last line begins with a name of the country list
+
+constexpr bool isInland(int value) { return value == inland || value == inlandNamingGermany; }
+}  // namespace region
+
+// Mailings.Color
+namespace colour {
+constexpr int blackAndWhite = 0;
+constexpr int fullColour = 1;
+}  // namespace colour
+
+// Mailings.CertifiedMail: the kind of registered mail.
+namespace certifiedMail {
+constexpr int none = 0;
+constexpr int dropIn = 1;    // put into the letter box, inland only
+constexpr int standard = 2;  // handed over against signature
+constexpr int inPerson = 3;  // handed to the addressee in person
+}  // namespace certifiedMail
+
+// Mailings.PaymentForm: the payment form printed into the letter.
+namespace paymentForm {
+constexpr int none = 0;
+constexpr int domestic = 1;
+constexpr int sepa = 2;
+}  // namespace paymentForm
+
+// The option values of a mailing, as stored in the columns of Mailings.
 struct MailingOptions {
     int region = 0;
     int color = 0;

@@ -12,8 +12,8 @@
 #include "common/FolderLayout.h"
 #include "common/ProviderConfig.h"
 #include "printsmith/JobClaim.h"
-#include "printsmith/PrintsmithWindow.h"
-#include "printsmith/SaveDialog.h"
+#include "printsmith/widgets/PrintsmithWindow.h"
+#include "printsmith/widgets/SaveDialog.h"
 #include "support/PrivateCupsServer.h"
 
 #include <QDir>

@@ -5,6 +5,7 @@
 #include "PrintJobs.h"
 #include "QtPrinters.h"
 #include "TestFolders.h"
+#include "platform/QtTestApplication.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,8 +20,11 @@ struct ConversionCase {
     const char* target;  // file name chosen in the save dialog
 };
 
+// The conversion waits in an event loop, which needs an application object.
 class PdfConversionTest : public ::testing::TestWithParam<ConversionCase> {
 protected:
+    PdfConversionTest() { ensureQtApplication(); }
+
     TestFolders folders;
     const QString ghostscript = platform::ghostscriptProgram(folders.path("program") + '/');
 };
@@ -58,6 +62,7 @@ TEST(PdfConversion, GhostscriptOfTheProgramFolderComesFirst) {
 // Every failure is a non-zero result: a Ghostscript that cannot start, a job it
 // stops on, a target it cannot write.
 TEST(PdfConversion, FailuresGiveANonZeroExitCode) {
+    ensureQtApplication();
     TestFolders folders;
     const QString job = folders.path("job.tmp");
     const QString broken = folders.path("broken.tmp");

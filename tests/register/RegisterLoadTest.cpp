@@ -1,6 +1,7 @@
 #include "client/register/RegisterDateTime.h"
 #include "client/register/RegisterListing.h"
 #include "client/register/RegisterModel.h"
+#include "client/store/StoredDateTime.h"
 
 #include "RegisterFixture.h"
 
@@ -82,6 +83,35 @@ TEST_F(RegisterLoadTest, DuplexPageCountGrowsByTheBlankPagesOfTheProductionPdf) 
     EXPECT_TRUE(
         logs.debugMessages().contains(QString("Sendung 1 ist duplex: Die Seitenanzahl für die "
                                               "Preisberechnung wird um 1 + 1 + 1 Seiten nach oben korrigiert")));
+}
+
+TEST_F(RegisterLoadTest, MarkCellsShowTheMarkAndTheOptionsOfTheRow) {
+    using Mark = RegisterModel::Mark;
+    const struct {
+        const char* mailing;
+        MailingOptions options;  // region, color, duplex, c4, certified mail, payment form
+        int selected;
+        QList<Mark> marks;  // mark, region, colour, duplex, C4 column
+    } cases[] = {
+        {"plain, unmarked", {0, 0, 0, 0, 0, 0}, 0, {Mark::Off, Mark::Inland, Mark::Off, Mark::Off, Mark::Off}},
+        {"naming Germany, in colour", {1, 1, 0, 0, 0, 0}, 1, {Mark::On, Mark::Inland, Mark::On, Mark::Off, Mark::Off}},
+        {"abroad, two-sided in C4", {2, 0, 1, 1, 0, 0}, 1, {Mark::On, Mark::Abroad, Mark::Off, Mark::On, Mark::On}},
+    };
+    const int markColumns[] = {RegisterColumns::mark, 10, 14, 15, 16};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mailing);
+        db.execute("DELETE FROM Mailings");
+        NewMailing mailing = letter("Max Muster\nHauptstr. 1\n12345 Berlin", 4);
+        mailing.options = c.options;
+        set(add(mailing), "Selected", c.selected);
+        RegisterModel model;
+        model.load(db, {RegisterPage::ReadyToSend, {}}, settings);
+        QList<Mark> marks;
+        for (const int column : markColumns)
+            marks << model.data(model.index(0, column), RegisterModel::markRole).value<Mark>();
+        EXPECT_EQ(marks, c.marks);
+        EXPECT_FALSE(model.data(model.index(0, 2), RegisterModel::markRole).isValid()) << "a text column";
+    }
 }
 
 TEST_F(RegisterLoadTest, ReadyToSendRowsArePricedFromThePriceList) {
@@ -223,7 +253,7 @@ TEST_F(RegisterLoadTest, ProcessingDateIsShownWithinTomorrowAndTheLatestProcessi
         set(id, "ProcessDateTime", c.stored);
         set(id, "SentDateTime", QVariant());
         EXPECT_EQ(shown(11), c.readyToSend) << qPrintable(c.stored.toString());
-        set(id, "SentDateTime", Log::formatDateTime(QDateTime::currentDateTime()));
+        set(id, "SentDateTime", StoredDateTime::text(QDateTime::currentDateTime()));
         EXPECT_EQ(shown(11, RegisterPage::Sent), c.sent) << qPrintable(c.stored.toString());
     }
 }

@@ -19,11 +19,11 @@ import sys
 
 # Top to bottom; modules on one level may not depend on each other.
 LEVELS = [
-    ["client/app", "client/cli", "printsmith"],
+    ["client/app", "client/cli", "printsmith/widgets"],
     # Opens an installation once for both front ends and offers the operations.
     ["client/operations"],
     ["client/intake/widgets", "client/register/widgets", "client/composition/widgets", "client/archive/widgets"],
-    ["client/intake", "client/register", "client/archive"],
+    ["client/intake", "client/register", "client/archive", "printsmith"],
     # Archive copies and the upload's documents are composed here.
     ["client/composition"],
     ["client/service", "client/recognition"],
@@ -36,8 +36,8 @@ LEVELS = [
 ]
 # Programs that stand beside the client and use only what is named here.
 RESTRICTED = {"vmrhelper": {"common", "platform"}, "printers": set()}
-# Modules that show windows; everything else works without them.
-WINDOWED = {"client/app", "printsmith", "client/ui"}
+# Modules that show windows besides the widgets/ modules; everything else works without them.
+WINDOWED = {"client/app", "client/ui"}
 # Third-party headers and the only module that may include them.
 FENCED = {"mupdf/": "client/pdf", "sqlite3.h": "client/store", "curl/": "client/service"}
 
@@ -72,14 +72,15 @@ def why_not(user, used):
 
 
 def target_module(target):
-    """The module of a project target name such as velmora_intake_widgets."""
-    if target in ("velmora_common", "velmora_platform"):
-        return target[len("velmora_"):]
-    if target.startswith("velmora_"):
-        name = target[len("velmora_"):]
-        if name.endswith("_widgets"):
-            name = name[: -len("_widgets")] + "/widgets"
-        return "client/" + name if "client/" + name in LEVEL else None
+    """The module of a project target name such as velmora_intake_widgets or velmora_printsmith."""
+    if not target.startswith("velmora_"):
+        return None
+    name = target[len("velmora_"):]
+    if name.endswith("_widgets"):
+        name = name[: -len("_widgets")] + "/widgets"
+    for module in (name, "client/" + name):
+        if module in LEVEL or module in RESTRICTED:
+            return module
     return None
 
 

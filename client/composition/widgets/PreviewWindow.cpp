@@ -4,6 +4,7 @@
 #include "client/composition/PreviewRunner.h"
 #include "client/pdf/PdfObject.h"
 #include "client/recognition/AddressAreaPicture.h"
+#include "client/store/MailingTypes.h"
 #include "client/ui/TranslateWindow.h"
 #include "client/ui/WindowPlacement.h"
 #include "common/ProfileFile.h"
@@ -37,8 +38,9 @@ constexpr int envelopeMargin = 20;
 constexpr int wheelStep = 40;
 
 QString envelopePicture(const EnvelopeKind& envelope) {
-    if (envelope.c4 == 1) return envelope.region == 2 ? "c4int.png" : "c4de.png";
-    return envelope.region == 2 ? "dinint.png" : "dinde.png";
+    const bool abroad = envelope.region == region::abroad;
+    if (envelope.c4 == 1) return abroad ? "c4int.png" : "c4de.png";
+    return abroad ? "dinint.png" : "dinde.png";
 }
 
 }  // namespace

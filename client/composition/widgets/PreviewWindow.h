@@ -16,7 +16,7 @@ class QScrollArea;
 class QTabWidget;
 
 // The envelope of a mailing as the register knows it: C4 (1) or DL, and its
-// region (2 abroad).
+// region (Mailings.Region).
 struct EnvelopeKind {
     int c4 = 0;
     int region = 0;

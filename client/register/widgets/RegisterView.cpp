@@ -8,6 +8,7 @@
 #include "client/register/widgets/CancelButtonDelegate.h"
 #include "client/register/widgets/RecipientPanel.h"
 #include "client/register/widgets/RegisterGrid.h"
+#include "client/register/widgets/RegisterMarkDelegate.h"
 #include "client/register/widgets/RegisterSearchBar.h"
 #include "client/ui/UserNotice.h"
 
@@ -63,6 +64,7 @@ RegisterView::RegisterView(QWidget* parent)
     column->addWidget(gridView, 1);
 
     gridView->setModel(registerModel);
+    gridView->setItemDelegate(new RegisterMarkDelegate(this));
     gridView->setItemDelegateForColumn(
         RegisterColumns::canceled,
         new CancelButtonDelegate([this](const QModelIndex& cell) { return showsCancelButton(cell.row()); }, this));

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 
@@ -123,6 +124,50 @@ TEST_F(RegisterViewTest, ClickOnTheMarkColumnTogglesTheMarkOnBothPages) {
     clickCell(0, RegisterColumns::mark);
     EXPECT_EQ(selected(sent), 0);
     EXPECT_TRUE(notices.isEmpty());
+}
+
+TEST_F(RegisterViewTest, MarkCellsAreDrawnWithTheirPictures) {
+    // Colours that only the pictures use: the filled box of a set mark, the
+    // border of an unset one, the house of inland and the globe of abroad.
+    const QRgb setMark = qRgb(0x2e, 0x6d, 0xb4), unsetMark = qRgb(0x8a, 0x8a, 0x8a);
+    const QRgb house = qRgb(0x3a, 0x7d, 0x3a), globe = qRgb(0xd6, 0xe6, 0xf7);
+    NewMailing mailing = letter("Jan Jansen\nDorpsstraat 1\n1234 AB Utrecht", 2);
+    mailing.options.region = 2;
+    mailing.options.color = 1;
+    add(mailing);
+    view.loadRegister();
+    // The cell painted on white by the grid's delegate, as an unselected row.
+    const auto drawn = [&](int column) {
+        const QModelIndex cell = view.model().index(0, column);
+        QImage image(60, 20, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        QStyleOptionViewItem option;
+        option.rect = image.rect();
+        option.state = QStyle::State_Enabled;
+        view.grid().itemDelegateForIndex(cell)->paint(&painter, option, cell);
+        return image;
+    };
+    const auto contains = [](const QImage& image, QRgb colour) {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) == colour) return true;
+        return false;
+    };
+    const struct {
+        int column;
+        QRgb shown, notShown;
+    } cases[] = {
+        {RegisterColumns::mark, setMark, unsetMark},  // marked when stored
+        {10, globe, house},
+        {14, setMark, unsetMark},  // colour
+        {15, unsetMark, setMark},  // one-sided
+    };
+    for (const auto& c : cases) {
+        const QImage image = drawn(c.column);
+        EXPECT_TRUE(contains(image, c.shown)) << "column " << c.column;
+        EXPECT_FALSE(contains(image, c.notShown)) << "column " << c.column;
+    }
 }
 
 TEST_F(RegisterViewTest, ClicksOnOtherCellsGoToTheOptionCommandsOrAreRefusedOnTheSentPage) {

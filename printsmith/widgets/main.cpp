@@ -9,8 +9,8 @@
 #include "platform/KnownFolders.h"
 #include "printsmith/JobClaim.h"
 #include "printsmith/PdfConversion.h"
-#include "printsmith/PrintsmithWindow.h"
-#include "printsmith/Texts.h"
+#include "printsmith/widgets/PrintsmithWindow.h"
+#include "printsmith/widgets/Texts.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -1,17 +1,17 @@
 // The window on the offscreen platform with real jobs and real Ghostscript; the
 // test answers the save dialog and records what the buttons open.
-#include "printsmith/PrintsmithWindow.h"
+#include "printsmith/widgets/PrintsmithWindow.h"
 
 #include "client/ui/UserNotice.h"
 #include "common/ProfileFile.h"
 #include "printsmith/JobClaim.h"
-#include "printsmith/SaveDialog.h"
-#include "printsmith/Texts.h"
+#include "printsmith/widgets/SaveDialog.h"
+#include "printsmith/widgets/Texts.h"
 
-#include "PrintJobs.h"
 #include "QtPrinters.h"
 #include "TestFolders.h"
 #include "WidgetTestApplication.h"
+#include "printsmith/PrintJobs.h"
 
 #include <QDesktopServices>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "client/register/RegisterImages.h"
+#include "client/register/widgets/RegisterImages.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -9,19 +9,19 @@ namespace {
 
 constexpr int size = 13;
 
-QPixmap draw(RegisterImage image) {
+QPixmap draw(RegisterModel::Mark mark) {
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box(1.5, 1.5, size - 3, size - 3);
-    switch (image) {
-        case RegisterImage::Off:
+    switch (mark) {
+        case RegisterModel::Mark::Off:
             painter.setPen(QPen(QColor(0x8a, 0x8a, 0x8a), 1));
             painter.setBrush(Qt::white);
             painter.drawRoundedRect(box, 2, 2);
             break;
-        case RegisterImage::On: {
+        case RegisterModel::Mark::On: {
             painter.setPen(QPen(QColor(0x2e, 0x6d, 0xb4), 1));
             painter.setBrush(QColor(0x2e, 0x6d, 0xb4));
             painter.drawRoundedRect(box, 2, 2);
@@ -34,7 +34,7 @@ QPixmap draw(RegisterImage image) {
             painter.drawPath(tick);
             break;
         }
-        case RegisterImage::Inland: {
+        case RegisterModel::Mark::Inland: {
             // A house.
             const QColor colour(0x3a, 0x7d, 0x3a);
             painter.setPen(Qt::NoPen);
@@ -45,7 +45,7 @@ QPixmap draw(RegisterImage image) {
             painter.drawRect(QRectF(5.5, 8.5, 2, 3.5));
             break;
         }
-        case RegisterImage::Abroad: {
+        case RegisterModel::Mark::Abroad: {
             // A globe.
             painter.setPen(QPen(QColor(0x2e, 0x6d, 0xb4), 1));
             painter.setBrush(QColor(0xd6, 0xe6, 0xf7));
@@ -61,8 +61,8 @@ QPixmap draw(RegisterImage image) {
 
 }  // namespace
 
-const QPixmap& registerImage(RegisterImage image) {
-    static const std::array<QPixmap, 4> images{draw(RegisterImage::Off), draw(RegisterImage::On),
-                                               draw(RegisterImage::Inland), draw(RegisterImage::Abroad)};
-    return images[size_t(image)];
+const QPixmap& registerImage(RegisterModel::Mark mark) {
+    static const std::array<QPixmap, 4> images{draw(RegisterModel::Mark::Off), draw(RegisterModel::Mark::On),
+                                               draw(RegisterModel::Mark::Inland), draw(RegisterModel::Mark::Abroad)};
+    return images[size_t(mark)];
 }

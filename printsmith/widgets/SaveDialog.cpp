@@ -1,6 +1,6 @@
-#include "printsmith/SaveDialog.h"
+#include "printsmith/widgets/SaveDialog.h"
 
-#include "printsmith/Texts.h"
+#include "printsmith/widgets/Texts.h"
 
 #include <QFileDialog>
 

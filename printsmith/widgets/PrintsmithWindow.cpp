@@ -1,12 +1,12 @@
-#include "printsmith/PrintsmithWindow.h"
+#include "printsmith/widgets/PrintsmithWindow.h"
 
 #include "client/ui/UserNotice.h"
 #include "platform/FolderWatch.h"
 #include "printsmith/PdfConversion.h"
 #include "printsmith/ProposedName.h"
-#include "printsmith/SaveDialog.h"
 #include "printsmith/SaveFolder.h"
-#include "printsmith/Texts.h"
+#include "printsmith/widgets/SaveDialog.h"
+#include "printsmith/widgets/Texts.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>

@@ -1,0 +1,14 @@
+#include "client/register/widgets/RegisterMarkDelegate.h"
+
+#include "client/register/RegisterModel.h"
+#include "client/register/widgets/RegisterImages.h"
+
+void RegisterMarkDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+    QStyledItemDelegate::initStyleOption(option, index);
+    const QVariant mark = index.data(RegisterModel::markRole);
+    if (!mark.isValid()) return;
+    const QPixmap& picture = registerImage(mark.value<RegisterModel::Mark>());
+    option->features |= QStyleOptionViewItem::HasDecoration;
+    option->icon = QIcon(picture);
+    option->decorationSize = picture.deviceIndependentSize().toSize();
+}
