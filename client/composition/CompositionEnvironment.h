@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/GhostscriptTimeLimit.h"
+
 #include <QString>
 
 #include <functional>
@@ -15,4 +17,6 @@ struct CompositionEnvironment {
     // Receives the notice of a collection member that cannot be read; called on
     // the composing thread.
     std::function<void(const QString&)> showNotice;
+    // When a run of Ghostscript counts as hung and is ended.
+    platform::GhostscriptTimeLimit ghostscriptTimeLimit = {};
 };

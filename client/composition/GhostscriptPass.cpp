@@ -56,7 +56,14 @@ bool runGhostscriptPass(PdfObject& pdf, GhostscriptPass pass, const CompositionE
     if (saved) {
         Log::debug(
             QStringLiteral("Rufe Ghostscript mit Quelldatei \"%1\" und Zieldatei \"%2\" auf").arg(source, target));
-        exitCode = platform::runAndWait(environment.ghostscript, ghostscriptArguments(pass, source, target));
+        const std::chrono::milliseconds limit = environment.ghostscriptTimeLimit.forPages(pdf.pageCount());
+        const platform::ProgramEnd end =
+            platform::runWithTimeLimit(environment.ghostscript, ghostscriptArguments(pass, source, target), limit);
+        exitCode = end.exitCode;
+        if (end.timedOut)
+            Log::error(QStringLiteral("Ghostscript lief länger als %1 s (Grenze für %2 Seiten) und wurde beendet")
+                           .arg(double(limit.count()) / 1000)
+                           .arg(pdf.pageCount()));
         Log::debug(QStringLiteral("Ghostscript-Aufruf abgeschlossen"));
     }
     removeOrDeleteLater(source, environment.appDataFolder);

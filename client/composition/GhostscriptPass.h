@@ -10,7 +10,8 @@ enum class GhostscriptPass { Greyscale, Rewrite };
 // Saves the selected document into a temporary file, lets Ghostscript write
 // the new version beside it and loads that as the new selected document; the
 // old one stays open unselected. The temporary files are deleted, or noted for
-// deletion at the next start. When Ghostscript fails, writes nothing or writes
-// a document with another page count, the selected document stays as it was
-// and the result is false.
+// deletion at the next start. When Ghostscript fails, writes nothing, writes
+// a document with another page count or runs past the environment's time limit
+// for the page count (then it is ended and an error-log line says so), the
+// selected document stays as it was and the result is false.
 bool runGhostscriptPass(PdfObject& pdf, GhostscriptPass pass, const CompositionEnvironment& environment);

@@ -34,8 +34,12 @@ bool CountryListDownload::openTemporary(const QString& url, const QString& fileN
 
 // A failed download keeps a file fetched earlier, which is then opened as it is.
 bool CountryListDownload::fetchAndOpen(const QString& url, const QString& targetPath) {
-    if (transferDisplay.begin) transferDisplay.begin(Localisation::text("client_text_countrylist_progress"));
-    const HttpResult result = http.download(url, targetPath, HttpLimits::countryList);
+    const QString progressText = Localisation::text("client_text_countrylist_progress");
+    if (transferDisplay.begin) transferDisplay.begin(progressText);
+    HttpResult result;
+    runTransfer(transferDisplay.run, progressText, [&](const HttpClient::Progress& progress) {
+        result = http.download(url, targetPath, HttpLimits::countryList, progress);
+    });
     if (transferDisplay.end) transferDisplay.end();
     if (!result.ok()) Log::debug("Download der Länderliste fehlgeschlagen: " + result.message);
     if (QFileInfo::exists(targetPath)) openFile(targetPath);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/service/HttpClient.h"
+#include "client/service/TransferRunner.h"
 #include "common/FolderLayout.h"
 #include "common/ProviderConfig.h"
 
@@ -15,18 +16,21 @@
 // temporary ones are deleted at the next start.
 class CountryListDownload {
 public:
-    // What the user sees while a list is fetched: begin gets the progress text.
+    // What the user sees while a list is fetched: begin gets the progress
+    // text; run runs the transfer between begin and end (TransferRunner.h).
     struct TransferDisplay {
         std::function<void(const QString& text)> begin;
         std::function<void()> end;
+        TransferRunner run = {};
     };
     using OpenFile = std::function<void(const QString& path)>;
 
     CountryListDownload(HttpClient& http, const ProviderConfig& provider, const FolderLayout& folders,
                         TransferDisplay transferDisplay, OpenFile openFile);
 
-    // Each returns false when the download failed; a file fetched earlier is
-    // still opened then. The caller tells the user.
+    // Each returns false when the download failed (also when the user
+    // cancelled it); a file fetched earlier is still opened then, and no part
+    // of a new one is left. The caller tells the user.
     bool openPdf();
     bool openExcel();
     bool saveExcelAndOpen(const QString& targetPath);

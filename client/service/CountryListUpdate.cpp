@@ -39,8 +39,11 @@ CountryListCheck CountryListUpdate::check(const QString& serviceFingerprint) {
 }
 
 QString CountryListUpdate::fetchAndReplace() {
-    if (hooks.transferBegins) hooks.transferBegins(Localisation::text("client_text_countrylist_progress"));
-    const HttpResult answer = http.get(listUrl, maxListBytes);
+    const QString progressText = Localisation::text("client_text_countrylist_progress");
+    if (hooks.transferBegins) hooks.transferBegins(progressText);
+    HttpResult answer;
+    runTransfer(hooks.transferRunner, progressText,
+                [&](const HttpClient::Progress& progress) { answer = http.get(listUrl, maxListBytes, progress); });
     if (hooks.transferEnds) hooks.transferEnds();
     if (!answer.ok()) return httpErrorKindName(answer.error) + ": " + answer.message;
 

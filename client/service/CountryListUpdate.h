@@ -3,6 +3,7 @@
 #include "client/service/HttpClient.h"
 #include "client/service/ServiceSettingsValues.h"
 #include "client/service/SettingsExchange.h"
+#include "client/service/TransferRunner.h"
 #include "common/FolderLayout.h"
 #include "common/ProviderConfig.h"
 
@@ -32,7 +33,9 @@ struct CountryListCheck {
 // country list the recognition can read, and written over regions.csv under a
 // temporary name that is then renamed onto it, so the file is always one whole
 // list. The list in memory is discarded afterwards in every case, so the next
-// reader loads the file. Runs on the caller's thread and blocks it.
+// reader loads the file. Runs on the caller's thread and blocks it, but for the
+// transfer when the runner runs that elsewhere; a cancelled transfer
+// (Aborted) fails like any other and leaves regions.csv as it was.
 class CountryListUpdate {
 public:
     // A country list is a few kilobytes; a longer answer is no list.
@@ -46,6 +49,8 @@ public:
         std::function<bool(const QByteArray& bytes, QString* defect)> isCountryList;
         // Forgets the list in memory.
         std::function<void()> discardCachedList;
+        // Runs the transfer between transferBegins and transferEnds (TransferRunner.h).
+        TransferRunner transferRunner = {};
     };
 
     CountryListUpdate(HttpClient& http, const ProviderConfig& provider, const FolderLayout& folders, Hooks hooks);

@@ -94,7 +94,9 @@ struct FormField {
 // HTTPS follows them only to HTTPS: a redirect must not move it, with its
 // cookies and answers, onto a connection anyone on the way can read and change.
 // Cookies and open connections are kept between transfers. One transfer at a
-// time: use an instance from one thread only.
+// time: an instance may move between threads (a window runs transfers on
+// worker threads), but only one thread may use it at once. The handlers and the
+// progress callback are called on the thread of the transfer.
 // A refused certificate is written to the error log with its subject and
 // issuer: for a chain that does not verify, the verification error and the
 // depth of the certificate it failed on; for a peer whose certificate names

@@ -52,7 +52,10 @@ CancellationResult cancelOrder(HttpClient& http, const ProviderConfig& provider,
     request.append({"uniqueid", orderId.toLatin1()});
     Log::debug(QStringLiteral("Storniere den Auftrag %1 der Sendung %2").arg(orderId).arg(mailing.id));
     if (hooks.transferBegins) hooks.transferBegins(progressText);
-    const HttpResult answer = http.post(provider.backendUrl, request);
+    HttpResult answer;
+    runTransfer(hooks.transferRunner, progressText, [&](const HttpClient::Progress& progress) {
+        answer = http.post(provider.backendUrl, request, HttpLimits::document, progress);
+    });
     if (hooks.transferEnds) hooks.transferEnds();
     if (!answer.ok()) return transferFailed(httpErrorKindName(answer.error), answer.message);
     const std::optional<ServiceAnswer> parsed = ServiceAnswer::read(answer.body);

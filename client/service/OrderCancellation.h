@@ -2,6 +2,7 @@
 
 #include "client/service/HttpClient.h"
 #include "client/service/ServiceNotice.h"
+#include "client/service/TransferRunner.h"
 #include "common/LoginData.h"
 #include "common/ProviderConfig.h"
 
@@ -33,10 +34,12 @@ constexpr std::chrono::minutes cancellationPeriod{15};
 bool canCancelOrder(const CancellableMailing& mailing, const QDateTime& now = QDateTime::currentDateTime());
 
 // Around the transfer (the window is disabled and shows the progress text
-// meanwhile); both may be left empty.
+// meanwhile), and what runs the transfer between them (TransferRunner.h); each
+// may be left empty.
 struct CancellationHooks {
     std::function<void(const QString& progressText)> transferBegins;
     std::function<void()> transferEnds;
+    TransferRunner transferRunner = {};
 };
 
 struct CancellationResult {
@@ -62,10 +65,12 @@ struct CancellationResult {
 // Asks the service to cancel the mailing's order, named by the order id its
 // upload used (the same login name gives the same id), and stores the
 // cancellation time when the service confirms it. The period is checked
-// against `now` first. A failed transfer writes an error-log line
+// against `now` first. A failed transfer (also one the user cancelled: kind
+// "Aborted") stores nothing and writes an error-log line
 // ("Fehlerklasse: <kind> | Fehlermeldung: <message>"). Runs on the caller's
-// thread and blocks it; the caller reloads the register afterwards. Database
-// errors while storing are thrown.
+// thread and blocks it, but for the transfer when the runner runs that
+// elsewhere; the caller reloads the register afterwards. Database errors while
+// storing are thrown.
 CancellationResult cancelOrder(HttpClient& http, const ProviderConfig& provider, Database& database,
                                const LoginData& login, const CancellableMailing& mailing,
                                const CancellationHooks& hooks = {},

@@ -32,9 +32,13 @@ SettingsExchangeResult SettingsExchange::request(const LoginData& login) {
     }
 
     failed = false;
-    if (hooks.transferBegins) hooks.transferBegins(Localisation::text("client_text_retrieving_prices"));
-    const HttpResult answer =
-        http.post(backendUrl, requestEnvelope(ServiceAction::Settings, providerId, login), settingsDocumentLimit);
+    const QString progressText = Localisation::text("client_text_retrieving_prices");
+    if (hooks.transferBegins) hooks.transferBegins(progressText);
+    const QList<FormField> request = requestEnvelope(ServiceAction::Settings, providerId, login);
+    HttpResult answer;
+    runTransfer(hooks.transferRunner, progressText, [&](const HttpClient::Progress& progress) {
+        answer = http.post(backendUrl, request, settingsDocumentLimit, progress);
+    });
     if (hooks.transferEnds) hooks.transferEnds();
 
     if (!answer.ok()) {

@@ -3,6 +3,7 @@
 #include "client/service/HttpClient.h"
 #include "client/service/ServiceNotice.h"
 #include "client/service/ServiceSettingsValues.h"
+#include "client/service/TransferRunner.h"
 #include "common/FolderLayout.h"
 #include "common/LoginData.h"
 #include "common/ProviderConfig.h"
@@ -14,7 +15,8 @@
 
 // What the settings exchange asks of the program around it. Each member may be
 // left empty; all are called on the caller's thread while request() or
-// process() runs, in the order the user is to see them.
+// process() runs, in the order the user is to see them; only the transfer
+// itself may run elsewhere (transferRunner).
 struct SettingsExchangeHooks {
     // Around the transfer (the window is disabled and shows the progress text meanwhile).
     std::function<void(const QString& progressText)> transferBegins;
@@ -28,6 +30,8 @@ struct SettingsExchangeHooks {
     std::function<bool()> mandatoryUpdateCheck;
     std::function<void()> optionalUpdateCheck;
     std::function<void()> countryListCheck;
+    // Runs the transfer between transferBegins and transferEnds (TransferRunner.h).
+    TransferRunner transferRunner = {};
 };
 
 struct SettingsExchangeResult {
@@ -61,10 +65,10 @@ struct SettingsExchangeResult {
 // application data folder, and its values (balance, limits, price list) are
 // applied to the service settings values. One instance lives as long as the
 // main window, beside the values it fills; it runs on the caller's thread and
-// blocks it for the transfer. Nothing here opens a window: notices and checks
-// go through the hooks, the rest comes back in the result. After request() and
-// process() the caller reloads the register, which prices every unsent mailing
-// from the new values.
+// blocks it for the transfer unless the transfer runner runs that elsewhere.
+// Nothing here opens a window: notices and checks go through the hooks, the
+// rest comes back in the result. After request() and process() the caller
+// reloads the register, which prices every unsent mailing from the new values.
 class SettingsExchange {
 public:
     // How much of the document processing runs.
@@ -78,9 +82,10 @@ public:
 
     // Requests the settings document with the login data and processes it
     // completely. An answer that is no acceptable document is not saved and
-    // the stored settings.xml is processed again. A failed transfer sets the
-    // connection-failed state and writes an error-log line
-    // ("Fehlerklasse: <kind> | Fehlermeldung: <message>").
+    // the stored settings.xml is processed again. A failed transfer (also one
+    // the user cancelled: Aborted) sets the connection-failed state, writes an
+    // error-log line ("Fehlerklasse: <kind> | Fehlermeldung: <message>") and
+    // changes neither settings.xml nor the values.
     SettingsExchangeResult request(const LoginData& login);
 
     // Reads the stored settings.xml and applies it. When the file is missing or

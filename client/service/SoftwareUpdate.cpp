@@ -75,9 +75,13 @@ UpdateStart SoftwareUpdate::start(int version) {
 
 QString SoftwareUpdate::fetchCheckAndStart(int version) {
     const QString url = installerUrl(version);
-    if (hooks.transferBegins) hooks.transferBegins(Localisation::text("client_text_update_progress"));
-    const HttpResult installer = http.get(url, HttpLimits::update);
-    const HttpResult signature = installer.ok() ? http.get(url + ".sig", maxSignatureBytes) : HttpResult{};
+    const QString progressText = Localisation::text("client_text_update_progress");
+    if (hooks.transferBegins) hooks.transferBegins(progressText);
+    HttpResult installer, signature;
+    runTransfer(hooks.transferRunner, progressText, [&](const HttpClient::Progress& progress) {
+        installer = http.get(url, HttpLimits::update, progress);
+        if (installer.ok()) signature = http.get(url + ".sig", maxSignatureBytes, progress);
+    });
     if (hooks.transferEnds) hooks.transferEnds();
     if (!installer.ok()) return httpErrorKindName(installer.error) + ": " + installer.message;
     if (!signature.ok()) return "Signatur: " + httpErrorKindName(signature.error) + ": " + signature.message;

@@ -3,6 +3,7 @@
 #include "client/service/HttpClient.h"
 #include "client/service/ServiceNotice.h"
 #include "client/service/ServiceSettingsValues.h"
+#include "client/service/TransferRunner.h"
 #include "common/FolderLayout.h"
 #include "common/ProviderConfig.h"
 
@@ -30,7 +31,8 @@ struct UpdateStart {
 // holds against the provider's public key is the installer written under a
 // unique name into the private temporary folder, made executable for the user
 // alone, noted for deletion at the next start and started without a shell.
-// Runs on the caller's thread and blocks it for the transfers.
+// Runs on the caller's thread and blocks it for the transfers, unless the
+// transfer runner runs them elsewhere.
 class SoftwareUpdate {
 public:
     // A detached signature is a few dozen bytes; a longer answer is none.
@@ -40,6 +42,8 @@ public:
         // Around the transfers (the window is disabled and shows the progress text meanwhile).
         std::function<void(const QString& progressText)> transferBegins;
         std::function<void()> transferEnds;
+        // Runs both transfers, as one, between transferBegins and transferEnds (TransferRunner.h).
+        TransferRunner transferRunner = {};
     };
 
     // publicKeyPath: the provider's public key, a PEM file (res/update-key.pem of the program folder).
@@ -58,8 +62,9 @@ public:
     void decline(int version) const;
 
     // Fetches, checks and starts the installer of the version. Nothing is
-    // started, and the notice is the text of client_error_update_failed, when
-    // a transfer fails, the signature is missing or does not hold, or the
+    // started or written, and the notice is the text of
+    // client_error_update_failed, when a transfer fails (also when the user
+    // cancelled it), the signature is missing or does not hold, or the
     // installer cannot be written or started; the error log says why.
     UpdateStart start(int version);
 

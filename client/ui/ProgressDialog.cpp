@@ -1,18 +1,30 @@
 #include "client/ui/ProgressDialog.h"
 
+#include "client/base/Localisation.h"
+
+#include <QHBoxLayout>
 #include <QProgressBar>
-#include <QVBoxLayout>
+#include <QPushButton>
 
 ProgressDialog::ProgressDialog(QWidget* mainWindow)
     : QWidget(mainWindow, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      gauge(new QProgressBar(this)) {
+      gauge(new QProgressBar(this)),
+      cancelButton(new QPushButton(this)) {
     setAttribute(Qt::WA_ShowWithoutActivating);
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(gauge);
+    layout->addWidget(cancelButton);
     gauge->setRange(0, 100);
     gauge->setTextVisible(false);
-    setFixedSize(280, 20);
+    gauge->setFixedSize(280, 20);
+    cancelButton->setObjectName("ProgressCancelButton");
+    cancelButton->hide();
+    connect(cancelButton, &QPushButton::clicked, this, [this] {
+        cancelButton->setEnabled(false);
+        emit cancelRequested();
+    });
 }
 
 void ProgressDialog::showProgress(int maximum, const QString& text) {
@@ -20,7 +32,7 @@ void ProgressDialog::showProgress(int maximum, const QString& text) {
     gauge->setRange(0, maximum);
     gauge->setValue(0);
     setProgressText(text);
-    if (QWidget* main = parentWidget()) move(main->geometry().center() - rect().center());
+    placeOverMainWindow();
     show();
 }
 
@@ -31,7 +43,22 @@ void ProgressDialog::setProgressText(const QString& text) {
     gauge->setTextVisible(!text.isEmpty());
 }
 
-void ProgressDialog::hideProgress() { hide(); }
+void ProgressDialog::offerCancel() {
+    cancelButton->setText(Localisation::text("client_button_cancel"));
+    cancelButton->setEnabled(true);
+    cancelButton->show();
+    placeOverMainWindow();
+}
+
+void ProgressDialog::hideProgress() {
+    hide();
+    cancelButton->hide();
+}
+
+void ProgressDialog::placeOverMainWindow() {
+    layout()->activate();  // the size follows the Cancel button at once
+    if (QWidget* main = parentWidget()) move(main->geometry().center() - rect().center());
+}
 
 int ProgressDialog::value() const { return gauge->value(); }
 

@@ -3,10 +3,11 @@
 #include <QWidget>
 
 class QProgressBar;
+class QPushButton;
 
 // The shared progress dialog of long operations: a small always-on-top window
-// holding only a gauge that may show a text. It is shown without taking the
-// keyboard focus.
+// holding a gauge that may show a text, and a Cancel button for operations
+// that can be cancelled. It is shown without taking the keyboard focus.
 class ProgressDialog : public QWidget {
     Q_OBJECT
 public:
@@ -17,11 +18,20 @@ public:
     void showProgress(int maximum, const QString& text);
     void setProgress(int value);
     void setProgressText(const QString& text);
+    // Shows the Cancel button (object name "ProgressCancelButton") until
+    // hideProgress(); pressed, it emits cancelRequested once and greys out.
+    void offerCancel();
     void hideProgress();
 
     int value() const;
     QString progressText() const;
 
+signals:
+    void cancelRequested();
+
 private:
+    void placeOverMainWindow();
+
     QProgressBar* gauge;
+    QPushButton* cancelButton;
 };

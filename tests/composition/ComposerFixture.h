@@ -41,6 +41,18 @@ protected:
             folders.path("no-ghostscript/gs"), showNotice};
     }
 
+    // A shell script with the body as the Ghostscript program; $out is its output file.
+    void writeFakeGhostscript(const QByteArray& body) {
+        const QString path = folders.path("fake/gs");
+        QDir().mkpath(folders.path("fake"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\nfor a; do case $a in -sOutputFile=*) out=${a#-sOutputFile=};; esac; done\n" + body);
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        environment.ghostscript = path;
+    }
+
     QString mediaPath(const QString& file) { return folders.path("media/" + file); }
 
     // An overlay with one page per text; only the first may ever show.

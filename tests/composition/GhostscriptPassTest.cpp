@@ -25,17 +25,6 @@ QColor squareColour(PdfObject& pdf) {
 
 class GhostscriptPassTest : public ComposerTest {
 protected:
-    void writeFakeGhostscript(const QByteArray& body) {
-        const QString path = folders.path("fake/gs");
-        QDir().mkpath(folders.path("fake"));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("#!/bin/sh\nfor a; do case $a in -sOutputFile=*) out=${a#-sOutputFile=};; esac; done\n" + body);
-        file.close();
-        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        environment.ghostscript = path;
-    }
-
     QStringList temporaryFiles() { return QDir(folders.path("tmp")).entryList(QDir::Files); }
 };
 
@@ -94,7 +83,10 @@ TEST_F(GhostscriptPassTest, AFailedRunKeepsTheDocument) {
         {"writes nothing", "exit 0\n"},
         {"fails after writing a stub", "echo '%PDF-1.4 broken' > \"$out\"\nexit 1\n"},
         {"writes another page count", "cp \"$0.two-pages.pdf\" \"$out\"\nexit 0\n"},
+        {"hangs", "sleep 100000\n"},
     };
+    // A hung run is ended soon; the others end by themselves long before.
+    environment.ghostscriptTimeLimit = {std::chrono::milliseconds(300), std::chrono::milliseconds(0)};
     SimplePdfWriter twoPages = overlayPdf({"X 1", "X 2"});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -115,6 +107,8 @@ TEST_F(GhostscriptPassTest, AFailedRunKeepsTheDocument) {
         EXPECT_GT(squareColour(pdf).red(), 200);
         EXPECT_TRUE(temporaryFiles().isEmpty()) << temporaryFiles().join(", ").toStdString();
     }
+    EXPECT_EQ(logs.errorMessages().filter("Ghostscript lief länger als 0.3 s (Grenze für 1 Seiten)").size(), 1)
+        << logs.errorMessages().join("\n").toStdString();
 }
 
 }  // namespace

@@ -88,6 +88,27 @@ TEST_F(PreviewTest, QuickFocusChangesShowOnlyTheLastRow) {
     EXPECT_EQ(logs.debugMessages().filter("Rufe Sendungsinhalt ab").size(), 1);
 }
 
+// A Ghostscript that never ends is ended at its time limit; the worker then
+// lets go of the preview lock, and the next request is served.
+TEST_F(PreviewTest, AHungGhostscriptDoesNotKeepThePreviewLock) {
+    writeFakeGhostscript("sleep 100000\n");
+    environment.ghostscriptTimeLimit = {std::chrono::milliseconds(300), std::chrono::milliseconds(0)};
+    // Black and white: the preview runs the grey pass.
+    for (qint64 id = 1; id <= 2; ++id) storeMailing(db, {id, 1, letterPdf(QString("L%1").arg(id), 1)});
+    PreviewRunner runner(dbPath, environment);
+    QSignalSpy ready(&runner, &PreviewRunner::previewReady);
+
+    for (qint32 id = 1; id <= 2; ++id) {
+        SCOPED_TRACE(id);
+        runner.shared().focusedMailingId = id;
+        runner.request(id);
+        ASSERT_TRUE(ready.wait(10000));
+        EXPECT_EQ(ready.takeFirst()[0].toInt(), id);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!runner.busy(), 10000);
+    EXPECT_EQ(logs.errorMessages().filter("Ghostscript lief länger als").size(), 2);
+}
+
 TEST_F(PreviewTest, TheRecipientPictureShowsTheEnvelopeWindowAt96Dpi) {
     SimplePdfWriter letter;
     letter.addPage();

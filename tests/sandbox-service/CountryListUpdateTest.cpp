@@ -9,8 +9,10 @@
 
 #include "ProcessTestSupport.h"
 #include "QtPrinters.h"
+#include "SandboxClient.h"
 #include "SandboxProcess.h"
 #include "TestFolders.h"
+#include "service/CancellingTransferRunner.h"
 #include "service/ScopedEnvironment.h"
 
 #include <QCryptographicHash>
@@ -174,6 +176,24 @@ TEST_F(CountryListUpdateTest, UnreachableServiceLeavesTheOldList) {
     EXPECT_TRUE(result.notice);
     EXPECT_TRUE(result.reason.startsWith("Network")) << result.reason.toStdString();
     EXPECT_EQ(localList(), oldList);
+}
+
+// The user cancels the fetch of a list the service holds back: the old list
+// stays whole, and nothing of the new one is left beside it.
+TEST_F(CountryListUpdateTest, CancelledFetchLeavesTheOldList) {
+    writeFile(appData + "regions.csv", oldList);
+    serve(newList);
+    ASSERT_EQ(postFields(sandbox->url("/sandbox/hold"), sandbox->caCertificate(), {{"seconds", "30"}}).status, 200);
+    CancellingTransferRunner user;
+    CountryListUpdate update(http, provider, layout, {{}, {}, isCountryListText, discardCountryList, user.runner()});
+
+    const CountryListCheck result = update.check(md5(newList));
+
+    EXPECT_EQ(result.outcome, CountryListCheck::Outcome::Failed);
+    EXPECT_TRUE(result.reason.startsWith("Aborted")) << result.reason.toStdString();
+    EXPECT_EQ(user.texts, QStringList{Localisation::text("client_text_countrylist_progress")});
+    EXPECT_EQ(localList(), oldList);
+    EXPECT_EQ(QDir(appData).entryList(QDir::Files | QDir::Hidden).filter("regions"), QStringList{"regions.csv"});
 }
 
 // Plugged into the settings exchange, the check runs on the service's fingerprint

@@ -4,6 +4,7 @@
 #include "client/service/OrderCancellation.h"
 
 #include "UploadFixture.h"
+#include "service/CancellingTransferRunner.h"
 
 #include <QRegularExpression>
 
@@ -165,9 +166,24 @@ TEST_F(OrderCancellationTest, AnswersAndFailuresThatStoreNothing) {
          {{"", noConnection}},
          false,
          "Answer"},
+        // The service cancels the order but holds its answer; the user gives up
+        // waiting, and the client records nothing it has not heard.
+        {"cancelled by the user",
+         "delay",
+         "30",
+         0,
+         0,
+         {"demo", "geheim"},
+         Outcome::TransferFailed,
+         {{"", noConnection}},
+         false,
+         "Aborted"},
         {"too late for the client", "", "", 0, 16, {"demo", "geheim"}, Outcome::NotCancellable, {}, false, ""},
         {"no password", "", "", 0, 0, {"demo", ""}, Outcome::LoginMissing, {}, false, ""},
     };
+    // Every transfer runs through a runner whose user cancels when an answer
+    // takes seconds; only the held one does.
+    CancellingTransferRunner user(std::chrono::seconds(3));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const CancellableMailing mailing = sentLetter(QStringLiteral("%1\n12345 Teststadt").arg(c.name));
@@ -176,8 +192,8 @@ TEST_F(OrderCancellationTest, AnswersAndFailuresThatStoreNothing) {
         const int requestsBefore = sandboxRows("SELECT COUNT(*) FROM Requests").value(0).toInt();
         const int errorsBefore = int(logs.errorMessages().size());
 
-        const CancellationResult result =
-            cancelOrder(http, provider, db, c.login, mailing, {}, mailing.sentAt.addSecs(c.clientMinutes * 60));
+        const CancellationResult result = cancelOrder(http, provider, db, c.login, mailing, {{}, {}, user.runner()},
+                                                      mailing.sentAt.addSecs(c.clientMinutes * 60));
 
         EXPECT_EQ(result.outcome, c.outcome);
         EXPECT_EQ(result.notices, c.notices);

@@ -416,6 +416,22 @@ TEST_F(SandboxServiceTest, ControlFaultHitsOnlyItsActionAndCount) {
     EXPECT_EQ(post(envelope(0, "demo", "geheim")).status, 200);
 }
 
+// A hold keeps the service's answers back while its control requests answer;
+// it ends for later requests with seconds 0, and a stop ends the waits at once.
+TEST_F(SandboxServiceTest, HeldAnswersWaitUntilTheHoldEndsOrTheServiceStops) {
+    for (const char* refused : {"-1", "x"})
+        EXPECT_EQ(postFields(sandbox->url("/sandbox/hold"), sandbox->caCertificate(), {{"seconds", refused}}).status,
+                  400);
+    control("/sandbox/hold", {{"seconds", "30"}});
+
+    EXPECT_EQ(post(envelope(0, "demo", "geheim"), 1000).error, CURLE_OPERATION_TIMEDOUT);
+
+    control("/sandbox/hold", {{"seconds", "0"}});
+    EXPECT_EQ(answerOf(envelope(0, "demo", "geheim")).value("status"), "1");
+    // The first request is still held; the sandbox ends all the same, by itself.
+    EXPECT_TRUE(sandbox->stop());
+}
+
 TEST_F(SandboxServiceTest, LostAnswerThenResendIsOneOrder) {
     const struct {
         const char* kind;

@@ -14,6 +14,7 @@
 #include "SandboxDatabase.h"
 #include "SandboxProcess.h"
 #include "TestFolders.h"
+#include "service/CancellingTransferRunner.h"
 
 #include <QDir>
 
@@ -46,7 +47,7 @@ protected:
 
     void TearDown() override { Log::setFolder(QString()); }
 
-    SettingsExchange makeExchange() {
+    SettingsExchange makeExchange(TransferRunner transferRunner = {}) {
         SettingsExchangeHooks hooks;
         hooks.transferBegins = [this](const QString& text) { events << "begin: " + text; };
         hooks.transferEnds = [this] { events << "end"; };
@@ -60,6 +61,7 @@ protected:
         };
         hooks.optionalUpdateCheck = [this] { events << "optional update check"; };
         hooks.countryListCheck = [this] { events << "country list check"; };
+        hooks.transferRunner = std::move(transferRunner);
         return SettingsExchange(http, provider, layout, values, std::move(hooks));
     }
 
@@ -215,8 +217,22 @@ TEST_F(SettingsExchangeTest, FailuresAndRefusalsFollowTheirOwnPaths) {
          false,
          100000,
          {{"", "Wartung am Sonntag"}, {"", "Bitte Guthaben aufladen"}}},
+        // The service holds its answer; the user gives up waiting.
+        {"cancelled by the user",
+         {"fault-delay-30", "x"},
+         {},
+         Outcome::TransferFailed,
+         HttpErrorKind::Aborted,
+         false,
+         false,
+         false,
+         -1,
+         {}},
         {"no password", {"demo", ""}, {}, Outcome::LoginMissing, HttpErrorKind::None, false, false, false, -1, {}},
     };
+    // Every transfer runs through a runner whose user cancels when an answer
+    // takes seconds; only the held one does.
+    CancellingTransferRunner user(std::chrono::seconds(3));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         // Each case starts from a stored document of demo's and an empty error log.
@@ -229,7 +245,7 @@ TEST_F(SettingsExchangeTest, FailuresAndRefusalsFollowTheirOwnPaths) {
         notices.clear();
 
         if (!c.backend.isEmpty()) provider.backendUrl = c.backend;
-        SettingsExchange exchange = makeExchange();
+        SettingsExchange exchange = makeExchange(user.runner());
         const SettingsExchangeResult result = exchange.request(c.login);
 
         EXPECT_EQ(result.outcome, c.outcome);

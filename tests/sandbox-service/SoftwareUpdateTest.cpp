@@ -11,8 +11,10 @@
 
 #include "ProcessTestSupport.h"
 #include "QtPrinters.h"
+#include "SandboxClient.h"
 #include "SandboxProcess.h"
 #include "TestFolders.h"
+#include "service/CancellingTransferRunner.h"
 #include "service/ScopedEnvironment.h"
 
 #include <QDir>
@@ -158,6 +160,23 @@ TEST_F(SoftwareUpdateTest, UnknownVersionOrNoServiceStartsNothing) {
     EXPECT_TRUE(unreachable.notice);
     EXPECT_TRUE(unreachable.reason.startsWith("Network")) << unreachable.reason.toStdString();
     EXPECT_TRUE(writtenInstallers().isEmpty());
+}
+
+// The user cancels the download of an installer the service holds back:
+// nothing is written or started.
+TEST_F(SoftwareUpdateTest, CancelledDownloadStartsNothing) {
+    ASSERT_EQ(postFields(sandbox->url("/sandbox/hold"), sandbox->caCertificate(), {{"seconds", "30"}}).status, 200);
+    CancellingTransferRunner user;
+    SoftwareUpdate update(http, provider, layout, sandbox->updatePublicKey(), {{}, {}, user.runner()});
+
+    const UpdateStart start = update.start(30009);
+
+    EXPECT_FALSE(start.started);
+    EXPECT_TRUE(start.notice);
+    EXPECT_TRUE(start.reason.startsWith("Aborted")) << start.reason.toStdString();
+    EXPECT_EQ(user.texts, QStringList{Localisation::text("client_text_update_progress")});
+    EXPECT_TRUE(writtenInstallers().isEmpty());
+    EXPECT_FALSE(QFile::exists(marker));
 }
 
 // Which update the service's values ask for, and the optional version the user declined.

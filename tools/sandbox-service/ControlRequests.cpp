@@ -1,5 +1,6 @@
 #include "ControlRequests.h"
 
+#include "AnswerHold.h"
 #include "SandboxStore.h"
 #include "ServiceClock.h"
 #include "UpdateFiles.h"
@@ -59,7 +60,7 @@ void addControl(httplib::Server& server, const char* path, std::function<void(co
 
 }  // namespace
 
-void addControlRoutes(httplib::Server& server, SandboxStore& store, ServiceClock& clock) {
+void addControlRoutes(httplib::Server& server, SandboxStore& store, ServiceClock& clock, AnswerHold& hold) {
     addControl(server, "/sandbox/account", [&store](const httplib::Request& request) {
         const std::string& name = field(request, "name");
         if (name.empty()) throw Refusal{"empty account name"};
@@ -80,5 +81,10 @@ void addControlRoutes(httplib::Server& server, SandboxStore& store, ServiceClock
     });
     addControl(server, "/sandbox/clock", [&clock](const httplib::Request& request) {
         clock.advance(numberOf<std::int64_t>(field(request, "advance"), "advance"));
+    });
+    addControl(server, "/sandbox/hold", [&hold](const httplib::Request& request) {
+        const int seconds = numberOf<int>(field(request, "seconds"), "seconds");
+        if (seconds < 0) throw Refusal{"negative seconds"};
+        hold.set(seconds);
     });
 }

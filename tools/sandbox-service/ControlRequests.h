@@ -3,6 +3,7 @@
 namespace httplib {
 class Server;
 }
+class AnswerHold;
 class SandboxStore;
 class ServiceClock;
 
@@ -17,4 +18,7 @@ class ServiceClock;
 //   /sandbox/value    name, value                sets a price list element, minclientversion,
 //                                                actclientversion or maxprocessdate
 //   /sandbox/clock    advance                    moves the service's clock forward by seconds
-void addControlRoutes(httplib::Server& server, SandboxStore& store, ServiceClock& clock);
+//   /sandbox/hold     seconds                    holds every later answer of the service (backend,
+//                                                country list, updates) back so long before it is
+//                                                worked out; 0 ends the hold
+void addControlRoutes(httplib::Server& server, SandboxStore& store, ServiceClock& clock, AnswerHold& hold);

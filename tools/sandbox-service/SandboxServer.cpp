@@ -5,7 +5,6 @@
 
 #include <httplib.h>
 
-#include <chrono>
 #include <cstdio>
 
 namespace {
@@ -35,6 +34,7 @@ SandboxServer::SandboxServer(const std::string& dataFolder, SandboxStore& store,
                  [this](const httplib::Request& request, httplib::Response& response,
                         const httplib::ContentReader& reader) { answerBackend(request, response, reader); });
     server->Get("/client-software/destlist.csv", [this](const httplib::Request&, httplib::Response& response) {
+        hold.wait();
         if (const std::optional<std::string> bytes = destinations.bytes())
             response.set_content(*bytes, "text/csv; charset=UTF-8");
         else
@@ -44,7 +44,7 @@ SandboxServer::SandboxServer(const std::string& dataFolder, SandboxStore& store,
     server->Get(
         R"(/client-software/autoupdates/([A-Za-z0-9_-][A-Za-z0-9_.-]*))",
         [this](const httplib::Request& request, httplib::Response& response) { answerUpdateFile(request, response); });
-    addControlRoutes(*server, store, clock);
+    addControlRoutes(*server, store, clock, hold);
 
     server->set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr error) {
         std::string message = "unknown failure";
@@ -75,11 +75,7 @@ int SandboxServer::bind(int port) {
 bool SandboxServer::run() { return server->listen_after_bind(); }
 
 void SandboxServer::stop() {
-    {
-        const std::lock_guard lock(stopMutex);
-        stopped = true;
-    }
-    stopping.notify_all();
+    hold.release();
     server->stop();
 }
 
@@ -109,6 +105,7 @@ void SandboxServer::answerBackend(const httplib::Request& request, httplib::Resp
         return;
     }
     if (part) fields.add(finished(std::move(*part)));
+    hold.wait();
     deliver(backend.answer(fields), response);
 }
 
@@ -120,7 +117,7 @@ void SandboxServer::deliver(const BackendAnswer& answer, httplib::Response& resp
             response.set_content(answer.body, "text/plain");
             break;
         case BackendAnswer::Delivery::Delayed:
-            waitUnlessStopped(answer.delaySeconds);
+            hold.waitFor(answer.delaySeconds);
             response.set_content(answer.body, xmlType);
             break;
         case BackendAnswer::Delivery::Dropped:
@@ -135,12 +132,8 @@ void SandboxServer::deliver(const BackendAnswer& answer, httplib::Response& resp
     }
 }
 
-void SandboxServer::waitUnlessStopped(int seconds) {
-    std::unique_lock lock(stopMutex);
-    stopping.wait_for(lock, std::chrono::seconds(seconds), [this] { return stopped; });
-}
-
 void SandboxServer::answerUpdateFile(const httplib::Request& request, httplib::Response& response) {
+    hold.wait();
     if (const std::optional<std::string> bytes = updates.file(request.matches[1].str()))
         response.set_content(*bytes, "application/octet-stream");
     else

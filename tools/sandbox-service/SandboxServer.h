@@ -1,12 +1,11 @@
 #pragma once
 
+#include "AnswerHold.h"
 #include "Backend.h"
 #include "DestinationList.h"
 #include "UpdateFiles.h"
 
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <string>
 
 namespace httplib {
@@ -26,7 +25,8 @@ class UpdateSigningKey;
 //   GET  /client-software/destlist.csv       the country list (destlist.csv of the data folder)
 //   GET  /client-software/autoupdates/NAME   an update or its signature (UpdateFiles.h; autoupdates/ of the data
 //   folder)
-// and the control requests of ControlRequests.h below /sandbox/.
+// and the control requests of ControlRequests.h below /sandbox/. The answers of
+// the service's paths wait while a hold is set (AnswerHold.h).
 class SandboxServer {
 public:
     SandboxServer(const std::string& dataFolder, SandboxStore& store, ServiceClock& clock, const TlsIdentity& tls,
@@ -38,23 +38,18 @@ public:
     int bind(int port);
     // Answers requests until stop(); false when it could not run.
     bool run();
-    // Ends run() and wakes the answers being delayed. Callable from any thread.
+    // Ends run() and wakes the answers being held or delayed. Callable from any thread.
     void stop();
 
 private:
     void answerBackend(const httplib::Request& request, httplib::Response& response,
                        const httplib::ContentReader& reader);
     void deliver(const BackendAnswer& answer, httplib::Response& response);
-    // Waits the seconds, or less when the server stops.
-    void waitUnlessStopped(int seconds);
     void answerUpdateFile(const httplib::Request& request, httplib::Response& response);
 
     std::unique_ptr<httplib::SSLServer> server;
     DestinationList destinations;
     Backend backend;
     UpdateFiles updates;
-
-    std::mutex stopMutex;
-    std::condition_variable stopping;
-    bool stopped = false;
+    AnswerHold hold;
 };

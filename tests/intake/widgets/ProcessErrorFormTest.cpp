@@ -5,6 +5,7 @@
 #include "client/base/Localisation.h"
 #include "client/ui/UserNotice.h"
 #include "platform/DeleteAtNextStart.h"
+#include "service/CancellingTransferRunner.h"
 #include "service/LoopbackHttpServer.h"
 #include "service/ScopedEnvironment.h"
 
@@ -22,7 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -55,6 +58,12 @@ protected:
         server.routes().Get("/Auslandszonen.xls", [](const httplib::Request&, httplib::Response& response) {
             response.set_content("Excel countries", "application/vnd.ms-excel");
         });
+        // A service that holds its answer back until the test ends.
+        server.routes().Get("/stalled.pdf", [this](const httplib::Request&, httplib::Response& response) {
+            for (int tenths = 0; tenths < 300 && !testEnded; ++tenths)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            response.set_content("PDF countries", "application/pdf");
+        });
         ASSERT_TRUE(server.start());
         provider.validCountriesListPdfUrl = server.url("/Auslandszonen.pdf");
         provider.validCountriesListXlsUrl = server.url("/Auslandszonen.xls");
@@ -64,7 +73,10 @@ protected:
         ASSERT_TRUE(QDir().mkpath(layout.appDataFolder));
     }
 
-    void TearDown() override { setUserNoticeSink({}); }
+    void TearDown() override {
+        testEnded = true;
+        setUserNoticeSink({});
+    }
 
     CountryListDownload countryLists() {
         return CountryListDownload(http, provider, layout, {[this](const QString& text) { progressTexts << text; }, {}},
@@ -105,6 +117,7 @@ protected:
 
     WithoutProxy withoutProxy;
     TestFolders folders;
+    std::atomic<bool> testEnded = false;
     LoopbackHttpServer server;
     HttpClient http;
     ProviderConfig provider;
@@ -270,6 +283,22 @@ TEST_F(ProcessErrorFormTest, FailingDownloadTellsTheUserAndOpensNothing) {
     EXPECT_EQ(notices, QStringList{Localisation::text("client_error_download_countries")});
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_TRUE(QDir(layout.tempFolder).isEmpty());
+    EXPECT_TRUE(QDir(layout.appDataFolder).isEmpty()) << "nothing registered for deletion";
+}
+
+// The user cancels a download the service holds back: it failed, and nothing
+// is opened, left or registered.
+TEST_F(ProcessErrorFormTest, CancelledDownloadLeavesNothing) {
+    provider.validCountriesListPdfUrl = server.url("/stalled.pdf");
+    CancellingTransferRunner user;
+    CountryListDownload lists(http, provider, layout, {{}, {}, user.runner()},
+                              [this](const QString& path) { opened << path; });
+
+    EXPECT_FALSE(lists.openPdf());
+
+    EXPECT_EQ(user.texts, QStringList{Localisation::text("client_text_countrylist_progress")});
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(QDir(layout.tempFolder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
     EXPECT_TRUE(QDir(layout.appDataFolder).isEmpty()) << "nothing registered for deletion";
 }
 
