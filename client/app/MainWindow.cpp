@@ -273,7 +273,7 @@ void MainWindow::createMenu() {
 }
 
 void MainWindow::createIntakeWindows() {
-    transfer = new TransferControls(*installation, serviceSettings, *this, *progressDialog, *fundLabel,
+    transfer = new TransferControls(*installation, serviceSettings, *this, *fundLabel,
                                     *startUploadButton, *registerView,
                                     {[this] { setupAssistentTimer->start(); },
                                      [this](const UploadMailing& mailing) { preview->hideMailing(mailing.id); },

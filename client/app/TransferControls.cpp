@@ -16,7 +16,7 @@
 #include "client/service/CountryListUpdate.h"
 #include "client/service/OrderCancellation.h"
 #include "client/service/SoftwareUpdate.h"
-#include "client/ui/ProgressDialog.h"
+#include "client/ui/BackgroundRun.h"
 #include "client/ui/UserNotice.h"
 
 #include <QApplication>
@@ -28,29 +28,27 @@
 #include <QUrl>
 
 TransferControls::TransferControls(Installation& installation, ServiceSettingsValues& values, QWidget& window,
-                                   ProgressDialog& progress, QLabel& fundLabel, QPushButton& startUploadButton,
+                                   QLabel& fundLabel, QPushButton& startUploadButton,
                                    RegisterView& registerView, Hooks hooks)
     : QObject(&window),
       installation(installation),
       values(values),
       window(window),
-      progress(progress),
       fundLabel(fundLabel),
       startUploadButton(startUploadButton),
       registerView(registerView),
       hooks(std::move(hooks)) {
-    const auto begins = [this](const QString& text) { exchangeBegins(text); };
-    const auto ends = [this] { exchangeEnds(); };
+    const TransferRunner inBackground = backgroundRunner();
     const auto notice = [](const ServiceNotice& notice) { showUserNotice(notice.text); };
     HttpClient& http = installation.http();
     const ProviderConfig& provider = installation.provider();
     const FolderLayout& folders = installation.folders();
     countryListUpdate = std::make_unique<CountryListUpdate>(
-        http, provider, folders, CountryListUpdate::Hooks{begins, ends, isCountryListText, discardCountryList});
+        http, provider, folders, CountryListUpdate::Hooks{{}, {}, isCountryListText, discardCountryList, inBackground});
     // Only installers signed with the provider's key shipped beside the programs are started.
     softwareUpdate = std::make_unique<SoftwareUpdate>(http, provider, folders,
                                                       folders.programFolder + "res/update-key.pem",
-                                                      SoftwareUpdate::Hooks{begins, ends});
+                                                      SoftwareUpdate::Hooks{{}, {}, inBackground});
     updateQuestions = std::make_unique<UpdateQuestions>(
         *softwareUpdate, values,
         [this](const QString& text, QMessageBox::StandardButtons buttons) {
@@ -59,9 +57,9 @@ TransferControls::TransferControls(Installation& installation, ServiceSettingsVa
         this->hooks.endClient);
     settingsExchange = std::make_unique<SettingsExchange>(
         http, provider, folders, values,
-        SettingsExchangeHooks{begins, ends, notice, [this] { return updateQuestions->mandatoryCheck(); },
+        SettingsExchangeHooks{{}, {}, notice, [this] { return updateQuestions->mandatoryCheck(); },
                               [this] { updateQuestions->optionalCheck(); },
-                              countryListCheckHook(*countryListUpdate, values, notice)});
+                              countryListCheckHook(*countryListUpdate, values, notice), inBackground});
 }
 
 TransferControls::~TransferControls() = default;
@@ -69,19 +67,15 @@ TransferControls::~TransferControls() = default;
 CountryListDownload TransferControls::countryListDownload() {
     return CountryListDownload(
         installation.http(), installation.provider(), installation.folders(),
-        {[this](const QString& text) { exchangeBegins(text); }, [this] { exchangeEnds(); }},
-        [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); });
+        {{}, {}, backgroundRunner()}, [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); });
 }
 
-void TransferControls::exchangeBegins(const QString& progressText) {
-    window.setEnabled(false);
-    progress.showProgress(100, progressText);
-    QApplication::processEvents();
-}
-
-void TransferControls::exchangeEnds() {
-    progress.hideProgress();
-    window.setEnabled(true);
+TransferRunner TransferControls::backgroundRunner() {
+    // The transfer runs on a worker thread while the window keeps answering,
+    // with the progress and a Cancel button over it.
+    return [this](const QString& text, const ServiceTransfer& transfer) {
+        runInBackground(&window, text, [&transfer](const BackgroundProgress& progress) { transfer(progress); });
+    };
 }
 
 void TransferControls::processServerSettings(SettingsExchange::Processing processing) {
@@ -136,8 +130,7 @@ void TransferControls::attachRegister() {
 }
 
 void TransferControls::cancelOrderOf(const RegisterRow& row) {
-    const CancellationHooks cancellationHooks{[this](const QString& text) { exchangeBegins(text); },
-                                              [this] { exchangeEnds(); }};
+    const CancellationHooks cancellationHooks{{}, {}, backgroundRunner()};
     const LoginData login = installation.storedLogin();
     try {
         const CancellationResult result = cancelOrder(installation.http(), installation.provider(),

@@ -2,6 +2,7 @@
 
 #include "client/register/RegisterRow.h"
 #include "client/service/SettingsExchange.h"
+#include "client/service/TransferRunner.h"
 
 #include <QObject>
 
@@ -12,7 +13,6 @@ class CountryListDownload;
 class CountryListUpdate;
 class Installation;
 class LetterTransfer;
-class ProgressDialog;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -37,7 +37,7 @@ public:
         std::function<void()> endClient;                         // an installer replaces the client
     };
     TransferControls(Installation& installation, ServiceSettingsValues& values, QWidget& window,
-                     ProgressDialog& progress, QLabel& fundLabel, QPushButton& startUploadButton,
+                     QLabel& fundLabel, QPushButton& startUploadButton,
                      RegisterView& registerView, Hooks hooks);
     ~TransferControls() override;
 
@@ -53,8 +53,7 @@ public:
     CountryListDownload countryListDownload();
 
 private:
-    void exchangeBegins(const QString& progressText);
-    void exchangeEnds();
+    TransferRunner backgroundRunner();
     void setTransferButton(const QString& caption, bool enabled);
     void startTransfer();
     void showUploadWindow();
@@ -66,7 +65,6 @@ private:
     Installation& installation;
     ServiceSettingsValues& values;
     QWidget& window;
-    ProgressDialog& progress;
     QLabel& fundLabel;
     QPushButton& startUploadButton;
     RegisterView& registerView;
