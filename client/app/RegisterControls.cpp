@@ -49,7 +49,7 @@ RegisterControls::RegisterControls(Installation& installation, const ServiceSett
     connect(collections, &CollectionControls::letterPreviewRequested, &preview, &PreviewControls::showFocused);
     connect(collections, &CollectionControls::previewHideRequested, &preview, &PreviewControls::hide);
     new CheckedLetterCopies(
-        view.contextMenu(), this->parts.window, database, installation.compositionEnvironment(),
+        view.contextMenu(), this->parts.window, installation.folders().mainDb(), installation.compositionEnvironment(),
         [&view] { return view.model().checkedRows(); },
         [&installation] { return int(ArchiveSettings::load(installation.folders().velmoraIni()).directory.size()); });
 }

@@ -41,10 +41,10 @@ LetterCopyResult copyLetter(Database& database, qint64 id, CompositionVersion ve
 }
 
 template <typename Copy>
-QList<LetterCopyResult> copyEach(const QList<LetterCopyTarget>& letters, const std::atomic<bool>* stop, Copy copy) {
+QList<LetterCopyResult> copyEach(const QList<LetterCopyTarget>& letters, const CopyProgress& progress, Copy copy) {
     QList<LetterCopyResult> results;
     for (const LetterCopyTarget& letter : letters) {
-        if (stop && *stop) break;
+        if (progress && !progress(int(results.size()), int(letters.size()))) break;
         results << copy(letter);
     }
     return results;
@@ -64,8 +64,8 @@ LetterCopyResult composeLetterToFile(Database& database, qint64 id, CompositionV
 
 QList<LetterCopyResult> exportLetters(Database& database, const QList<LetterCopyTarget>& letters,
                                       const QString& folder, const CompositionEnvironment& environment,
-                                      int archiveFolderLength, const std::atomic<bool>* stop) {
-    return copyEach(letters, stop, [&](const LetterCopyTarget& letter) {
+                                      int archiveFolderLength, const CopyProgress& progress) {
+    return copyEach(letters, progress, [&](const LetterCopyTarget& letter) {
         return copyLetter(database, letter.id, CompositionVersion::FileExport, environment,
                           [&](PdfObject& pdf, LetterCopyResult& result) {
                               result.file = exportPdfCopy(pdf, folder, letter.recipientText, archiveFolderLength);
@@ -78,8 +78,8 @@ QList<LetterCopyResult> exportLetters(Database& database, const QList<LetterCopy
 
 QList<LetterCopyResult> printLetters(Database& database, const QList<LetterCopyTarget>& letters,
                                      const CopyPrintSetup& setup, const CompositionEnvironment& environment,
-                                     const std::atomic<bool>* stop) {
-    return copyEach(letters, stop, [&](const LetterCopyTarget& letter) {
+                                     const CopyProgress& progress) {
+    return copyEach(letters, progress, [&](const LetterCopyTarget& letter) {
         return copyLetter(database, letter.id, CompositionVersion::Print, environment,
                           [&](PdfObject& pdf, LetterCopyResult& result) {
                               result.printJob = printCopy(pdf, setup, environment.tempFolder);

@@ -7,7 +7,7 @@
 #include <QList>
 #include <QString>
 
-#include <atomic>
+#include <functional>
 
 class Database;
 
@@ -27,18 +27,21 @@ struct LetterCopyResult {
     bool ok() const { return failure.isEmpty(); }
 };
 
+// Told before each letter how many of how many are done; false ends the run there.
+using CopyProgress = std::function<bool(int done, int total)>;
+
 // Composes one version of the letter and saves it as the file at path.
 LetterCopyResult composeLetterToFile(Database& database, qint64 id, CompositionVersion version,
                                      const CompositionEnvironment& environment, const QString& path);
 
 // Saves the file export version of each letter into the folder under its
 // recipient's name, in the given order (a letter that fails is logged and the
-// others follow). A set stop flag ends the run before the next letter.
+// others follow).
 QList<LetterCopyResult> exportLetters(Database& database, const QList<LetterCopyTarget>& letters,
                                       const QString& folder, const CompositionEnvironment& environment,
-                                      int archiveFolderLength, const std::atomic<bool>* stop = nullptr);
+                                      int archiveFolderLength, const CopyProgress& progress = {});
 
 // Prints the print version of each letter with the setup, like exportLetters.
 QList<LetterCopyResult> printLetters(Database& database, const QList<LetterCopyTarget>& letters,
                                      const CopyPrintSetup& setup, const CompositionEnvironment& environment,
-                                     const std::atomic<bool>* stop = nullptr);
+                                     const CopyProgress& progress = {});

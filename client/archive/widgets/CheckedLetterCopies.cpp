@@ -2,6 +2,8 @@
 
 #include "client/archive/LetterCopies.h"
 #include "client/base/Localisation.h"
+#include "client/store/Database.h"
+#include "client/ui/BackgroundRun.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -17,25 +19,26 @@ QList<LetterCopyTarget> targetsOf(const QList<RegisterRow>& rows) {
     return targets;
 }
 
-// Disables the window while the copies are made.
-class DisabledWindow {
-public:
-    explicit DisabledWindow(QWidget& window) : window(window) { window.setEnabled(false); }
-    ~DisabledWindow() { window.setEnabled(true); }
-
-private:
-    QWidget& window;
-};
+// Makes the copies on a worker thread, on a connection of its own, while the
+// window shows their progress and a Cancel button and keeps answering.
+void makeCopiesInBackground(QWidget& window, const QString& databasePath,
+                            const std::function<QList<LetterCopyResult>(Database&, const CopyProgress&)>& copy) {
+    runInBackground(&window, QStringLiteral("Die Briefkopien werden erstellt …"),
+                    [&](const BackgroundProgress& progress) {
+                        Database database(databasePath);
+                        copy(database, [&progress](int done, int total) { return progress(done, total); });
+                    });
+}
 
 }  // namespace
 
-CheckedLetterCopies::CheckedLetterCopies(QMenu& menu, QWidget& mainWindow, Database& database,
+CheckedLetterCopies::CheckedLetterCopies(QMenu& menu, QWidget& mainWindow, QString databasePath,
                                          CompositionEnvironment environment,
                                          std::function<QList<RegisterRow>()> checkedRows,
                                          std::function<int()> archiveFolderLength)
     : QObject(&menu),
       mainWindow(mainWindow),
-      database(database),
+      databasePath(std::move(databasePath)),
       environment(std::move(environment)),
       checkedRows(std::move(checkedRows)),
       archiveFolderLength(std::move(archiveFolderLength)) {
@@ -53,8 +56,10 @@ void CheckedLetterCopies::exportChecked() {
     if (letters.isEmpty()) return;
     const QString folder = QFileDialog::getExistingDirectory(&mainWindow, "Bitte gewünschten Speicherort wählen");
     if (folder.isEmpty()) return;
-    const DisabledWindow disabled(mainWindow);
-    exportLetters(database, targetsOf(letters), folder, environment, archiveFolderLength());
+    const int folderLength = archiveFolderLength();
+    makeCopiesInBackground(mainWindow, databasePath, [&](Database& database, const CopyProgress& progress) {
+        return exportLetters(database, targetsOf(letters), folder, environment, folderLength, progress);
+    });
 }
 
 void CheckedLetterCopies::printChecked() {
@@ -69,6 +74,7 @@ void CheckedLetterCopies::printChecked() {
                                                                        : 0;
     const CopyPrintSetup setup{printer.printerName(), printer.colorMode() == QPrinter::GrayScale, printer.copyCount(),
                                1, duplex};
-    const DisabledWindow disabled(mainWindow);
-    printLetters(database, targetsOf(letters), setup, environment);
+    makeCopiesInBackground(mainWindow, databasePath, [&](Database& database, const CopyProgress& progress) {
+        return printLetters(database, targetsOf(letters), setup, environment, progress);
+    });
 }

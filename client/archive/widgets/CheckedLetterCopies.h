@@ -16,11 +16,12 @@ class QWidget;
 // The register's context-menu commands for copies of the checked letters:
 // "~client_menue_export" (MenuItem15) into a folder chosen each time, and
 // "~client_menue_print" (MenuItem16) on a printer of the print dialog. The
-// main window is disabled while the copies are made.
+// copies are made on a worker thread while the main window, disabled, keeps
+// answering and offers to cancel between letters.
 class CheckedLetterCopies : public QObject {
     Q_OBJECT
 public:
-    CheckedLetterCopies(QMenu& menu, QWidget& mainWindow, Database& database, CompositionEnvironment environment,
+    CheckedLetterCopies(QMenu& menu, QWidget& mainWindow, QString databasePath, CompositionEnvironment environment,
                         std::function<QList<RegisterRow>()> checkedRows, std::function<int()> archiveFolderLength);
 
     void exportChecked();
@@ -28,7 +29,7 @@ public:
 
 private:
     QWidget& mainWindow;
-    Database& database;
+    const QString databasePath;
     const CompositionEnvironment environment;
     const std::function<QList<RegisterRow>()> checkedRows;
     const std::function<int()> archiveFolderLength;

@@ -91,7 +91,7 @@ TEST_F(ComposerTest, CopyCommandsOfTheContextMenuShowTheirTexts) {
     Localisation::setLanguage("de");
     QWidget window;
     QMenu menu;
-    new CheckedLetterCopies(menu, window, db, environment, [] { return QList<RegisterRow>(); }, [] { return 0; });
+    new CheckedLetterCopies(menu, window, dbPath, environment, [] { return QList<RegisterRow>(); }, [] { return 0; });
     const QList<QAction*> items = menu.actions();
     ASSERT_EQ(items.size(), 2);
     EXPECT_EQ(items[0]->text(), Localisation::text("client_menue_export"));
