@@ -95,7 +95,8 @@ bool pauseBeforeRetry(const ServiceCommandContext& context, std::chrono::seconds
 
 }  // namespace
 
-int uploadCommand(const ServiceCommandContext& context, const QStringList& arguments) {
+int uploadCommand(const ServiceCommandContext& context, QStringList arguments) {
+    const bool retry = arguments.removeAll(QStringLiteral("--no-retry")) == 0;
     std::optional<UploadSelection> selection;
     try {
         selection.emplace(context, arguments);
@@ -136,7 +137,7 @@ int uploadCommand(const ServiceCommandContext& context, const QStringList& argum
             notices.append(QJsonObject{{"key", QString()}, {"text", context.notices[takenNotices]}});
         for (const ServiceNotice& notice : result.notices)
             notices.append(QJsonObject{{"key", notice.key}, {"text", notice.text}});
-        if (result.outcome != UploadResult::Outcome::RetryScheduled) break;
+        if (result.outcome != UploadResult::Outcome::RetryScheduled || !retry) break;
         std::fprintf(stderr, "velmora-cli: %s; retry %d in %lld s\n", qPrintable(result.failureMessage),
                      upload.retryCount(), static_cast<long long>(result.retryPause.count()));
         if (!pauseBeforeRetry(context, result.retryPause)) break;

@@ -8,7 +8,8 @@
 // ready-to-send page in the register's order (the given ones in the given
 // order), as the transfer button does: composed with the archive copies the
 // user configured, recorded as sent once the service accepted them, retried
-// after the client's pauses while the connection fails. A stop signal ends the
+// after the client's pauses while the connection fails (with --no-retry the
+// first failed try ends the command). A stop signal ends the
 // transfer after the letter in flight; the exit code is then 128 + the signal.
 //
 // Prints one line per mailing, in order:
@@ -18,4 +19,4 @@
 // or, when the transfer did not end normally, an {"error":…, "outcome":…,
 // "notices":[…]} object (with "kind" and "message" for a failed transfer) and
 // exit code 2.
-int uploadCommand(const ServiceCommandContext& context, const QStringList& arguments);
+int uploadCommand(const ServiceCommandContext& context, QStringList arguments);

@@ -153,6 +153,7 @@ int registerCommand(const QCommandLineParser& options, const QString& command, Q
 int serviceCommand(const QCommandLineParser& options, const QString& command, QStringList arguments,
                    Installation& installation, const QStringList& notices) {
     if (options.isSet("checked")) arguments.prepend(QStringLiteral("--checked"));
+    if (options.isSet("no-retry")) arguments.append(QStringLiteral("--no-retry"));
     const ServiceCommandContext context{installation, print, [] { return stopSignal != 0; }, notices};
     handleStopSignals();
     const int code = command == "upload" ? uploadCommand(context, arguments) : cancelCommand(context, arguments);
@@ -192,7 +193,7 @@ int main(int argc, char* argv[]) {
         "velmora-cli sync [--ca-bundle FILE]              exchange the settings with the service (balance, prices)\n"
         "velmora-cli combine ID...|--checked|--auto       combine letters to one recipient into one envelope\n"
         "velmora-cli separate ID...|--checked             separate collections into single letters\n"
-        "velmora-cli upload [--checked|ID...] [--ca-bundle FILE]  send mailings to the service\n"
+        "velmora-cli upload [--checked|ID...] [--no-retry] [--ca-bundle FILE]  send mailings to the service\n"
         "velmora-cli cancel ID [--ca-bundle FILE]         cancel the order of a mailing sent in the last 15 minutes\n"
         "velmora-cli compose ID --version preview|upload|export|print -o FILE  one version of a letter as a PDF\n"
         "velmora-cli export ID...|--checked [--sent] DIR  the file export copies of letters into a folder\n"
@@ -220,6 +221,7 @@ int main(int argc, char* argv[]) {
         {"version", "compose: preview, upload, export or print.", "version"},
         {{"o", "output"}, "compose: the PDF file to write.", "file"},
         {"printer", "print: the printer (a CUPS queue).", "name"},
+        {"no-retry", "upload: give up after the first failed try instead of retrying after pauses."},
     });
     parser.process(app);
     const QStringList arguments = parser.positionalArguments();

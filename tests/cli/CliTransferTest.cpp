@@ -84,6 +84,14 @@ TEST(CliTransferTest, UploadsTheCheckedLettersAndCancelsAnOrder) {
     EXPECT_EQ(cancelAgain.exitCode, 2);
     ASSERT_EQ(cancelAgain.lines.size(), 1);
     EXPECT_EQ(cancelAgain.lines[0]["outcome"].toString(), "notCancellable");
+
+    // Without the service, --no-retry gives up after the first try instead of waiting out the pauses.
+    ASSERT_TRUE(sandbox.stop());
+    const CliRun once = run({"upload", "3", "--no-retry"});
+    EXPECT_EQ(once.exitCode, 2);
+    ASSERT_FALSE(once.lines.isEmpty());
+    EXPECT_EQ(once.lines.last()["outcome"].toString(), "retryScheduled");
+    EXPECT_FALSE(once.lines.last()["kind"].toString().isEmpty());
 }
 
 }  // namespace
