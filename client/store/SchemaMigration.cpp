@@ -171,10 +171,7 @@ void useWriteAheadLog(Database& database) {
 // Never throws: the caller must see the migration's own error, and a failed
 // ROLLBACK means SQLite has already ended the transaction.
 void rollBackMigration(Database& database) noexcept {
-    try {
-        Log::debug("Führe ein Rollback der Datenbankmigrationstransaktion aus");
-    } catch (const std::exception&) {
-    }
+    Log::debug("Führe ein Rollback der Datenbankmigrationstransaktion aus");
     try {
         database.rollback();
     } catch (const DatabaseError&) {
@@ -185,7 +182,7 @@ void rollBackMigration(Database& database) noexcept {
 
 void prepareDatabaseFile(Database& database) {
     database.setBusyTimeout(probeBusyTimeoutMs);
-    const auto restoreTimeout = qScopeGuard([&] { database.setBusyTimeout(Database::standardBusyTimeoutMs); });
+    const auto restoreTimeout = qScopeGuard([&] { database.setBusyTimeout(Database::busyTimeoutMs()); });
     try {
         database.execute("PRAGMA auto_vacuum(2)");
         // The pragma alone may not touch the file; reading the schema always does.
