@@ -6,6 +6,7 @@
 #include "client/register/widgets/ProcessDateWindow.h"
 #include "client/register/widgets/RegisterView.h"
 #include "client/store/MailingDeletion.h"
+#include "client/ui/Question.h"
 #include "client/ui/UserNotice.h"
 #include "common/CostCentreList.h"
 #include "common/ProfileFile.h"
@@ -13,7 +14,6 @@
 #include <QApplication>
 #include <QCursor>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 
 namespace {
@@ -137,8 +137,8 @@ void CheckedMailingsMenu::deleteChecked() {
 }
 
 void CheckedMailingsMenu::deleteMailingsAfterQuestion(const QList<qint64>& ids, const QString& question) {
-    if (QMessageBox::question(QApplication::activeWindow(), QApplication::applicationName(), question,
-                              QMessageBox::Yes | QMessageBox::Abort) != QMessageBox::Yes)
+    if (Question::ask(QApplication::activeWindow(), question, QMessageBox::Yes | QMessageBox::Abort) !=
+        QMessageBox::Yes)
         return;
     deleteMailings(database, ids);
     if (deleted) deleted();

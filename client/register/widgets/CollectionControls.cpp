@@ -9,11 +9,11 @@
 #include "client/register/widgets/RegisterSearchBar.h"
 #include "client/register/widgets/RegisterView.h"
 #include "client/store/DatabaseError.h"
+#include "client/ui/Question.h"
 #include "client/ui/UserNotice.h"
 
 #include <QApplication>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 
 namespace {
@@ -119,8 +119,8 @@ void CollectionControls::combineChecked() {
 
 void CollectionControls::separateChecked() {
     const auto confirm = [](const QString& question) {
-        return QMessageBox::question(QApplication::activeWindow(), QApplication::applicationName(), question,
-                                     QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+        return Question::ask(QApplication::activeWindow(), question, QMessageBox::Yes | QMessageBox::No) ==
+               QMessageBox::Yes;
     };
     CommandOutcome outcome;
     try {

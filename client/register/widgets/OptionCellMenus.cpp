@@ -5,6 +5,7 @@
 #include "client/register/RegisterDateTime.h"
 #include "client/register/widgets/ProcessDateWindow.h"
 #include "client/register/widgets/RegisterView.h"
+#include "client/ui/Question.h"
 #include "client/ui/UserNotice.h"
 #include "common/CostCentreList.h"
 #include "common/ProfileFile.h"
@@ -12,7 +13,6 @@
 #include <QApplication>
 #include <QCursor>
 #include <QMenu>
-#include <QMessageBox>
 
 #include <functional>
 #include <vector>
@@ -40,9 +40,8 @@ OptionCellMenus::OptionCellMenus(RegisterView& view, Database& database, QString
 void OptionCellMenus::cellClicked(const RegisterRow& row, int column) {
     using namespace OptionCommands;
     const auto askBlankPages = [](const QString& question) -> std::optional<bool> {
-        const QMessageBox::StandardButton answer =
-            QMessageBox::question(QApplication::activeWindow(), QApplication::applicationName(), question);
-        return answer == QMessageBox::Yes;
+        return Question::ask(QApplication::activeWindow(), question, QMessageBox::Yes | QMessageBox::No) ==
+               QMessageBox::Yes;
     };
     std::vector<MenuEntry> entries;
     QString menuName;

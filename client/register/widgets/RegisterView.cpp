@@ -9,6 +9,7 @@
 #include "client/register/widgets/RecipientPanel.h"
 #include "client/register/widgets/RegisterGrid.h"
 #include "client/register/widgets/RegisterSearchBar.h"
+#include "client/ui/Question.h"
 #include "client/ui/UserNotice.h"
 
 #include <QApplication>
@@ -16,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
@@ -226,9 +226,8 @@ void RegisterView::cellClicked(const QModelIndex& cell) {
     const RegisterRow row = registerModel->row(cell.row());
     const bool sentPage = shownPage == RegisterPage::Sent;
     if (column == RegisterColumns::canceled && showsCancelButton(cell.row())) {
-        if (QMessageBox::question(this, QApplication::applicationName(),
-                                  QStringLiteral("Soll versucht werden diesen Auftrag zu löschen?")) ==
-            QMessageBox::Yes)
+        if (Question::ask(this, QStringLiteral("Soll versucht werden diesen Auftrag zu löschen?"),
+                          QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
             emit cancellationRequested(row);
         return;
     }
