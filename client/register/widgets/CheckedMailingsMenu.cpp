@@ -2,10 +2,10 @@
 
 #include "client/base/Localisation.h"
 #include "client/register/OptionCommands.h"
+#include "client/register/RegisterDeletion.h"
 #include "client/register/RegisterModel.h"
 #include "client/register/widgets/ProcessDateWindow.h"
 #include "client/register/widgets/RegisterView.h"
-#include "client/store/MailingDeletion.h"
 #include "client/ui/Question.h"
 #include "client/ui/UserNotice.h"
 #include "common/CostCentreList.h"
@@ -140,7 +140,9 @@ void CheckedMailingsMenu::deleteMailingsAfterQuestion(const QList<qint64>& ids, 
     if (Question::ask(QApplication::activeWindow(), question, QMessageBox::Yes | QMessageBox::Abort) !=
         QMessageBox::Yes)
         return;
-    deleteMailings(database, ids);
-    if (deleted) deleted();
+    if (const Outcome outcome = deleteRegisterMailings(database, ids); !outcome)
+        showUserNotice(outcome.message());
+    else if (deleted)
+        deleted();
     view.loadRegister();
 }

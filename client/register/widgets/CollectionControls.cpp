@@ -122,12 +122,9 @@ void CollectionControls::separateChecked() {
         return Question::ask(QApplication::activeWindow(), question, QMessageBox::Yes | QMessageBox::No) ==
                QMessageBox::Yes;
     };
-    CommandOutcome outcome;
-    try {
-        outcome = CollectionCommands::separateCollections(database, view.model().checkedRows(), confirm);
-    } catch (const DatabaseError& error) {
-        logFailure(QStringLiteral("Die zusammengefassten Sendungen konnten nicht getrennt werden"), error);
-    }
+    const CommandOutcome outcome =
+        CollectionCommands::separateCollections(database, view.model().checkedRows(), confirm);
+    if (!outcome.stored) showUserNotice(outcome.stored.message());
     if (!outcome.notice.isEmpty()) showUserNotice(outcome.notice);
     if (outcome.written) view.loadRegister();
 }

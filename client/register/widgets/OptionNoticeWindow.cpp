@@ -88,6 +88,12 @@ void OptionNotices::showFor(const CommandOutcome& outcome) const {
 }
 
 void finishCommand(RegisterView& view, const OptionNotices& notices, const CommandOutcome& outcome) {
+    if (!outcome.stored) {
+        showUserNotice(outcome.stored.message());
+        // The register shows the mailings as they are stored.
+        view.loadRegister();
+        return;
+    }
     if (outcome.written) {
         view.loadRegister();
         // An open preview shows the changed options.

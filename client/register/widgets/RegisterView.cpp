@@ -211,12 +211,8 @@ void RegisterView::switchPage(RegisterPage page) {
 
 void RegisterView::markAll(bool marked) {
     if (!database) return;
-    try {
-        markAllMailings(*database, registerModel->mailingIds(), marked);
-    } catch (const std::exception& error) {
-        Log::error(QStringLiteral("Die Markierung aller Sendungen ist fehlgeschlagen: ") +
-                   QString::fromUtf8(error.what()));
-    }
+    if (const Outcome outcome = markAllMailings(*database, registerModel->mailingIds(), marked); !outcome)
+        showUserNotice(outcome.message());
     loadRegister();
 }
 
@@ -236,13 +232,7 @@ void RegisterView::cellClicked(const QModelIndex& cell) {
         return;
     }
     if (column == RegisterColumns::mark) {
-        try {
-            toggleMailingMark(*database, row);
-        } catch (const std::exception& error) {
-            Log::error(QStringLiteral("Die Markierung der Sendung %1 konnte nicht geändert werden: %2")
-                           .arg(row.id)
-                           .arg(QString::fromUtf8(error.what())));
-        }
+        if (const Outcome outcome = toggleMailingMark(*database, row); !outcome) showUserNotice(outcome.message());
         loadRegister();
     }
     if (isOptionColumn(column)) emit optionCellClicked(row, column);
