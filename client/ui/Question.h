@@ -15,8 +15,7 @@ public:
     // else the application name, and returns the button the user chose (the
     // box's escape button when it was closed). An answer queued by a test is
     // returned instead, and no box is shown.
-    static QMessageBox::StandardButton ask(QWidget* parent, const QString& text,
-                                           QMessageBox::StandardButtons buttons,
+    static QMessageBox::StandardButton ask(QWidget* parent, const QString& text, QMessageBox::StandardButtons buttons,
                                            QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
                                            const QString& title = {});
 
