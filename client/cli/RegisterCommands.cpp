@@ -204,10 +204,10 @@ int combineCommand(const RegisterCommandContext& context, const QStringList& arg
         groups << letters;
     }
     QStringList lines;
-    std::optional<QString> failure;
-    // Beginning and ending the savepoint of all groups may fail as well as a group.
-    const Outcome stored = storeChange([&] {
-        try {
+    QString failure;
+    try {
+        // Beginning and ending the savepoint of all groups may fail as well as a group.
+        const Outcome stored = storeChange([&] {
             inTransaction(
                 database,
                 [&] {
@@ -221,11 +221,11 @@ int combineCommand(const RegisterCommandContext& context, const QStringList& arg
                     }
                 },
                 QStringLiteral("CombineGroups"));
-        } catch (const NotCombined&) {
-        }
-    });
-    if (!stored) return refuse(context, stored.message());
-    if (failure) return refuse(context, *failure);
+        });
+        if (!stored) return refuse(context, stored.message());
+    } catch (const NotCombined&) {
+        return refuse(context, failure);
+    }
     for (const QString& line : lines) context.print(line);
     return 0;
 }
