@@ -135,6 +135,28 @@ void writeProcessDate(Database& database, qint32 mailingId, QDate date) {
     }
 }
 
+// The print mode of the mailing, unless the service's limits refuse it; a
+// letter that becomes one-sided and too thick for the long envelope goes in C4.
+CommandOutcome writeDuplex(Database& database, const RegisterRow& row, bool duplex) {
+    const int pages = row.pageCount;
+    if (duplex && pages < 2) return refused(Localisation::text("client_error_duplex"));
+    if (!duplex && row.region == abroad && pages > maxPagesOneSidedAbroad)
+        return refused(
+            QStringLiteral("Diese Auslandssendung kann nicht einseitig bedruckt verschickt werden, da sie mehr als "
+                           "190 Seiten umfasst."));
+    if (!duplex && pages > maxPagesOneSided)
+        return refused(
+            QStringLiteral("Diese Sendung kann nicht einseitig bedruckt verschickt werden, da sie mehr als 6000 "
+                           "Seiten umfasst."));
+    const bool c4SwitchedOn = !duplex && pages > maxSheetsInLongEnvelope && pages <= maxSheetsInC4 && !row.c4;
+    database.addIntegerParameter(":Duplex", duplex ? 1 : 0);
+    database.addIntegerParameter(":C4", row.c4 || c4SwitchedOn ? 1 : 0);
+    update(database, QStringLiteral("\"Duplex\" = :Duplex, \"C4\" = :C4"), row.id);
+    return written(c4SwitchedOn ? QStringLiteral("Der Versand in einem C4-Kuvert wurde automatisch aktiviert, weil "
+                                                 "diese Sendung in Simplex mehr als acht Seiten umfasst.")
+                                : QString());
+}
+
 }  // namespace
 
 CommandOutcome setRegion(Database& database, const RegisterRow& row, bool toAbroad) {
@@ -243,52 +265,42 @@ CommandOutcome toggleColour(Database& database, const RegisterRow& row) {
 }
 
 CommandOutcome toggleDuplex(Database& database, const RegisterRow& row, const BlankPagesQuestion& askBlankPages) {
+    const bool duplex = !row.duplex;
+    // Asked before the transaction begins: no lock is held while the user answers.
+    std::optional<bool> blankPages;
+    if (duplex && row.numberOfActiveAndInactiveMergePlaceholder > 0 && askBlankPages)
+        blankPages = askBlankPages(
+            row.isCollection
+                ? QStringLiteral(
+                      "Sie haben soeben beidseitigen Druck für diese Sammlung aktiviert.\r\nDiese Software fügt "
+                      "bei Sammlungen immer automatisch Leerseiten ein, um zu gewährleisten, dass jede "
+                      "enthaltende Sendung auf einem separaten Blatt Papier (statt möglicherweise auf der "
+                      "Rückseite des letzten Blattes der vorherigen Sendung) beginnt.\r\n\r\nMindestens eine der "
+                      "in dieser Sammlung enthaltenen Sendungen wurde von Ihnen aus mehreren Vorgängen "
+                      "zusammengestellt.\r\nSollen auch hier automatisch an den nötigen Stellen Leerseiten "
+                      "eingefügt werden, so dass jeder Bestandteil auf einem separaten Blatt Papier beginnt?")
+                : QStringLiteral(
+                      "Sie haben diese Sendung aus mehreren Vorgängen zusammengestellt und soeben beidseitigen "
+                      "Druck aktiviert.\r\nSollen automatisch an den nötigen Stellen Leerseiten eingefügt werden, "
+                      "so dass jeder Bestandteil auf einem separaten Blatt Papier (statt möglicherweise auf der "
+                      "Rückseite des vorherigen Bestandteils) beginnt?"));
     return guardedCommand([&] {
-        const int pages = row.pageCount;
-        bool duplex = !row.duplex;
-        if (duplex) {
-            if (row.numberOfActiveAndInactiveMergePlaceholder > 0 && askBlankPages) {
-                const QString question =
-                    row.isCollection
-                        ? QStringLiteral(
-                              "Sie haben soeben beidseitigen Druck für diese Sammlung aktiviert.\r\nDiese Software "
-                              "fügt bei Sammlungen immer automatisch Leerseiten ein, um zu gewährleisten, dass jede "
-                              "enthaltende Sendung auf einem separaten Blatt Papier (statt möglicherweise auf der "
-                              "Rückseite des letzten Blattes der vorherigen Sendung) beginnt.\r\n\r\nMindestens eine "
-                              "der in dieser Sammlung enthaltenen Sendungen wurde von Ihnen aus mehreren Vorgängen "
-                              "zusammengestellt.\r\nSollen auch hier automatisch an den nötigen Stellen Leerseiten "
-                              "eingefügt werden, so dass jeder Bestandteil auf einem separaten Blatt Papier beginnt?")
-                        : QStringLiteral(
-                              "Sie haben diese Sendung aus mehreren Vorgängen zusammengestellt und soeben beidseitigen "
-                              "Druck aktiviert.\r\nSollen automatisch an den nötigen Stellen Leerseiten eingefügt "
-                              "werden, so dass jeder Bestandteil auf einem separaten Blatt Papier (statt "
-                              "möglicherweise auf der Rückseite des vorherigen Bestandteils) beginnt?");
-                if (const std::optional<bool> blankPages = askBlankPages(question)) {
+        CommandOutcome outcome;
+        inTransaction(
+            database,
+            [&] {
+                // The answer is kept also when the print mode is refused.
+                if (blankPages) {
                     database.addIntegerParameter(":Mode", *blankPages ? 1 : 0);
                     database.addIntegerParameter(":Id", row.id);
                     database.execute(QStringLiteral(
                         "Update Placeholder SET Mode = :Mode WHERE Mailing IN (SELECT Id FROM Mailings WHERE Id = "
                         ":Id OR Collection = :Id) AND Type = 2"));
                 }
-            }
-            if (pages < 2) return refused(Localisation::text("client_error_duplex"));
-        } else if (row.region == abroad && pages > maxPagesOneSidedAbroad) {
-            return refused(
-                QStringLiteral("Diese Auslandssendung kann nicht einseitig bedruckt verschickt werden, da sie mehr "
-                               "als 190 Seiten umfasst."));
-        } else if (pages > maxPagesOneSided) {
-            return refused(
-                QStringLiteral("Diese Sendung kann nicht einseitig bedruckt verschickt werden, da sie mehr als 6000 "
-                               "Seiten umfasst."));
-        }
-        const bool c4SwitchedOn = !duplex && pages > maxSheetsInLongEnvelope && pages <= maxSheetsInC4 && !row.c4;
-        database.addIntegerParameter(":Duplex", duplex ? 1 : 0);
-        database.addIntegerParameter(":C4", row.c4 || c4SwitchedOn ? 1 : 0);
-        update(database, QStringLiteral("\"Duplex\" = :Duplex, \"C4\" = :C4"), row.id);
-        return written(c4SwitchedOn
-                           ? QStringLiteral("Der Versand in einem C4-Kuvert wurde automatisch aktiviert, weil diese "
-                                            "Sendung in Simplex mehr als acht Seiten umfasst.")
-                           : QString());
+                outcome = writeDuplex(database, row, duplex);
+            },
+            QStringLiteral("ToggleDuplex"));
+        return outcome;
     });
 }
 

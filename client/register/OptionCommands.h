@@ -20,7 +20,8 @@ struct CommandOutcome {
     bool paymentFormNotice = false;     // the payment-form notice window, unless switched off
     bool stationeryRemoved = false;     // unused stationery copies were deleted: the vacuum timer starts
     // Failed when main.db refused the command's writes (StoreFailure.h): the
-    // command wrote nothing, the message tells the user, written stays false.
+    // command wrote nothing (it writes one statement or one transaction), the
+    // message tells the user, written stays false.
     Outcome stored = Outcome::done();
 };
 

@@ -88,12 +88,8 @@ void OptionNotices::showFor(const CommandOutcome& outcome) const {
 }
 
 void finishCommand(RegisterView& view, const OptionNotices& notices, const CommandOutcome& outcome) {
-    if (!outcome.stored) {
-        showUserNotice(outcome.stored.message());
-        // The register shows the mailings as they are stored.
-        view.loadRegister();
-        return;
-    }
+    // Nothing was written: the register still shows the mailings as stored.
+    if (!outcome.stored) return showUserNotice(outcome.stored.message());
     if (outcome.written) {
         view.loadRegister();
         // An open preview shows the changed options.
