@@ -18,6 +18,7 @@
 #include "client/intake/widgets/ProcessErrorForm.h"
 #include "client/intake/widgets/RecognitionWizard.h"
 #include "client/operations/Installation.h"
+#include "client/operations/UndefinedCostCentres.h"
 #include "client/register/RegisterModel.h"
 #include "client/register/RegisterTotals.h"
 #include "client/register/widgets/CostCentrePage.h"
@@ -405,6 +406,10 @@ bool MainWindow::openRegister() {
             showUserNotice(opening.outcome.message());
             QTimer::singleShot(0, qApp, [] { QApplication::exit(1); });
         }
+        return false;
+    }
+    if (!dropUndefinedCostCentres(*installation)) {
+        installation->closeRegister();
         return false;
     }
     if (opening.sortColumn) sortColumn = *opening.sortColumn;

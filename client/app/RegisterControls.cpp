@@ -7,6 +7,7 @@
 #include "client/base/Log.h"
 #include "client/intake/widgets/RecognitionWizard.h"
 #include "client/operations/Installation.h"
+#include "client/operations/UndefinedCostCentres.h"
 #include "client/register/CostCentreSettings.h"
 #include "client/register/RegisterModel.h"
 #include "client/register/widgets/CheckedMailingsMenu.h"
@@ -15,7 +16,6 @@
 #include "client/register/widgets/OptionCellMenus.h"
 #include "client/register/widgets/RegisterView.h"
 #include "client/register/widgets/StationeryPage.h"
-#include "client/store/CostCentreCleanup.h"
 #include "client/store/VacuumTimer.h"
 
 #include <QPushButton>
@@ -71,12 +71,5 @@ void RegisterControls::costCentresSaved() {
     const CostCentreTable table = parts.applicationMenu.costCentres().table();
     parts.registerView.setCostCentresDefined(!table.definedNames().isEmpty());
     parts.wizard.fillCostCentres();
-    try {
-        // Unsent letters lose cost centres that are no longer defined.
-        if (clearUndefinedCostCentres(installation.folders().mainDb(),
-                                      QStringList{"Kostenstellen-Bezeichnung"} + table.names) > 0)
-            parts.registerView.loadRegister();
-    } catch (const std::exception& error) {
-        Log::error(QString::fromUtf8(error.what()));
-    }
+    if (dropUndefinedCostCentres(installation).value_or(0) > 0) parts.registerView.loadRegister();
 }

@@ -28,11 +28,7 @@ void logOnce(const QString& line) {
         if (logged.contains(line)) return;
         logged.insert(line);
     }
-    try {
-        Log::error(line);
-    } catch (const std::exception&) {
-        // A log that cannot be written must not take the caption away as well.
-    }
+    Log::error(line);
 }
 
 // Position 1 to 4 of the placeholder "%n$s" or "%n$S" starting at i, else 0.

@@ -6,7 +6,6 @@
 #include <atomic>
 #include <cstdio>
 #include <mutex>
-#include <stdexcept>
 
 namespace Log {
 namespace {
@@ -17,24 +16,26 @@ std::mutex folderLock;
 QString logFolder;
 std::atomic<bool> debugSwitch = qEnvironmentVariableIntValue("VELMORA_DEBUGLOG") != 0;
 
-void appendLine(const QString& fileName, const QString& message) {
-    const QString line = formatLine(QDateTime::currentDateTime(), message) + "\r\n";
-    const QString dir = folder();
-    std::lock_guard guard(logLock);
-    if (dir.isEmpty()) {  // before the folder is known: keep the line on standard error
-        std::fputs(line.toLocal8Bit().constData(), stderr);
-        return;
+// A line that cannot be written (no folder, no permission, a full disk) is
+// skipped: a log call sits in failure handlers, which must not fail in turn.
+void appendLine(const QString& fileName, const QString& message) noexcept {
+    try {
+        const QString line = formatLine(QDateTime::currentDateTime(), message) + "\r\n";
+        const QString dir = folder();
+        std::lock_guard guard(logLock);
+        if (dir.isEmpty()) {  // before the folder is known: keep the line on standard error
+            std::fputs(line.toLocal8Bit().constData(), stderr);
+            return;
+        }
+        QDir().mkpath(dir);
+        QFile file(dir + fileName);
+        // A new log file is readable by its owner only: it names recipients and folders.
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            return;
+        file.write(line.toUtf8());
+    } catch (...) {
+        // Out of memory, or the lock failed: the line is lost, the caller goes on.
     }
-    QDir().mkpath(dir);
-    QFile file(dir + fileName);
-    // A new log file is readable by its owner only: it names recipients and folders.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        throw std::runtime_error("Cannot open " + file.fileName().toStdString() + ": " +
-                                 file.errorString().toStdString());
-    const QByteArray bytes = line.toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        throw std::runtime_error("Cannot write " + file.fileName().toStdString() + ": " +
-                                 file.errorString().toStdString());
 }
 
 }  // namespace
@@ -53,11 +54,11 @@ void setDebugEnabled(bool enabled) { debugSwitch = enabled; }
 
 bool debugEnabled() { return debugSwitch; }
 
-void debug(const QString& message) {
+void debug(const QString& message) noexcept {
     if (debugSwitch) appendLine(QStringLiteral("debuglog.txt"), message);
 }
 
-void error(const QString& message) {
+void error(const QString& message) noexcept {
     appendLine(QStringLiteral("errorlog.txt"), message);
     debug(QStringLiteral("Es wurde folgende Mitteilung in die Error-Log-Datei geschrieben: %1").arg(message));
 }

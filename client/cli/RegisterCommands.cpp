@@ -5,11 +5,12 @@
 #include "client/register/CollectionCommands.h"
 #include "client/register/CollectionQueries.h"
 #include "client/register/OptionCommands.h"
+#include "client/register/RegisterDeletion.h"
 #include "client/register/RegisterMarks.h"
 #include "client/register/RegisterModel.h"
 #include "client/register/RegisterTotals.h"
+#include "client/register/StoreFailure.h"
 #include "client/store/Database.h"
-#include "client/store/MailingDeletion.h"
 #include "client/store/StationeryStore.h"
 #include "client/store/Transaction.h"
 
@@ -36,6 +37,11 @@ struct ShownPage {
 int refuse(const RegisterCommandContext& context, const QString& message) {
     context.print(QStringLiteral(R"({"error":%1})").arg(jsonString(message)));
     return cli::exitRefused;
+}
+
+// 0, or the refusal with the outcome's message.
+int exitCode(const RegisterCommandContext& context, const Outcome& outcome) {
+    return outcome ? 0 : refuse(context, outcome.message());
 }
 
 // The ids of the arguments, or nothing when one is not a listed mailing.
@@ -116,16 +122,13 @@ struct NotCombined {};
 
 int checkCommand(const RegisterCommandContext& context, const QStringList& arguments) {
     const ShownPage page(context);
-    if (arguments == QStringList{"--all"} || arguments == QStringList{"--none"}) {
-        markAllMailings(context.database, page.model.mailingIds(), arguments[0] == "--all");
-        return 0;
-    }
+    if (arguments == QStringList{"--all"} || arguments == QStringList{"--none"})
+        return exitCode(context, markAllMailings(context.database, page.model.mailingIds(), arguments[0] == "--all"));
     const std::optional<QList<RegisterRow>> rows = rowsOf(page, arguments);
     if (arguments.isEmpty() || !rows) return refuse(context, "check needs ids of listed mailings, --all or --none");
     QList<qint32> ids;
     for (const RegisterRow& row : *rows) ids << row.id;
-    markAllMailings(context.database, ids, true);
-    return 0;
+    return exitCode(context, markAllMailings(context.database, ids, true));
 }
 
 int setCommand(const RegisterCommandContext& context, const QStringList& arguments) {
@@ -150,7 +153,10 @@ int setCommand(const RegisterCommandContext& context, const QStringList& argumen
     } else if (option == "processdate") {
         const QDate date = value == "asap" ? QDate() : QDate::fromString(value, Qt::ISODate);
         if (value != "asap" && !date.isValid()) return cli::exitUsage;
-        for (const RegisterRow& row : *rows) outcome = OptionCommands::setProcessDate(context.database, row.id, date);
+        for (const RegisterRow& row : *rows) {
+            outcome = OptionCommands::setProcessDate(context.database, row.id, date);
+            if (!outcome.stored) break;
+        }
     } else {
         const auto column = bulkColumns.find(option);
         const std::optional<int> code = valueCode(option, value);
@@ -158,6 +164,7 @@ int setCommand(const RegisterCommandContext& context, const QStringList& argumen
         outcome = checked ? OptionCommands::changeCheckedMailings(context.database, *rows, column->second, *code)
                           : setOne(context, rows->first(), option, *code);
     }
+    if (!outcome.stored) return refuse(context, outcome.stored.message());
     if (!outcome.written) return refuse(context, outcome.notice);
     printMailings(context, *rows);
     return 0;
@@ -170,8 +177,7 @@ int deleteCommand(const RegisterCommandContext& context, const QStringList& argu
     if (arguments.isEmpty() || !rows) return refuse(context, "delete needs ids of listed mailings or --checked");
     QList<qint64> ids;
     for (const RegisterRow& row : *rows) ids << row.id;
-    deleteMailings(context.database, ids);
-    return 0;
+    return exitCode(context, deleteRegisterMailings(context.database, ids));
 }
 
 int combineCommand(const RegisterCommandContext& context, const QStringList& arguments) {
@@ -200,19 +206,23 @@ int combineCommand(const RegisterCommandContext& context, const QStringList& arg
     QStringList lines;
     QString failure;
     try {
-        inTransaction(
-            database,
-            [&] {
-                for (const CollectionGroup& group : groups) {
-                    const CombineOutcome outcome = CollectionCommands::combineGroup(database, group);
-                    if (!outcome.combined) {
-                        failure = outcome.failure;
-                        throw NotCombined{};
+        // Beginning and ending the savepoint of all groups may fail as well as a group.
+        const Outcome stored = storeChange([&] {
+            inTransaction(
+                database,
+                [&] {
+                    for (const CollectionGroup& group : groups) {
+                        const CombineOutcome outcome = CollectionCommands::combineGroup(database, group);
+                        if (!outcome.combined) {
+                            failure = outcome.failure;
+                            throw NotCombined{};
+                        }
+                        lines << collectionJson(group, outcome);
                     }
-                    lines << collectionJson(group, outcome);
-                }
-            },
-            QStringLiteral("CombineGroups"));
+                },
+                QStringLiteral("CombineGroups"));
+        });
+        if (!stored) return refuse(context, stored.message());
     } catch (const NotCombined&) {
         return refuse(context, failure);
     }
@@ -227,6 +237,7 @@ int separateCommand(const RegisterCommandContext& context, const QStringList& ar
     // The command itself is the user's confirmation.
     const CommandOutcome outcome =
         CollectionCommands::separateCollections(context.database, *rows, [](const QString&) { return true; });
+    if (!outcome.stored) return refuse(context, outcome.stored.message());
     return outcome.written ? 0 : refuse(context, outcome.notice);
 }
 

@@ -10,7 +10,8 @@ class ServiceSettingsValues;
 // velmora-cli's commands on the register's ready-to-send page, on the same
 // operations as the window. Each prints JSON lines through `print` and returns
 // the exit code: 0 done, 1 bad arguments, 2 refused or failed (with an
-// {"error":…} line; nothing is written then).
+// {"error":…} line; nothing is written then), also when main.db is held by
+// another program past the busy time-out or cannot be written.
 struct RegisterCommandContext {
     Database& database;
     const ServiceSettingsValues& settings;

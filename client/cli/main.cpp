@@ -243,8 +243,10 @@ int main(int argc, char* argv[]) {
             return syncCommand(installation, print);
         }
         SilentProgress progress;
-        if (const Outcome opened = installation.openRegister(progress).outcome; !opened)
-            return fail(opened.message(), exitReport);
+        if (const Outcome opened = installation.openRegister(progress).outcome; !opened) {
+            print(cli::compact({{"error", opened.message()}}));
+            return exitReport;
+        }
         if (arguments[0] == "split") return split(parser, arguments, installation);
         if (arguments[0] == "list") return list(parser, installation);
         if (arguments[0] == "upload" || arguments[0] == "cancel")

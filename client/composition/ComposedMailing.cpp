@@ -2,8 +2,6 @@
 
 #include "client/base/Log.h"
 
-#include <exception>
-
 bool CompositionRequest::wants(CompositionVersion version) const {
     switch (version) {
         case CompositionVersion::Preview: return preview;
@@ -14,14 +12,7 @@ bool CompositionRequest::wants(CompositionVersion version) const {
     return false;
 }
 
-ComposedMailing::~ComposedMailing() {
-    // A log that cannot be written must not end the program while unwinding.
-    try {
-        release();
-    } catch (const std::exception&) {
-        for (auto& document : documents) document.reset();
-    }
-}
+ComposedMailing::~ComposedMailing() { release(); }
 
 void ComposedMailing::setVersion(CompositionVersion version, std::unique_ptr<PdfObject> pdf) {
     documents[index(version)] = std::move(pdf);

@@ -6,11 +6,9 @@
 #include "client/service/NetworkSettings.h"
 #include "client/service/StoredLoginData.h"
 #include "client/service/TrustedRoots.h"
-#include "client/store/CostCentreCleanup.h"
 #include "client/store/Database.h"
 #include "client/store/SchemaMigration.h"
 #include "client/store/SplitJournal.h"
-#include "common/CostCentreList.h"
 #include "common/ProfileFile.h"
 #include "platform/DeleteAtNextStart.h"
 #include "platform/GhostscriptProgram.h"
@@ -90,9 +88,6 @@ Installation::RegisterOpening Installation::openRegister(MigrationProgress& prog
         // Before the register and the job list see them: the letters of a run
         // that a crash interrupted go, its job stays pending.
         recoverInterruptedRun(*mainDatabase, layout.mainDb());
-        const QString stored = profile::readString(layout.velmoraIni(), "userdata", "costcentre");
-        clearUndefinedCostCentres(layout.mainDb(),
-                                  QStringList{"Kostenstellen-Bezeichnung"} + costcentres::fromStoredValue(stored));
     } catch (const std::exception& error) {
         // The migration was rolled back: a later attempt starts afresh.
         mainDatabase.reset();

@@ -53,8 +53,8 @@ public:
     const QStringList& warnings() const { return openWarnings; }
 
     // Opens main.db, brings its schema up to date (showing progress while old
-    // mailings are copied), removes the letters of a split that never finished
-    // and takes undefined cost centres off unsent letters. A file that is not
+    // mailings are copied) and removes the letters of a split that never
+    // finished. A file that is not
     // a database or that another process holds is never touched and ends the
     // start (`retryLater` false); a migration that failed was rolled back and
     // may be tried again later (`retryLater` true).

@@ -2,15 +2,8 @@
 
 #include "client/base/Log.h"
 
-void logQuietly(const QString& line) {
-    try {
-        Log::debug(line);
-    } catch (...) {
-    }
-}
-
 void logPdfFailure(const char* operation, const char* message) {
-    logQuietly(QStringLiteral("PDF-Fehler bei %1: %2").arg(QLatin1String(operation), QString::fromUtf8(message)));
+    Log::debug(QStringLiteral("PDF-Fehler bei %1: %2").arg(QLatin1String(operation), QString::fromUtf8(message)));
 }
 
 namespace {

@@ -5,11 +5,7 @@
 
 #include <QString>
 
-// Writes the line to the debug log; a log that cannot be written is ignored,
-// so that logging never turns a handled failure into an exception.
-void logQuietly(const QString& line);
-
-// Logs "PDF-Fehler bei <operation>: <message>" quietly.
+// Logs "PDF-Fehler bei <operation>: <message>" in the debug log.
 void logPdfFailure(const char* operation, const char* message);
 
 // Runs MuPDF calls and turns a MuPDF error into false plus a debug-log line.

@@ -1,5 +1,6 @@
 #include "client/pdf/PdfObject.h"
 
+#include "client/base/Log.h"
 #include "client/pdf/AnnotationFlattening.h"
 #include "client/pdf/HelveticaMetrics.h"
 #include "client/pdf/LayerConfiguration.h"
@@ -334,7 +335,7 @@ void removeAll(fz_context* ctx, pdf_obj* array, pdf_obj* item) {
 }  // namespace
 
 PdfObject::PdfObject() : state(std::make_unique<State>()) {
-    logQuietly(QStringLiteral("Ein PDF-Hilfsobjekt wurde angefordert"));
+    Log::debug(QStringLiteral("Ein PDF-Hilfsobjekt wurde angefordert"));
 }
 
 PdfObject::~PdfObject() = default;

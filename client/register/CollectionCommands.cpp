@@ -2,6 +2,7 @@
 
 #include "client/base/Localisation.h"
 #include "client/base/Log.h"
+#include "client/register/StoreFailure.h"
 #include "client/store/Database.h"
 #include "client/store/LetterLimits.h"
 #include "client/store/MailingTypes.h"
@@ -127,7 +128,7 @@ CombineOutcome combineGroup(Database& database, const CollectionGroup& group) {
         return {false, refusal.text};
     } catch (const DatabaseError& error) {
         Log::debug(QStringLiteral("Führe ein Rollback der Implode-Transaktion aus"));
-        return {false, QString::fromUtf8(error.what())};
+        return {false, unsavedChange(error).message()};
     }
     Log::debug(QStringLiteral("Die Implode-Transaktion wurde commitet"));
     return envelope;
@@ -149,20 +150,22 @@ CommandOutcome separateCollections(Database& database, const QList<RegisterRow>&
             : QStringLiteral("Sollen die %1 ausgewählten zusammengefassten Sendungen wirklich getrennt werden?")
                   .arg(collections.size());
     if (!confirm(question)) return {};
-    Log::debug(QStringLiteral("Starte die Transaktion \"SeparateCollections\""));
-    inTransaction(
-        database,
-        [&] {
-            for (const qint32 id : collections) {
-                database.addIntegerParameter(":CollectionId", id);
-                database.execute(QStringLiteral(
-                    "UPDATE Mailings SET Collection = null, CollectionIndex = null, "
-                    "Duplex = (CASE WHEN PageCount = 1 THEN 0 ELSE Duplex END) WHERE Collection = :CollectionId"));
-            }
-        },
-        QStringLiteral("SeparateCollections"));
-    Log::debug(QStringLiteral("Habe die Transaktion \"SeparateCollections\" commitet"));
-    return {true, {}};
+    return guardedCommand([&] {
+        Log::debug(QStringLiteral("Starte die Transaktion \"SeparateCollections\""));
+        inTransaction(
+            database,
+            [&] {
+                for (const qint32 id : collections) {
+                    database.addIntegerParameter(":CollectionId", id);
+                    database.execute(QStringLiteral(
+                        "UPDATE Mailings SET Collection = null, CollectionIndex = null, Duplex = (CASE WHEN "
+                        "PageCount = 1 THEN 0 ELSE Duplex END) WHERE Collection = :CollectionId"));
+                }
+            },
+            QStringLiteral("SeparateCollections"));
+        Log::debug(QStringLiteral("Habe die Transaktion \"SeparateCollections\" commitet"));
+        return CommandOutcome{true, {}};
+    });
 }
 
 QString combinedNotice() { return QStringLiteral("Die Briefe wurden erfolgreich zusammengeführt."); }

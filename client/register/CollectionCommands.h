@@ -39,13 +39,15 @@ QString manualCombinationRefusal(const QList<RegisterRow>& checkedRows);
 // printing; otherwise 9 to 190 go in C4, more than 190 in the standard
 // envelope (as a parcel) and more than 6000 two-sided. A letter that has been
 // sent, deleted or put into another collection since the group was read fails
-// the whole combination. A database error fails it too, with its message.
+// the whole combination. A database error fails it too, with the message of
+// StoreFailure.h. Never throws.
 CombineOutcome combineGroup(Database& database, const CollectionGroup& group);
 
 // Separates the checked collections into single letters, inside the savepoint
 // "SeparateCollections", after `confirm` agreed to the question. Each letter
 // keeps its own options; one of one page goes back to one-sided printing.
-// No checked collection: refused with the notice. Throws DatabaseError.
+// No checked collection: refused with the notice. A database error comes back
+// as the failed `stored` outcome.
 CommandOutcome separateCollections(Database& database, const QList<RegisterRow>& checkedRows,
                                    const std::function<bool(const QString& question)>& confirm);
 

@@ -1,6 +1,8 @@
 #include "client/register/OptionCommands.h"
 
 #include "client/base/Localisation.h"
+#include "client/base/Log.h"
+#include "client/register/StoreFailure.h"
 #include "client/store/Database.h"
 #include "client/store/LetterLimits.h"
 #include "client/store/MailingTypes.h"
@@ -53,8 +55,7 @@ Correction correctedForRow(const RegisterRow& row, BulkColumn column, int v) {
     const int pages = row.pageCount;
     const int rowSheets = sheets(row);
     switch (column) {
-        case BulkColumn::CertifiedMail:
-            return {v == certifiedMail::dropIn && row.region == region::abroad ? certifiedMail::standard : v};
+        case BulkColumn::CertifiedMail: return {v == certifiedMail::dropIn && row.region == region::abroad ? certifiedMail::standard : v};
         case BulkColumn::Region:
             if (v != region::abroad) return {v};
             if (rowSheets > letterLimits::maxSheetsAbroad) return {row.region};
@@ -66,10 +67,8 @@ Correction correctedForRow(const RegisterRow& row, BulkColumn column, int v) {
                 return {1};
             return {v};
         case BulkColumn::C4:
-            if (row.region == region::abroad)
-                return {v == 0 && rowSheets > letterLimits::maxSheetsInLongEnvelope ? 1 : v};
-            if (v == 0 && rowSheets > letterLimits::maxSheetsInLongEnvelope && rowSheets <= letterLimits::maxSheetsInC4)
-                return {1};
+            if (row.region == region::abroad) return {v == 0 && rowSheets > letterLimits::maxSheetsInLongEnvelope ? 1 : v};
+            if (v == 0 && rowSheets > letterLimits::maxSheetsInLongEnvelope && rowSheets <= letterLimits::maxSheetsInC4) return {1};
             if (v != 0 && rowSheets > letterLimits::maxSheetsInC4) return {0};
             return {v};
         case BulkColumn::PaymentForm:
@@ -91,79 +90,130 @@ void updateIntegerOfMailings(Database& database, const char* column, int value, 
                          .arg(QLatin1String(column)));
 }
 
-}  // namespace
-
-CommandOutcome setRegion(Database& database, const RegisterRow& row, bool toAbroad) {
-    if (!toAbroad) {
-        updateInteger(database, "Region", region::inlandNamingGermany, row.id);
-        return written();
-    }
-    if (sheets(row) > letterLimits::maxSheetsAbroad)
-        return refused(
-            QStringLiteral("Diese Sendung umfasst mehr als 190 Papierbögen und kann daher nicht ins Ausland "
-                           "verschickt werden."));
-    if (row.certifiedMail != certifiedMail::dropIn) {
-        updateInteger(database, "Region", region::abroad, row.id);
-        return written();
-    }
-    database.addIntegerParameter(":Region", region::abroad);
-    database.addIntegerParameter(":CertifiedMail", certifiedMail::standard);
-    update(database, QStringLiteral("\"Region\" = :Region, \"CertifiedMail\" = :CertifiedMail"), row.id);
-    return written(Localisation::text("client_text_change_letterbox"));
-}
-
-CommandOutcome setCertifiedMail(Database& database, const RegisterRow& row, int variant) {
-    // The menu offers drop-in registered mail for inland mailings only.
-    if (variant == certifiedMail::dropIn && row.region == region::abroad)
-        return refused(QStringLiteral("Einwurf-Einschreiben sind für Auslandssendungen nicht möglich."));
-    updateInteger(database, "CertifiedMail", variant, row.id);
-    CommandOutcome outcome = written();
-    outcome.registeredMailNotice = variant != 0;
-    return outcome;
-}
-
-CommandOutcome setPaymentForm(Database& database, const RegisterRow& row, int form) {
-    updateInteger(database, "PaymentForm", form, row.id);
-    CommandOutcome outcome = written();
-    outcome.paymentFormNotice = form != 0;
-    return outcome;
-}
-
-CommandOutcome setCostCentre(Database& database, const RegisterRow& row, const QString& name) {
+void writeCostCentre(Database& database, qint32 id, const QString& name) {
     if (name.isEmpty() || name.compare(QStringLiteral("Ohne"), Qt::CaseInsensitive) == 0)
         database.addNullParameter(":CostCentre");
     else
         database.addTextParameter(":CostCentre", name);
-    update(database, QStringLiteral("\"CostCentre\" = :CostCentre"), row.id);
-    return written();
+    update(database, QStringLiteral("\"CostCentre\" = :CostCentre"), id);
 }
-
-CommandOutcome setCostCentreOfCheckedMailings(Database& database, const QList<RegisterRow>& checkedRows,
-                                              const QString& name) {
-    if (checkedRows.isEmpty()) return refused(Localisation::text("client_text_check_letter"));
-    inTransaction(
-        database,
-        [&] {
-            for (const RegisterRow& row : checkedRows) setCostCentre(database, row, name);
-        },
-        QStringLiteral("ChangeOptionOfAllCheckedMailings"));
-    return written();
-}
-
-namespace {
 
 void writeStationery(Database& database, qint32 id, std::optional<qint64> setId) {
     setId ? database.addIntegerParameter(":PaperId", *setId) : database.addNullParameter(":PaperId");
     update(database, QStringLiteral("\"Paper\" = :PaperId"), id);
 }
 
-CommandOutcome afterStationeryChange(Database& database) {
+// Writes the stationery of the mailings and deletes the void copies no mailing
+// uses any more, in one transaction.
+CommandOutcome changeStationery(Database& database, const QList<qint32>& ids, const QString& entry,
+                                const QString& transaction) {
     CommandOutcome outcome = written();
-    outcome.stationeryRemoved = StationeryStore::removeUnused(database) > 0;
+    inTransaction(
+        database,
+        [&] {
+            const std::optional<qint64> setId = StationeryStore::newestSetId(database, entry);
+            for (const qint32 id : ids) writeStationery(database, id, setId);
+            outcome.stationeryRemoved = StationeryStore::removeUnused(database) > 0;
+        },
+        transaction);
     return outcome;
 }
 
+void writeProcessDate(Database& database, qint32 mailingId, QDate date) {
+    if (date.isValid()) {
+        database.addTextParameter(":ProcessDate", StoredDateTime::text(date));
+        update(database, QStringLiteral("\"ProcessDateTime\" = :ProcessDate"), mailingId);
+    } else {
+        update(database, QStringLiteral("\"ProcessDateTime\" = NULL"), mailingId);
+    }
+}
+
+// The print mode of the mailing, unless the service's limits refuse it; a
+// letter that becomes one-sided and too thick for the long envelope goes in C4.
+CommandOutcome writeDuplex(Database& database, const RegisterRow& row, bool duplex) {
+    const int pages = row.pageCount;
+    if (duplex && pages < 2) return refused(Localisation::text("client_error_duplex"));
+    if (!duplex && row.region == region::abroad && pages > letterLimits::maxSheetsAbroad)
+        return refused(
+            QStringLiteral("Diese Auslandssendung kann nicht einseitig bedruckt verschickt werden, da sie mehr als "
+                           "190 Seiten umfasst."));
+    if (!duplex && pages > letterLimits::maxSheets)
+        return refused(
+            QStringLiteral("Diese Sendung kann nicht einseitig bedruckt verschickt werden, da sie mehr als 6000 "
+                           "Seiten umfasst."));
+    const bool c4SwitchedOn = !duplex && pages > letterLimits::maxSheetsInLongEnvelope && pages <= letterLimits::maxSheetsInC4 && !row.c4;
+    database.addIntegerParameter(":Duplex", duplex ? 1 : 0);
+    database.addIntegerParameter(":C4", row.c4 || c4SwitchedOn ? 1 : 0);
+    update(database, QStringLiteral("\"Duplex\" = :Duplex, \"C4\" = :C4"), row.id);
+    return written(c4SwitchedOn ? QStringLiteral("Der Versand in einem C4-Kuvert wurde automatisch aktiviert, weil "
+                                                 "diese Sendung in Simplex mehr als acht Seiten umfasst.")
+                                : QString());
+}
+
 }  // namespace
+
+CommandOutcome setRegion(Database& database, const RegisterRow& row, bool toAbroad) {
+    return guardedCommand([&] {
+        if (!toAbroad) {
+            updateInteger(database, "Region", region::inlandNamingGermany, row.id);
+            return written();
+        }
+        if (sheets(row) > letterLimits::maxSheetsAbroad)
+            return refused(
+                QStringLiteral("Diese Sendung umfasst mehr als 190 Papierbögen und kann daher nicht ins Ausland "
+                               "verschickt werden."));
+        if (row.certifiedMail != certifiedMail::dropIn) {
+            updateInteger(database, "Region", region::abroad, row.id);
+            return written();
+        }
+        database.addIntegerParameter(":Region", region::abroad);
+        database.addIntegerParameter(":CertifiedMail", certifiedMail::standard);
+        update(database, QStringLiteral("\"Region\" = :Region, \"CertifiedMail\" = :CertifiedMail"), row.id);
+        return written(Localisation::text("client_text_change_letterbox"));
+    });
+}
+
+CommandOutcome setCertifiedMail(Database& database, const RegisterRow& row, int variant) {
+    // The menu offers drop-in registered mail for inland mailings only.
+    if (variant == certifiedMail::dropIn && row.region == region::abroad)
+        return refused(QStringLiteral("Einwurf-Einschreiben sind für Auslandssendungen nicht möglich."));
+    return guardedCommand([&] {
+        updateInteger(database, "CertifiedMail", variant, row.id);
+        CommandOutcome outcome = written();
+        outcome.registeredMailNotice = variant != 0;
+        return outcome;
+    });
+}
+
+CommandOutcome setPaymentForm(Database& database, const RegisterRow& row, int form) {
+    return guardedCommand([&] {
+        updateInteger(database, "PaymentForm", form, row.id);
+        CommandOutcome outcome = written();
+        outcome.paymentFormNotice = form != 0;
+        return outcome;
+    });
+}
+
+CommandOutcome setCostCentre(Database& database, const RegisterRow& row, const QString& name) {
+    return guardedCommand([&] {
+        writeCostCentre(database, row.id, name);
+        return written();
+    });
+}
+
+CommandOutcome setCostCentreOfCheckedMailings(Database& database, const QList<RegisterRow>& checkedRows,
+                                              const QString& name) {
+    if (checkedRows.isEmpty()) return refused(Localisation::text("client_text_check_letter"));
+    return guardedCommand([&] {
+        inTransaction(
+            database,
+            [&] {
+                for (const RegisterRow& row : checkedRows) writeCostCentre(database, row.id, name);
+            },
+            QStringLiteral("ChangeOptionOfAllCheckedMailings"));
+        return written();
+    });
+}
 
 CommandOutcome setStationery(Database& database, const RegisterRow& row, const QString& entry) {
     if (row.isCollection)
@@ -171,12 +221,19 @@ CommandOutcome setStationery(Database& database, const RegisterRow& row, const Q
             "Diese Einstellung kann für zusammengefasste Sendungen nicht verändert werden.\n\nBitte trennen Sie "
             "diese zusammengefasste Sendung, ändern die Einstellung der enthaltenen Sendungen und fassen sie erneut "
             "zusammen."));
-    writeStationery(database, row.id, StationeryStore::newestSetId(database, entry));
-    return afterStationeryChange(database);
+    return guardedCommand([&] { return changeStationery(database, {row.id}, entry, QStringLiteral("ChangePaper")); });
 }
 
 QString voidStationeryNotice(Database& database, const RegisterRow& row) {
-    if (row.paper == 0 || !StationeryStore::isVoid(database, row.paper)) return {};
+    try {
+        if (row.paper == 0 || !StationeryStore::isVoid(database, row.paper)) return {};
+    } catch (const DatabaseError& error) {
+        // Without the warning the menu still opens; a change then tells its own failure.
+        Log::error(QStringLiteral("Das Briefpapier der Sendung %1 konnte nicht gelesen werden: %2")
+                       .arg(row.id)
+                       .arg(QString::fromUtf8(error.what())));
+        return {};
+    }
     return QStringLiteral(
         "Bitte beachten Sie: Derzeit ist dieser Sendung ein Briefpapier zugeordnet, das bereits aus der "
         "Konfiguration dieser Software entfernt wurde\nund daher nur noch von bereits bestehenden Sendungen "
@@ -187,67 +244,57 @@ QString voidStationeryNotice(Database& database, const RegisterRow& row) {
 CommandOutcome setStationeryOfCheckedMailings(Database& database, const QList<RegisterRow>& checkedRows,
                                               const QString& entry) {
     if (checkedRows.isEmpty()) return {};
-    inTransaction(
-        database,
-        [&] {
-            const std::optional<qint64> setId = StationeryStore::newestSetId(database, entry);
-            for (const RegisterRow& row : checkedRows) writeStationery(database, row.id, setId);
-        },
-        QStringLiteral("ChangePaperOfAllCheckedMailings"));
-    return afterStationeryChange(database);
+    QList<qint32> ids;
+    for (const RegisterRow& row : checkedRows) ids << row.id;
+    return guardedCommand(
+        [&] { return changeStationery(database, ids, entry, QStringLiteral("ChangePaperOfAllCheckedMailings")); });
 }
 
 CommandOutcome toggleColour(Database& database, const RegisterRow& row) {
-    updateInteger(database, "Color", row.color ? 0 : 1, row.id);
-    return written();
+    return guardedCommand([&] {
+        updateInteger(database, "Color", row.color ? 0 : 1, row.id);
+        return written();
+    });
 }
 
 CommandOutcome toggleDuplex(Database& database, const RegisterRow& row, const BlankPagesQuestion& askBlankPages) {
-    const int pages = row.pageCount;
-    bool duplex = !row.duplex;
-    if (duplex) {
-        if (row.numberOfActiveAndInactiveMergePlaceholder > 0 && askBlankPages) {
-            const QString question =
-                row.isCollection
-                    ? QStringLiteral(
-                          "Sie haben soeben beidseitigen Druck für diese Sammlung aktiviert.\r\nDiese Software fügt "
-                          "bei Sammlungen immer automatisch Leerseiten ein, um zu gewährleisten, dass jede "
-                          "enthaltende Sendung auf einem separaten Blatt Papier (statt möglicherweise auf der "
-                          "Rückseite des letzten Blattes der vorherigen Sendung) beginnt.\r\n\r\nMindestens eine der "
-                          "in dieser Sammlung enthaltenen Sendungen wurde von Ihnen aus mehreren Vorgängen "
-                          "zusammengestellt.\r\nSollen auch hier automatisch an den nötigen Stellen Leerseiten "
-                          "eingefügt werden, so dass jeder Bestandteil auf einem separaten Blatt Papier beginnt?")
-                    : QStringLiteral(
-                          "Sie haben diese Sendung aus mehreren Vorgängen zusammengestellt und soeben beidseitigen "
-                          "Druck aktiviert.\r\nSollen automatisch an den nötigen Stellen Leerseiten eingefügt werden, "
-                          "so dass jeder Bestandteil auf einem separaten Blatt Papier (statt möglicherweise auf der "
-                          "Rückseite des vorherigen Bestandteils) beginnt?");
-            if (const std::optional<bool> blankPages = askBlankPages(question)) {
-                database.addIntegerParameter(":Mode", *blankPages ? 1 : 0);
-                database.addIntegerParameter(":Id", row.id);
-                database.execute(QStringLiteral(
-                    "Update Placeholder SET Mode = :Mode WHERE Mailing IN (SELECT Id FROM Mailings WHERE Id = :Id "
-                    "OR Collection = :Id) AND Type = 2"));
-            }
-        }
-        if (pages < 2) return refused(Localisation::text("client_error_duplex"));
-    } else if (row.region == region::abroad && pages > letterLimits::maxSheetsAbroad) {
-        return refused(
-            QStringLiteral("Diese Auslandssendung kann nicht einseitig bedruckt verschickt werden, da sie mehr als "
-                           "190 Seiten umfasst."));
-    } else if (pages > letterLimits::maxSheets) {
-        return refused(
-            QStringLiteral("Diese Sendung kann nicht einseitig bedruckt verschickt werden, da sie mehr als 6000 "
-                           "Seiten umfasst."));
-    }
-    const bool c4SwitchedOn =
-        !duplex && pages > letterLimits::maxSheetsInLongEnvelope && pages <= letterLimits::maxSheetsInC4 && !row.c4;
-    database.addIntegerParameter(":Duplex", duplex ? 1 : 0);
-    database.addIntegerParameter(":C4", row.c4 || c4SwitchedOn ? 1 : 0);
-    update(database, QStringLiteral("\"Duplex\" = :Duplex, \"C4\" = :C4"), row.id);
-    return written(c4SwitchedOn ? QStringLiteral("Der Versand in einem C4-Kuvert wurde automatisch aktiviert, weil "
-                                                 "diese Sendung in Simplex mehr als acht Seiten umfasst.")
-                                : QString());
+    const bool duplex = !row.duplex;
+    // Asked before the transaction begins: no lock is held while the user answers.
+    std::optional<bool> blankPages;
+    if (duplex && row.numberOfActiveAndInactiveMergePlaceholder > 0 && askBlankPages)
+        blankPages = askBlankPages(
+            row.isCollection
+                ? QStringLiteral(
+                      "Sie haben soeben beidseitigen Druck für diese Sammlung aktiviert.\r\nDiese Software fügt "
+                      "bei Sammlungen immer automatisch Leerseiten ein, um zu gewährleisten, dass jede "
+                      "enthaltende Sendung auf einem separaten Blatt Papier (statt möglicherweise auf der "
+                      "Rückseite des letzten Blattes der vorherigen Sendung) beginnt.\r\n\r\nMindestens eine der "
+                      "in dieser Sammlung enthaltenen Sendungen wurde von Ihnen aus mehreren Vorgängen "
+                      "zusammengestellt.\r\nSollen auch hier automatisch an den nötigen Stellen Leerseiten "
+                      "eingefügt werden, so dass jeder Bestandteil auf einem separaten Blatt Papier beginnt?")
+                : QStringLiteral(
+                      "Sie haben diese Sendung aus mehreren Vorgängen zusammengestellt und soeben beidseitigen "
+                      "Druck aktiviert.\r\nSollen automatisch an den nötigen Stellen Leerseiten eingefügt werden, "
+                      "so dass jeder Bestandteil auf einem separaten Blatt Papier (statt möglicherweise auf der "
+                      "Rückseite des vorherigen Bestandteils) beginnt?"));
+    return guardedCommand([&] {
+        CommandOutcome outcome;
+        inTransaction(
+            database,
+            [&] {
+                // The answer is kept also when the print mode is refused.
+                if (blankPages) {
+                    database.addIntegerParameter(":Mode", *blankPages ? 1 : 0);
+                    database.addIntegerParameter(":Id", row.id);
+                    database.execute(QStringLiteral(
+                        "Update Placeholder SET Mode = :Mode WHERE Mailing IN (SELECT Id FROM Mailings WHERE Id = "
+                        ":Id OR Collection = :Id) AND Type = 2"));
+                }
+                outcome = writeDuplex(database, row, duplex);
+            },
+            QStringLiteral("ToggleDuplex"));
+        return outcome;
+    });
 }
 
 CommandOutcome toggleC4(Database& database, const RegisterRow& row) {
@@ -264,29 +311,30 @@ CommandOutcome toggleC4(Database& database, const RegisterRow& row) {
             "Dieser Brief muss in einem C4-Kuvert verschickt werden, weil er gedruckt mehr als acht Papierbögen "
             "umfasst.");
     }
-    updateInteger(database, "C4", c4 ? 1 : 0, row.id);
-    return written(notice);
+    return guardedCommand([&] {
+        updateInteger(database, "C4", c4 ? 1 : 0, row.id);
+        return written(notice);
+    });
 }
 
 CommandOutcome setProcessDate(Database& database, qint32 mailingId, QDate date) {
-    if (date.isValid()) {
-        database.addTextParameter(":ProcessDate", StoredDateTime::text(date));
-        update(database, QStringLiteral("\"ProcessDateTime\" = :ProcessDate"), mailingId);
-    } else {
-        update(database, QStringLiteral("\"ProcessDateTime\" = NULL"), mailingId);
-    }
-    return written();
+    return guardedCommand([&] {
+        writeProcessDate(database, mailingId, date);
+        return written();
+    });
 }
 
 CommandOutcome setProcessDateOfCheckedMailings(Database& database, const QList<RegisterRow>& checkedRows, QDate date) {
     if (checkedRows.isEmpty()) return {};
-    inTransaction(
-        database,
-        [&] {
-            for (const RegisterRow& row : checkedRows) setProcessDate(database, row.id, date);
-        },
-        QStringLiteral("ChangeOptionOfAllMailings"));
-    return written();
+    return guardedCommand([&] {
+        inTransaction(
+            database,
+            [&] {
+                for (const RegisterRow& row : checkedRows) writeProcessDate(database, row.id, date);
+            },
+            QStringLiteral("ChangeOptionOfAllMailings"));
+        return written();
+    });
 }
 
 CommandOutcome changeCheckedMailings(Database& database, const QList<RegisterRow>& checkedRows, BulkColumn column,
@@ -301,19 +349,21 @@ CommandOutcome changeCheckedMailings(Database& database, const QList<RegisterRow
         idsByValue[correction.value] << row.id;
         if (correction.certifiedToStandard) certifiedToStandard << row.id;
     }
-    inTransaction(
-        database,
-        [&] {
-            if (!certifiedToStandard.isEmpty())
-                updateIntegerOfMailings(database, "CertifiedMail", certifiedMail::standard, certifiedToStandard);
-            for (const auto& [written, ids] : idsByValue)
-                updateIntegerOfMailings(database, columnName(column), written, ids);
-        },
-        QStringLiteral("ChangeOptionOfAllCheckedMailings"));
-    CommandOutcome outcome = written();
-    outcome.registeredMailNotice = column == BulkColumn::CertifiedMail && lastWritten != 0;
-    outcome.paymentFormNotice = column == BulkColumn::PaymentForm && lastWritten != 0;
-    return outcome;
+    return guardedCommand([&] {
+        inTransaction(
+            database,
+            [&] {
+                if (!certifiedToStandard.isEmpty())
+                    updateIntegerOfMailings(database, "CertifiedMail", certifiedMail::standard, certifiedToStandard);
+                for (const auto& [written, ids] : idsByValue)
+                    updateIntegerOfMailings(database, columnName(column), written, ids);
+            },
+            QStringLiteral("ChangeOptionOfAllCheckedMailings"));
+        CommandOutcome outcome = written();
+        outcome.registeredMailNotice = column == BulkColumn::CertifiedMail && lastWritten != 0;
+        outcome.paymentFormNotice = column == BulkColumn::PaymentForm && lastWritten != 0;
+        return outcome;
+    });
 }
 
 }  // namespace OptionCommands

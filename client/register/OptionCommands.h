@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/base/Outcome.h"
 #include "client/register/RegisterRow.h"
 
 #include <QDate>
@@ -18,6 +19,10 @@ struct CommandOutcome {
     bool registeredMailNotice = false;  // the registered-mail notice window, unless switched off
     bool paymentFormNotice = false;     // the payment-form notice window, unless switched off
     bool stationeryRemoved = false;     // unused stationery copies were deleted: the vacuum timer starts
+    // Failed when main.db refused the command's writes (StoreFailure.h): the
+    // command wrote nothing (it writes one statement or one transaction), the
+    // message tells the user, written stays false.
+    Outcome stored = Outcome::done();
 };
 
 // The option columns the bulk change writes, by their Mailings column names.
@@ -26,8 +31,9 @@ enum class BulkColumn { Region, CertifiedMail, PaymentForm, Color, Duplex, C4 };
 // The commands on one mailing of the ready-to-send page (a click on its cell or
 // an entry of the cell's menu). Each works on the row as the register shows it,
 // enforces the service's limits, writes at once and reports what the user must
-// be told; a refused command writes nothing. Database errors are thrown
-// (DatabaseError). Value codes are those of the Mailings table.
+// be told; a refused command writes nothing. None throws: a database error
+// comes back as the failed `stored` outcome. Value codes are those of the
+// Mailings table.
 namespace OptionCommands {
 
 CommandOutcome setRegion(Database& database, const RegisterRow& row, bool abroad);
@@ -43,10 +49,11 @@ using BlankPagesQuestion = std::function<std::optional<bool>(const QString& ques
 CommandOutcome toggleDuplex(Database& database, const RegisterRow& row, const BlankPagesQuestion& askBlankPages);
 CommandOutcome toggleC4(Database& database, const RegisterRow& row);
 // The stationery set of a menu entry: the newest stored copy of that name,
-// none for "Ohne". A collection is refused. Unused void copies go afterwards.
+// none for "Ohne". A collection is refused. Unused void copies go in the same
+// transaction.
 CommandOutcome setStationery(Database& database, const RegisterRow& row, const QString& entry);
 // The warning when the stationery menu opens on a mailing whose set was
-// removed from the settings; empty otherwise.
+// removed from the settings; empty otherwise (also when main.db cannot be read).
 QString voidStationeryNotice(Database& database, const RegisterRow& row);
 // A null date: as soon as possible.
 CommandOutcome setProcessDate(Database& database, qint32 mailingId, QDate date);

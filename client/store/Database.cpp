@@ -48,8 +48,17 @@ Database::Database(const QString& path) {
         const QString message = QString::fromUtf8(opened ? sqlite3_errmsg(opened) : sqlite3_errstr(result));
         throw DatabaseError(QStringLiteral("Failed to open database \"%1\" : %2").arg(path, message).toStdString());
     }
-    setBusyTimeout(standardBusyTimeoutMs);
+    setBusyTimeout(busyTimeoutMs());
     execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+}
+
+int Database::busyTimeoutMs() {
+    static const int timeout = [] {
+        bool given = false;
+        const int milliseconds = qEnvironmentVariableIntValue("VELMORA_BUSY_TIMEOUT_MS", &given);
+        return given && milliseconds >= 0 ? milliseconds : standardBusyTimeoutMs;
+    }();
+    return timeout;
 }
 
 void Database::addIntegerParameter(const QString& name, qint64 value) { queue(name, value); }

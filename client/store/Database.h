@@ -24,9 +24,13 @@ public:
     // How long SQLite waits for another connection's lock before it reports
     // "database is locked"; SQLite's locking is the only serialisation of writers.
     static constexpr int standardBusyTimeoutMs = 300000;
+    // The busy time-out of every connection: the standard one, or the
+    // milliseconds that VELMORA_BUSY_TIMEOUT_MS gives (tests of a locked file
+    // shorten the wait with it).
+    static int busyTimeoutMs();
 
     // Opens the file, creating it when missing (never replacing what is there),
-    // makes it readable by its owner only, sets the standard busy time-out and
+    // makes it readable by its owner only, sets the busy time-out and
     // switches foreign keys on. Throws
     // DatabaseError `Failed to open database "<path>" : <message>`.
     explicit Database(const QString& path);

@@ -157,7 +157,7 @@ std::optional<int> runMigrationSteps(Database& database, const QString& iniPath,
 // reads or writes, the file keeps its rollback journal until a later start.
 void useWriteAheadLog(Database& database) {
     database.setBusyTimeout(probeBusyTimeoutMs);
-    const auto restoreTimeout = qScopeGuard([&] { database.setBusyTimeout(Database::standardBusyTimeoutMs); });
+    const auto restoreTimeout = qScopeGuard([&] { database.setBusyTimeout(Database::busyTimeoutMs()); });
     try {
         const QueryResult mode = database.query("PRAGMA journal_mode = WAL");
         if (mode.eof() || mode.columnText(0) != QStringLiteral("wal"))
@@ -171,10 +171,7 @@ void useWriteAheadLog(Database& database) {
 // Never throws: the caller must see the migration's own error, and a failed
 // ROLLBACK means SQLite has already ended the transaction.
 void rollBackMigration(Database& database) noexcept {
-    try {
-        Log::debug("Führe ein Rollback der Datenbankmigrationstransaktion aus");
-    } catch (const std::exception&) {
-    }
+    Log::debug("Führe ein Rollback der Datenbankmigrationstransaktion aus");
     try {
         database.rollback();
     } catch (const DatabaseError&) {
@@ -185,9 +182,11 @@ void rollBackMigration(Database& database) noexcept {
 
 void prepareDatabaseFile(Database& database) {
     database.setBusyTimeout(probeBusyTimeoutMs);
-    const auto restoreTimeout = qScopeGuard([&] { database.setBusyTimeout(Database::standardBusyTimeoutMs); });
+    const auto restoreTimeout = qScopeGuard([&] { database.setBusyTimeout(Database::busyTimeoutMs()); });
     try {
-        database.execute("PRAGMA auto_vacuum(2)");
+        // Asked only when not set: the request writes, which would wait for a
+        // program that is writing the file at that moment.
+        if (database.queryValue("PRAGMA auto_vacuum") != 2) database.execute("PRAGMA auto_vacuum(2)");
         // The pragma alone may not touch the file; reading the schema always does.
         database.queryValue("SELECT count(*) FROM sqlite_master");
     } catch (const DatabaseError& error) {

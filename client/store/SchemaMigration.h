@@ -16,7 +16,7 @@
 // The first use of a freshly opened main database file: asks for incremental
 // auto-vacuum (effective only on a file without tables) and reads the schema, so
 // that a file that is not a database, or one another process holds locked, shows
-// up here. Waits only briefly for a lock instead of the standard busy time-out,
+// up here. Waits only briefly for a lock instead of the busy time-out,
 // which it restores afterwards. Throws DatabaseUnavailable; writes nothing to the
 // file in that case.
 void prepareDatabaseFile(Database& database);

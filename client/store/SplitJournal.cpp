@@ -76,6 +76,8 @@ void deleteOwedFiles(Database& database) {
 void recoverInterruptedRun(Database& database, const QString& databasePath) {
     platform::FileLock lock(splitRunLockPath(databasePath));
     if (!lock.tryLock()) return;
-    abandonRun(database, {});
+    // Nothing left behind, nothing written: an open beside a program that is
+    // writing main.db at that moment does not wait for it.
+    if (database.queryValue(R"(SELECT EXISTS (SELECT 1 FROM "UnfinishedMailings"))") != 0) abandonRun(database, {});
     deleteOwedFiles(database);
 }

@@ -3,7 +3,9 @@
 #include "QtPrinters.h"
 #include "TestFolders.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -65,6 +67,39 @@ TEST_F(LogTest, RecreatesADeletedFolder) {
     ASSERT_TRUE(QDir(appData).removeRecursively());
     Log::error("zwei");
     EXPECT_EQ(logLines(appData + "errorlog.txt").size(), 1);
+}
+
+TEST_F(LogTest, ALineThatCannotBeWrittenIsSkipped) {
+    // Run as root, permissions stop nothing: the folder cannot exist below a
+    // regular file, and a folder in the place of a log file cannot be opened.
+    const QString blocking = folders.path("blocking");
+    QFile(blocking).open(QIODevice::WriteOnly);
+    const struct {
+        const char* name;
+        QString folder;
+        QStringList foldersInThePlaceOfFiles;
+    } cases[] = {
+        {"folder below a regular file", blocking + "/velmora/sandbox/", {}},
+        {"log files are folders", appData, {"errorlog.txt", "debuglog.txt"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& name : c.foldersInThePlaceOfFiles) ASSERT_TRUE(QDir().mkpath(c.folder + name));
+        Log::setFolder(c.folder);
+        Log::setDebugEnabled(true);
+        Log::error("verloren");
+        Log::debug("auch verloren");
+        EXPECT_FALSE(QFileInfo(c.folder + "errorlog.txt").isFile());
+        EXPECT_FALSE(QFileInfo(c.folder + "debuglog.txt").isFile());
+    }
+
+    // Once the folder can be written again, the lines that follow are kept.
+    ASSERT_TRUE(QDir(appData).removeRecursively());
+    Log::setFolder(appData);
+    Log::error("wieder da");
+    const QStringList errors = logLines(appData + "errorlog.txt");
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].endsWith(": wieder da"));
 }
 
 TEST_F(LogTest, TwoThreadsWriteCompleteLines) {

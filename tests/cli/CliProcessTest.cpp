@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -259,6 +260,37 @@ TEST_F(CliProcessTest, CombineAndSeparateLettersToOneRecipient) {
     EXPECT_TRUE(error(notACollection).startsWith("Derzeit sind keine zusammengefassten Sendungen ausgewählt."));
     ASSERT_EQ(cli({"separate", id(1)}).exitCode, 0);
     EXPECT_EQ(listedPages(), (std::map<qint64, int>{{ids[0], 4}, {ids[1], 5}, {ids[2], 3}, {ids[4], 6000}}));
+}
+
+// Another program (the client, a second velmora-cli) holds main.db past the
+// busy time-out: the change is refused as a change the rules refuse, and made
+// once the file is free.
+TEST_F(CliProcessTest, AChangeOfARegisterAnotherProgramHoldsIsRefused) {
+    ASSERT_TRUE(QDir().mkpath(appData));
+    Database db = openCurrentDatabase(appData + "main.db", appData + "Velmora.ini");
+    NewMailing mailing;
+    mailing.recipient = "Max Muster\nHauptstr. 1\n12345 Berlin";
+    mailing.pageCount = 1;
+    mailing.pdf = "%PDF-1.4";
+    mailing.options = {1, 1};  // inland, in colour
+    mailing.paperName = "Ohne";
+    const QString id = QString::number(AddToDb(db, mailing, QDate::currentDate().addDays(90), [](const QString&) {}));
+    const auto colour = [&] { return db.queryValue("SELECT Color FROM Mailings"); };
+    qputenv("VELMORA_BUSY_TIMEOUT_MS", "200");
+    const auto standardTimeout = qScopeGuard([] { qunsetenv("VELMORA_BUSY_TIMEOUT_MS"); });
+
+    db.begin({}, "EXCLUSIVE");
+    const CliRun locked = cli({"set", id, "color", "0"});
+    EXPECT_EQ(locked.exitCode, 2);
+    ASSERT_EQ(locked.objects.size(), 1);
+    EXPECT_TRUE(locked.objects[0]["error"].toString().startsWith("Die Änderung konnte nicht gespeichert werden."))
+        << locked.objects[0]["error"].toString().toStdString();
+    EXPECT_EQ(colour(), 1);
+    db.rollback();
+
+    const CliRun released = cli({"set", id, "color", "0"});
+    EXPECT_EQ(released.exitCode, 0);
+    EXPECT_EQ(colour(), 0);
 }
 
 TEST_F(CliProcessTest, AnUnreadableCountryListIsReportedAndTheJobStays) {

@@ -14,6 +14,7 @@
 #include "client/register/RegisterModel.h"
 #include "client/register/widgets/RegisterGrid.h"
 #include "client/register/widgets/RegisterView.h"
+#include "client/ui/Question.h"
 #include "client/ui/UserNotice.h"
 #include "common/ProviderConfig.h"
 #include "platform/SingleInstanceGuard.h"
@@ -58,7 +59,8 @@ constexpr char roadFolderVariable[] = "VELMORA_ROAD_FOLDER";
 // The third recipient; the first has two letters in the PDF job.
 const QStringList thirdRecipient = {"Familie Berger", "Am Markt 3", "01067 Dresden"};
 
-// Answers every question box with Yes as it opens.
+// Answers with Yes every question box that opens: the main window's transfer
+// question, which does not go through Question yet.
 class QuestionAnswerer {
 public:
     QuestionAnswerer() {
@@ -136,6 +138,7 @@ public:
 
     ~Road() {
         setUserNoticeSink({});
+        Question::resetAnswers();
         // Any change of a name in res/ is the spool helper's signal to end.
         QFile(program + "res/ende").open(QIODevice::WriteOnly);
     }
@@ -346,7 +349,9 @@ void Road::cancelOne() {
     const std::optional<int> anna = rowOf("Anna Schmidt");
     ASSERT_TRUE(anna);
     const qint32 id = model().row(*anna).id;
+    Question::answerNext(QMessageBox::Yes);
     clickCell(*anna, RegisterColumns::canceled);
+    ASSERT_EQ(Question::answeredTexts(), QStringList{"Soll versucht werden diesen Auftrag zu löschen?"});
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             const std::optional<int> row = rowOf("Anna Schmidt");

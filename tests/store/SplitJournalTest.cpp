@@ -99,6 +99,31 @@ TEST_F(SplitJournalTest, RecoveryLeavesARunningRunAlone) {
     EXPECT_EQ(count("Mailings"), 0);
 }
 
+// The client and velmora-cli open main.db beside each other: while one of
+// them writes, the other opens the file as every start does without writing,
+// so without waiting for the writer and without failing.
+TEST_F(SplitJournalTest, OpeningBesideAWriterWritesNothingWhenNothingIsLeftBehind) {
+    addLetter("Finished");
+    finishRun(db, {});
+    Database writer(dbPath);
+    writer.begin({}, "EXCLUSIVE");
+
+    Database opened(dbPath);
+    EXPECT_NO_THROW(prepareDatabaseFile(opened));
+    opened.setBusyTimeout(0);
+    struct : MigrationProgress {
+        void begin(const QString&) override {}
+        void setValue(int) override {}
+        void setText(const QString&) override {}
+        void end() override {}
+    } progress;
+    EXPECT_NO_THROW(migrateSchema(opened, folders.path("Velmora.ini"), progress));
+    opened.setBusyTimeout(0);
+    EXPECT_NO_THROW(recoverInterruptedRun(opened, dbPath));
+    EXPECT_EQ(opened.queryValue("SELECT count(*) FROM Mailings"), 1);
+    writer.rollback();
+}
+
 // A letter whose mark cannot be written is not stored either: no letter may
 // escape the run's rollback.
 TEST_F(SplitJournalTest, ALetterIsStoredOnlyWithItsMark) {

@@ -2,10 +2,11 @@
 
 #include "client/base/Localisation.h"
 #include "client/register/OptionCommands.h"
+#include "client/register/RegisterDeletion.h"
 #include "client/register/RegisterModel.h"
 #include "client/register/widgets/ProcessDateWindow.h"
 #include "client/register/widgets/RegisterView.h"
-#include "client/store/MailingDeletion.h"
+#include "client/ui/Question.h"
 #include "client/ui/UserNotice.h"
 #include "common/CostCentreList.h"
 #include "common/ProfileFile.h"
@@ -13,7 +14,6 @@
 #include <QApplication>
 #include <QCursor>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 
 namespace {
@@ -137,10 +137,12 @@ void CheckedMailingsMenu::deleteChecked() {
 }
 
 void CheckedMailingsMenu::deleteMailingsAfterQuestion(const QList<qint64>& ids, const QString& question) {
-    if (QMessageBox::question(QApplication::activeWindow(), QApplication::applicationName(), question,
-                              QMessageBox::Yes | QMessageBox::Abort) != QMessageBox::Yes)
+    if (Question::ask(QApplication::activeWindow(), question, QMessageBox::Yes | QMessageBox::Abort) !=
+        QMessageBox::Yes)
         return;
-    deleteMailings(database, ids);
-    if (deleted) deleted();
+    if (const Outcome outcome = deleteRegisterMailings(database, ids); !outcome)
+        showUserNotice(outcome.message());
+    else if (deleted)
+        deleted();
     view.loadRegister();
 }

@@ -16,8 +16,8 @@ class RegisterView;
 // The commands for all checked mailings (ChangeOptionPopupMenu behind the
 // button ChangeOptionMenuButton below the register) and the deletion of the
 // focused mailing by the Delete key. Each command writes, tells the user what
-// the rules say and reloads the register. After a deletion `deleted` runs (the
-// vacuum timer starts).
+// the rules say and reloads the register; a change main.db refused shows its
+// failure instead. After a deletion `deleted` runs (the vacuum timer starts).
 class CheckedMailingsMenu : public QObject {
     Q_OBJECT
 public:

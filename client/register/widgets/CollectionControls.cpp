@@ -9,11 +9,11 @@
 #include "client/register/widgets/RegisterSearchBar.h"
 #include "client/register/widgets/RegisterView.h"
 #include "client/store/DatabaseError.h"
+#include "client/ui/Question.h"
 #include "client/ui/UserNotice.h"
 
 #include <QApplication>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 
 namespace {
@@ -119,15 +119,12 @@ void CollectionControls::combineChecked() {
 
 void CollectionControls::separateChecked() {
     const auto confirm = [](const QString& question) {
-        return QMessageBox::question(QApplication::activeWindow(), QApplication::applicationName(), question,
-                                     QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+        return Question::ask(QApplication::activeWindow(), question, QMessageBox::Yes | QMessageBox::No) ==
+               QMessageBox::Yes;
     };
-    CommandOutcome outcome;
-    try {
-        outcome = CollectionCommands::separateCollections(database, view.model().checkedRows(), confirm);
-    } catch (const DatabaseError& error) {
-        logFailure(QStringLiteral("Die zusammengefassten Sendungen konnten nicht getrennt werden"), error);
-    }
+    const CommandOutcome outcome =
+        CollectionCommands::separateCollections(database, view.model().checkedRows(), confirm);
+    if (!outcome.stored) showUserNotice(outcome.stored.message());
     if (!outcome.notice.isEmpty()) showUserNotice(outcome.notice);
     if (outcome.written) view.loadRegister();
 }

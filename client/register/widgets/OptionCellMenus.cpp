@@ -5,6 +5,8 @@
 #include "client/register/RegisterDateTime.h"
 #include "client/register/widgets/ProcessDateWindow.h"
 #include "client/register/widgets/RegisterView.h"
+#include "client/store/MailingTypes.h"
+#include "client/ui/Question.h"
 #include "client/ui/UserNotice.h"
 #include "common/CostCentreList.h"
 #include "common/ProfileFile.h"
@@ -12,7 +14,6 @@
 #include <QApplication>
 #include <QCursor>
 #include <QMenu>
-#include <QMessageBox>
 
 #include <functional>
 #include <vector>
@@ -40,9 +41,8 @@ OptionCellMenus::OptionCellMenus(RegisterView& view, Database& database, QString
 void OptionCellMenus::cellClicked(const RegisterRow& row, int column) {
     using namespace OptionCommands;
     const auto askBlankPages = [](const QString& question) -> std::optional<bool> {
-        const QMessageBox::StandardButton answer =
-            QMessageBox::question(QApplication::activeWindow(), QApplication::applicationName(), question);
-        return answer == QMessageBox::Yes;
+        return Question::ask(QApplication::activeWindow(), question, QMessageBox::Yes | QMessageBox::No) ==
+               QMessageBox::Yes;
     };
     std::vector<MenuEntry> entries;
     QString menuName;
@@ -59,7 +59,7 @@ void OptionCellMenus::cellClicked(const RegisterRow& row, int column) {
             menuName = QStringLiteral("CertifiedMailPopupMenu");
             entries.push_back({QStringLiteral("Ohne"), [&] { return setCertifiedMail(database, row, 0); }});
             // Drop-in registered mail exists inland only; personal delivery is not offered.
-            if (row.region != 2)
+            if (row.region != region::abroad)
                 entries.push_back({QStringLiteral("Einwurf"), [&] { return setCertifiedMail(database, row, 1); }});
             entries.push_back({QStringLiteral("Standard"), [&] { return setCertifiedMail(database, row, 2); }});
             break;

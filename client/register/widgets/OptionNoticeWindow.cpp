@@ -88,6 +88,8 @@ void OptionNotices::showFor(const CommandOutcome& outcome) const {
 }
 
 void finishCommand(RegisterView& view, const OptionNotices& notices, const CommandOutcome& outcome) {
+    // Nothing was written: the register still shows the mailings as stored.
+    if (!outcome.stored) return showUserNotice(outcome.stored.message());
     if (outcome.written) {
         view.loadRegister();
         // An open preview shows the changed options.

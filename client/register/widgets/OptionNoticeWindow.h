@@ -51,5 +51,6 @@ struct OptionNotices {
 };
 
 // What a window does after an option command: reloads the register when the
-// command wrote, shows its message, then the notice it asked for.
+// command wrote, shows its message, then the notice it asked for. A command
+// that main.db refused shows that failure only.
 void finishCommand(RegisterView& view, const OptionNotices& notices, const CommandOutcome& outcome);

@@ -10,6 +10,7 @@
 #include "client/register/widgets/RegisterGrid.h"
 #include "client/register/widgets/RegisterMarkDelegate.h"
 #include "client/register/widgets/RegisterSearchBar.h"
+#include "client/ui/Question.h"
 #include "client/ui/UserNotice.h"
 
 #include <QApplication>
@@ -17,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
@@ -213,12 +213,8 @@ void RegisterView::switchPage(RegisterPage page) {
 
 void RegisterView::markAll(bool marked) {
     if (!database) return;
-    try {
-        markAllMailings(*database, registerModel->mailingIds(), marked);
-    } catch (const std::exception& error) {
-        Log::error(QStringLiteral("Die Markierung aller Sendungen ist fehlgeschlagen: ") +
-                   QString::fromUtf8(error.what()));
-    }
+    if (const Outcome outcome = markAllMailings(*database, registerModel->mailingIds(), marked); !outcome)
+        showUserNotice(outcome.message());
     loadRegister();
 }
 
@@ -228,9 +224,8 @@ void RegisterView::cellClicked(const QModelIndex& cell) {
     const RegisterRow row = registerModel->row(cell.row());
     const bool sentPage = shownPage == RegisterPage::Sent;
     if (column == RegisterColumns::canceled && showsCancelButton(cell.row())) {
-        if (QMessageBox::question(this, QApplication::applicationName(),
-                                  QStringLiteral("Soll versucht werden diesen Auftrag zu löschen?")) ==
-            QMessageBox::Yes)
+        if (Question::ask(this, QStringLiteral("Soll versucht werden diesen Auftrag zu löschen?"),
+                          QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
             emit cancellationRequested(row);
         return;
     }
@@ -239,13 +234,7 @@ void RegisterView::cellClicked(const QModelIndex& cell) {
         return;
     }
     if (column == RegisterColumns::mark) {
-        try {
-            toggleMailingMark(*database, row);
-        } catch (const std::exception& error) {
-            Log::error(QStringLiteral("Die Markierung der Sendung %1 konnte nicht geändert werden: %2")
-                           .arg(row.id)
-                           .arg(QString::fromUtf8(error.what())));
-        }
+        if (const Outcome outcome = toggleMailingMark(*database, row); !outcome) showUserNotice(outcome.message());
         loadRegister();
     }
     if (isOptionColumn(column)) emit optionCellClicked(row, column);

@@ -2,6 +2,7 @@
 #include "client/register/widgets/CollectionControls.h"
 #include "client/register/widgets/CombineWindow.h"
 #include "client/register/widgets/RegisterView.h"
+#include "client/ui/Question.h"
 #include "client/ui/UserNotice.h"
 
 #include "register/RegisterFixture.h"
@@ -28,7 +29,10 @@ protected:
         controls = new CollectionControls(view, db, *savePostage, {}, &mainWindow);
         window = &controls->combineWindow();
     }
-    ~CollectionWindowTest() override { setUserNoticeSink({}); }
+    ~CollectionWindowTest() override {
+        setUserNoticeSink({});
+        Question::resetAnswers();
+    }
 
     qint64 addLetter(const QString& recipient, int pages, int minute) {
         NewMailing mailing = letter(recipient, pages);
@@ -205,6 +209,26 @@ TEST_F(CollectionWindowTest, ManualModeCombinesTheCheckedLettersOrKeepsARefusedG
     EXPECT_FALSE(savePostage->isEnabled());
     EXPECT_FALSE(menuEntry(&registerMenu, "ManuelImplodeMenuItem")->isVisible());
     EXPECT_FALSE(menuEntry(&registerMenu, "SeparateCollectionsMenuItem")->isVisible());
+}
+
+TEST_F(CollectionWindowTest, SeparationIsAskedFirst) {
+    const qint64 head = addLetter(berlin, 1, 1);
+    const qint64 member = addLetter(berlin, 2, 2);
+    combine({head, member});
+    view.loadRegister();
+    ASSERT_EQ(view.model().rowCount(), 1);
+    QAction* separate = menuEntry(&view.contextMenu(), "SeparateCollectionsMenuItem");
+
+    Question::answerNext(QMessageBox::No);
+    separate->trigger();
+    EXPECT_EQ(collectionOf(member), (QList<qint64>{head, 2}));
+    Question::answerNext(QMessageBox::Yes);
+    separate->trigger();
+    EXPECT_EQ(collectionOf(member), (QList<qint64>{-1, -1}));
+    EXPECT_EQ(view.model().rowCount(), 2) << "the register was reloaded";
+    EXPECT_EQ(Question::answeredTexts(),
+              QStringList(2, "Soll die ausgewählte zusammengefasste Sendung wirklich getrennt werden?"));
+    EXPECT_TRUE(notices.isEmpty());
 }
 
 TEST(WindowsInTheWayTest, TheLastOpenWindowIsNamed) {

@@ -5,6 +5,7 @@
 #include "client/register/widgets/RegisterGrid.h"
 #include "client/register/widgets/RegisterSearchBar.h"
 #include "client/register/widgets/RegisterView.h"
+#include "client/ui/Question.h"
 #include "client/ui/UserNotice.h"
 
 #include "register/RegisterFixture.h"
@@ -16,6 +17,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -30,7 +32,10 @@ protected:
         view.resize(2200, 600);
         view.show();
     }
-    ~RegisterViewTest() override { setUserNoticeSink({}); }
+    ~RegisterViewTest() override {
+        setUserNoticeSink({});
+        Question::resetAnswers();
+    }
 
     qint64 addWithPages(int pages) { return add(letter("Max Muster\nHauptstr. 1\n12345 Berlin", pages)); }
 
@@ -253,6 +258,60 @@ TEST_F(RegisterViewTest, MenuOfTheCheckedMailingsChangesThemAllWithCorrections) 
     EXPECT_EQ(stored(tenPages), 1);
     EXPECT_EQ(stored(onePage), 0) << "one page never becomes two-sided";
     button.menu()->hide();
+}
+
+TEST_F(RegisterViewTest, DeletionAsksFirstAndKeepsTheMailingsOnAbort) {
+    addWithPages(1);
+    addWithPages(2);
+    const qint64 three = addWithPages(3);
+    set(three, "Selected", 0);
+    view.loadRegister();
+    QPushButton button;
+    int deletions = 0;
+    CheckedMailingsMenu commands(view, db, folders.path("Velmora.ini"), button, {}, {},
+                                 [] { return QStringList{"Ohne"}; }, [&] { ++deletions; });
+    button.menu()->popup({0, 0});  // builds the entries
+    QAction* deleteChecked = nullptr;
+    for (QAction* entry : button.menu()->actions())
+        if (entry->text() == Localisation::text("client_menue_delete")) deleteChecked = entry;
+    button.menu()->hide();
+    ASSERT_TRUE(deleteChecked);
+    const QString twoChecked = Localisation::format("client_text_delete_letters", {"2"});
+
+    Question::answerNext(QMessageBox::Abort);
+    deleteChecked->trigger();
+    EXPECT_EQ(view.model().rowCount(), 3);
+    Question::answerNext(QMessageBox::Yes);
+    deleteChecked->trigger();
+    EXPECT_EQ(view.model().mailingIds(), QList<qint32>{qint32(three)});
+    EXPECT_EQ(deletions, 1);
+
+    focusRow(0);
+    Question::answerNext(QMessageBox::Yes);
+    commands.deleteFocused();
+    EXPECT_EQ(view.model().rowCount(), 0);
+    EXPECT_EQ(deletions, 2);
+    EXPECT_EQ(Question::answeredTexts(),
+              (QStringList{twoChecked, twoChecked, Localisation::text("client_text_delete_letter")}));
+    EXPECT_EQ(db.queryValue("SELECT count(*) FROM Mailings"), 0);
+    EXPECT_TRUE(notices.isEmpty());
+}
+
+TEST_F(RegisterViewTest, CancellationOfASentOrderIsAskedFirst) {
+    NewMailing sentLetter = letter();
+    sentLetter.sentTime = QDateTime::currentDateTime();
+    add(sentLetter);
+    view.setCancellationCheck([](const RegisterRow&) { return true; });
+    view.switchPage(RegisterPage::Sent);
+    QSignalSpy requested(&view, &RegisterView::cancellationRequested);
+
+    Question::answerNext(QMessageBox::No);
+    clickCell(0, RegisterColumns::canceled);
+    EXPECT_EQ(requested.size(), 0);
+    Question::answerNext(QMessageBox::Yes);
+    clickCell(0, RegisterColumns::canceled);
+    EXPECT_EQ(requested.size(), 1);
+    EXPECT_EQ(Question::answeredTexts(), QStringList(2, "Soll versucht werden diesen Auftrag zu löschen?"));
 }
 
 TEST_F(RegisterViewTest, PageSwitchShowsTheTransferDateAndTheCancellationColumn) {
