@@ -17,6 +17,7 @@
 #include "client/service/OrderCancellation.h"
 #include "client/service/SoftwareUpdate.h"
 #include "client/ui/BackgroundRun.h"
+#include "client/ui/Question.h"
 #include "client/ui/UserNotice.h"
 
 #include <QApplication>
@@ -52,7 +53,7 @@ TransferControls::TransferControls(Installation& installation, ServiceSettingsVa
     updateQuestions = std::make_unique<UpdateQuestions>(
         *softwareUpdate, values,
         [this](const QString& text, QMessageBox::StandardButtons buttons) {
-            return QMessageBox::question(&this->window, this->window.windowTitle(), text, buttons);
+            return Question::ask(&this->window, text, buttons, QMessageBox::NoButton, this->window.windowTitle());
         },
         this->hooks.endClient);
     settingsExchange = std::make_unique<SettingsExchange>(
@@ -169,8 +170,8 @@ void TransferControls::startTransfer() {
         showUserNotice(Localisation::text("client_text_check_letter"));
         return;
     }
-    if (QMessageBox::question(&window, window.windowTitle(), transferQuestion(checked),
-                              QMessageBox::Yes | QMessageBox::Abort) != QMessageBox::Yes)
+    if (Question::ask(&window, transferQuestion(checked), QMessageBox::Yes | QMessageBox::Abort, QMessageBox::NoButton,
+                      window.windowTitle()) != QMessageBox::Yes)
         return;
     showUploadWindow();
 }

@@ -61,24 +61,6 @@ const QStringList thirdRecipient = {"Familie Berger", "Am Markt 3", "01067 Dresd
 
 // Answers with Yes every question box that opens: the main window's transfer
 // question, which does not go through Question yet.
-class QuestionAnswerer {
-public:
-    QuestionAnswerer() {
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box) return;
-            asked << box->text();
-            QAbstractButton* yes = box->button(QMessageBox::Yes);
-            (yes ? yes : box->defaultButton())->click();
-        });
-        timer.start(50);
-    }
-    QStringList asked;
-
-private:
-    QTimer timer;
-};
-
 // One order as the sandbox stored it.
 struct Order {
     QString recipient;
@@ -210,7 +192,6 @@ private:
     std::unique_ptr<platform::SingleInstanceGuard> guard;
     std::unique_ptr<MainWindow> window;
     QStringList notices;
-    QuestionAnswerer answerer;
     // The register's sent page after the cancellation.
     QList<RegisterRow> sentRows;
 };
@@ -335,10 +316,14 @@ void Road::previewALetter() {
 void Road::transferAll() {
     QTest::mouseClick(named<QPushButton>("ClientRegisterSelectAllButton"), Qt::LeftButton);
     ASSERT_EQ(model().checkedRows().size(), 3u);
+    Question::resetAnswers();
+    Question::answerNext(QMessageBox::Yes);
     QTest::mouseClick(named<QPushButton>("StartUploadButton"), Qt::LeftButton);
+    ASSERT_EQ(Question::answeredTexts().size(), 1);
+    Question::resetAnswers();
     // Sent letters leave the ready-to-send page.
     ASSERT_TRUE(QTest::qWaitFor([&] { return model().rowCount() == 0 && window->isEnabled(); }, 120000))
-        << "asked: " << answerer.asked.join(" | ").toStdString() << " / " << noticesSoFar().toStdString();
+        << noticesSoFar().toStdString();
 
     named<QTabBar>("bsRibbon1")->setCurrentIndex(1);
     ASSERT_EQ(model().rowCount(), 3);
@@ -358,7 +343,7 @@ void Road::cancelOne() {
             return row && model().row(*row).id == id && model().row(*row).canceledDateTime != 0;
         },
         30000))
-        << "asked: " << answerer.asked.join(" | ").toStdString() << " / " << noticesSoFar().toStdString();
+        << noticesSoFar().toStdString();
     for (int position = 0; position < model().rowCount(); ++position) sentRows << model().row(position);
     // The refund shows in the balance line at once.
     const QStringList fund = queryRows(sandbox->database(), "SELECT Fund FROM Accounts WHERE Name = 'demo'");
