@@ -3,6 +3,7 @@
 
 #include "QtPrinters.h"
 #include "TestFolders.h"
+#include "WidgetTestApplication.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,17 +21,8 @@
 
 namespace {
 
-void ensureApplication() {
-    static int argc = 1;
-    static char name[] = "localisation_test";
-    static char* argv[] = {name, nullptr};
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication application(argc, argv);
-}
-
 TEST(TranslateWindowTest, ReplacesMarkedCaptionsOfTheWindowAndItsChildren) {
     TestFolders folders;
-    ensureApplication();
     QFile file(folders.path("lang.csv"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(

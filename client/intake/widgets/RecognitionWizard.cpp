@@ -5,12 +5,11 @@
 #include "client/base/Localisation.h"
 #include "client/base/Log.h"
 #include "client/intake/IntakeJobs.h"
-#include "client/intake/ProcessingThread.h"
+#include "client/intake/SplitBatch.h"
 #include "client/intake/widgets/AttachmentSection.h"
 #include "client/intake/widgets/PdfPrintWarningForm.h"
 #include "client/recognition/CountryList.h"
 #include "client/service/ServiceSettingsValues.h"
-#include "client/store/MailingDeletion.h"
 #include "client/ui/UserNotice.h"
 #include "common/CostCentreList.h"
 #include "common/ProfileFile.h"
@@ -19,7 +18,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -29,7 +27,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -316,28 +313,32 @@ void RecognitionWizard::startProcessing(RecognitionMode mode) {
     }
     const bool noticeSwitchedOff = profile::readBool(ini, "noticed", "pdfprintwarning", false);
     if (jobCount() == 0) return;
-    const QList<QListWidgetItem*> jobs = selectedJobs();
+
+    QStringList jobPaths;
+    for (QListWidgetItem* entry : selectedJobs()) jobPaths << entry->data(Qt::UserRole).toString();
 
     // Set for the whole batch, so that no intake refresh rebuilds the list
     // while its entries are being worked off.
     processing = true;
-    batchIds.clear();
     showProcessingView();
-    for (QListWidgetItem* entry : jobs) {
-        // Cancelled between two jobs: nothing of a run to take back.
-        if (!processing) break;
-        const QString jobPath = entry->data(Qt::UserRole).toString();
-        if (!printJobDeclined(jobPath, noticeSwitchedOff)) {
-            if (runJob(jobPath, mode) == RunEnd::Cancelled) {
-                deleteRunMailings(runIds);
-                break;
-            }
-            batchIds << runIds;
-            emit registerReloadRequested();
+    const SplitJob job{{}, mode, pagesPerLetterSpinEdit->value(), {}, folders.tempFolder};
+    const SplitEnvironment environment{folders.mainDb(), installation.softwareName, installation.addressPattern,
+                                       loadedCountryList()};
+    SplitBatch::Hooks hooks;
+    hooks.declined = [this, noticeSwitchedOff](const QString& jobPath) {
+        return printJobDeclined(jobPath, noticeSwitchedOff);
+    };
+    hooks.jobEnded = [this](const QString& jobPath, bool stored) {
+        if (stored) emit registerReloadRequested();
+        // The entry is looked up by its job: the list may have been rebuilt meanwhile.
+        for (int row = 0; row < filesToProcessListBox->count(); ++row) {
+            if (filesToProcessListBox->item(row)->data(Qt::UserRole).toString() != jobPath) continue;
+            delete filesToProcessListBox->takeItem(row);
+            break;
         }
-        delete entry;
         QApplication::processEvents();
-    }
+    };
+    batch.run(jobPaths, job, environment, mainConnection, hooks);
     endBatch();
 }
 
@@ -361,47 +362,9 @@ bool RecognitionWizard::printJobDeclined(const QString& jobPath, bool noticeSwit
     return true;
 }
 
-RecognitionWizard::RunEnd RecognitionWizard::runJob(const QString& jobPath, RecognitionMode mode) {
-    const FolderLayout& folders = installation.folders;
-    SplitJob job{jobPath, mode, pagesPerLetterSpinEdit->value(), {}, folders.tempFolder};
-    SplitEnvironment environment{folders.mainDb(), installation.softwareName, installation.addressPattern,
-                                 loadedCountryList()};
-    // The thread deletes itself after its run; the pointer tells when it is gone.
-    currentRun = new ProcessingThread(std::move(job), std::move(environment), *this);
-    QEventLoop waiting;
-    bool succeeded = false;
-    connect(currentRun, &QThread::finished, &waiting, [&] {
-        succeeded = currentRun && currentRun->succeeded();
-        waiting.quit();
-    });
-    // The ids travel with the signal: the thread may be gone by the time the run is looked at.
-    runIds.clear();
-    connect(currentRun, &ProcessingThread::runEnded, this, [this](const QList<qint64>& ids) { runIds = ids; });
-    currentRun->start();
-    // The run's calls into the main thread are served by this loop, and so are
-    // the cancel button and the closing of the windows.
-    waiting.exec();
-    currentRun = nullptr;
-    // A run that completed before it saw the stop request keeps its letters:
-    // its job file is gone, so deleting them would lose the job.
-    return !processing && !succeeded ? RunEnd::Cancelled : RunEnd::Finished;
-}
-
 void RecognitionWizard::cancelProcessing() {
     processing = false;
-    // The run stops at its next page or letter and takes back what it stored.
-    if (currentRun) currentRun->requestStop();
-}
-
-void RecognitionWizard::deleteRunMailings(const QList<qint64>& ids) {
-    if (!mainConnection) return;
-    try {
-        deleteMailings(*mainConnection, ids);
-    } catch (const std::exception& e) {
-        Log::error(QStringLiteral("Folgender Fehler ist aufgetreten, während Sendungen aus der Datenbank entfernt "
-                                  "wurden, da der Anwender einen Abbruch wünschte: \"%1\"")
-                       .arg(QString::fromStdString(e.what())));
-    }
+    batch.cancel();
 }
 
 void RecognitionWizard::showProcessingView() {

@@ -2,10 +2,10 @@
 
 #include "client/intake/LetterSplitter.h"
 #include "client/intake/ProcessingHost.h"
+#include "client/intake/SplitBatch.h"
 #include "common/FolderLayout.h"
 
 #include <QHash>
-#include <QPointer>
 #include <QWidget>
 
 class AttachmentSection;
@@ -22,7 +22,6 @@ class QSpinBox;
 class QTimer;
 class ServiceSettingsValues;
 class PdfPrintWarningForm;
-class ProcessingThread;
 
 // The recognition wizard: lists the pending intake jobs and lets the user choose
 // the default shipping options, the files appended to every letter and how the
@@ -57,7 +56,7 @@ public:
     // Set while a batch runs: intake refreshes stand still meanwhile.
     bool isProcessing() const { return processing; }
     // The mailings the last batch stored, in order.
-    const QList<qint64>& batchMailingIds() const { return batchIds; }
+    const QList<qint64>& batchMailingIds() const { return batch.storedIds(); }
     // Asks a running batch to stop after the current run has been stopped.
     void cancelProcessing();
 
@@ -79,7 +78,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    enum class RunEnd { Finished, Cancelled };
 
     void buildWidgets();
     void addHelpText(QWidget* control, const QString& text);
@@ -89,9 +87,6 @@ private:
     QList<QListWidgetItem*> selectedJobs();
     void startProcessing(RecognitionMode mode);
     bool printJobDeclined(const QString& jobPath, bool noticeSwitchedOff);
-    RunEnd runJob(const QString& jobPath, RecognitionMode mode);
-    // Takes back the letters of a cancelled run.
-    void deleteRunMailings(const QList<qint64>& ids);
     void showProcessingView();
     void restoreChoosingView();
     void endBatch();
@@ -113,9 +108,7 @@ private:
     Database* mainConnection = nullptr;
     QString newLetterStationery = QStringLiteral("Ohne");
     bool processing = false;
-    QPointer<ProcessingThread> currentRun;
-    QList<qint64> runIds;    // stored by the current (or last) run
-    QList<qint64> batchIds;  // stored by the runs of the current (or last) batch
+    SplitBatch batch{*this};
 
     QWidget* sections;
     QGroupBox* filesToProcessGroupBox;
