@@ -144,20 +144,20 @@ public:
     HttpResult get(const QString& url, qint64 maxBytes = HttpLimits::document, const Progress& progress = {});
 
     // Posts the fields, in their order, as a multipart/form-data body and
-    // takes the answer into memory like get(). A file part is declared
-    // "multipart/form-data; charset=UTF-8" as the service expects it.
+    // takes the answer into memory like get(). The body goes out whole with a
+    // Content-Length, never in chunks and without "Expect: 100-continue". A
+    // file part is declared "multipart/form-data; charset=UTF-8" as the
+    // service expects it.
     HttpResult post(const QString& url, const QList<FormField>& fields, qint64 maxBytes = HttpLimits::document,
                     const Progress& progress = {});
 
 private:
     // Takes the next piece of the answer; anything but None stops the transfer with that error.
     using Sink = std::function<HttpErrorKind(const char* data, size_t size)>;
-    // With a form, the transfer posts it (formLength: its estimated length on
-    // the wire, for the progress); else it fetches.
+    // With a form, the transfer posts it; else it fetches.
     HttpResult perform(const QString& url, qint64 maxBytes, const Sink& sink, const Progress& progress,
-                       curl_mime* form = nullptr, qint64 formLength = 0);
-    HttpResult fetchIntoMemory(const QString& url, qint64 maxBytes, const Progress& progress, curl_mime* form,
-                               qint64 formLength);
+                       curl_mime* form = nullptr);
+    HttpResult fetchIntoMemory(const QString& url, qint64 maxBytes, const Progress& progress, curl_mime* form);
     // Logs why the peer's certificate was refused, after a transfer that failed on it.
     void reportRefusedCertificate(int curlCode);
 
