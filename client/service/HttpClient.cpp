@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <QUrl>
 
 #include <curl/curl.h>
 #include <openssl/ssl.h>
@@ -39,8 +40,11 @@ struct Transfer {
     const std::function<HttpErrorKind(const char*, size_t)>& sink;
     const HttpClient::Progress& progress;
     qint64 maxBytes;
+    CURL* handle;
+    QString host;         // of the address asked for; redirects stay on it
     qint64 received = 0;  // decompressed bytes of the answer so far
     HttpErrorKind sinkError = HttpErrorKind::None;
+    bool leftHost = false;  // a redirect led to another host
 };
 
 size_t writeAnswer(char* data, size_t size, size_t count, void* transferData) {
@@ -55,6 +59,16 @@ int reportProgress(void* transferData, curl_off_t expectedDown, curl_off_t doneD
                    curl_off_t doneUp) {
     auto* transfer = static_cast<Transfer*>(transferData);
     return transfer->progress(doneUp + doneDown, expectedUp + expectedDown) ? 0 : 1;
+}
+
+// Called before every request of a fetch, those of its redirects included: a
+// redirect may lead elsewhere on the host, never to another host.
+int keepToHost(void* transferData, char*, char*, int, int) {
+    auto* transfer = static_cast<Transfer*>(transferData);
+    const char* url = nullptr;
+    curl_easy_getinfo(transfer->handle, CURLINFO_EFFECTIVE_URL, &url);
+    transfer->leftHost = !url || QUrl(QString::fromUtf8(url)).host() != transfer->host;
+    return transfer->leftHost ? CURL_PREREQFUNC_ABORT : CURL_PREREQFUNC_OK;
 }
 
 // Quoted-printable (RFC 2045) as libcurl's own encoder writes it: CRLF stays a
@@ -298,7 +312,7 @@ HttpResult HttpClient::fetchIntoMemory(const QString& url, qint64 maxBytes, cons
 
 HttpResult HttpClient::perform(const QString& url, qint64 maxBytes, const Sink& sink, const Progress& progress,
                                curl_mime* form) {
-    Transfer transfer{sink, progress, maxBytes};
+    Transfer transfer{sink, progress, maxBytes, handle, QUrl(url).host()};
     char errorText[CURL_ERROR_SIZE] = "";
     const QByteArray address = url.toUtf8();
     const QByteArray caFile = QFile::encodeName(caBundle);
@@ -311,7 +325,13 @@ HttpResult HttpClient::perform(const QString& url, qint64 maxBytes, const Sink& 
     curl_easy_reset(handle);
     curl_easy_setopt(handle, CURLOPT_URL, address.constData());
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+    // A form, with the password and perhaps a letter in it, goes where it was
+    // sent and nowhere else: the service answers a form where it is posted, and
+    // libcurl would send it again on a 307 or 308, or fetch the new address
+    // instead on other redirects. A fetch follows redirects on its host.
+    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, form ? 0L : 1L);
+    curl_easy_setopt(handle, CURLOPT_PREREQFUNCTION, keepToHost);
+    curl_easy_setopt(handle, CURLOPT_PREREQDATA, &transfer);
     curl_easy_setopt(handle, CURLOPT_MAXREDIRS, maxRedirects);
     curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, isHttps(url) ? "https" : "http,https");
     // Refuses an answer that announces its excess at once; the count in writeAnswer catches the others.
@@ -372,6 +392,12 @@ HttpResult HttpClient::perform(const QString& url, qint64 maxBytes, const Sink& 
     HttpResult result;
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &result.status);
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, nullptr);  // the buffer ends with this call
+    if (transfer.leftHost || (form && code == CURLE_OK && result.status >= 300 && result.status < 400)) {
+        result.error = HttpErrorKind::Redirect;
+        const QString refused = QStringLiteral(": redirect (HTTP status %1) refused").arg(result.status);
+        result.message = url + refused + (form ? " for a form, which follows none" : " to another host");
+        return result;
+    }
     if (code != CURLE_OK) {
         result.error = transfer.sinkError != HttpErrorKind::None ? transfer.sinkError : errorKind(code, url);
         result.message = url + ": " + QString::fromUtf8(*errorText ? errorText : curl_easy_strerror(code));

@@ -20,7 +20,7 @@ enum class HttpErrorKind {
     Network,     // name lookup, connection, proxy or timeout
     Tls,         // handshake failed or the peer's certificate was refused
     HttpStatus,  // the server answered with a status of 400 or above
-    Redirect,    // a redirect was refused: from HTTPS to anything but HTTPS, or one too many
+    Redirect,    // a redirect was refused: any of a post, to another host, off HTTPS, or one too many
     Aborted,     // the progress callback asked to stop
     TooLarge,    // the answer exceeded the size allowed for it
     File,        // the local file could not be written or put into place
@@ -90,9 +90,12 @@ struct FormField {
 // and the proxy comes from the environment until setProxy() chooses another.
 // Connections that take over 3 s to open, the way through a proxy included,
 // fail.
-// At most maxRedirects redirects are followed, and a transfer that began on
-// HTTPS follows them only to HTTPS: a redirect must not move it, with its
-// cookies and answers, onto a connection anyone on the way can read and change.
+// A post follows no redirect: its form, with the password and perhaps a
+// letter, is sent where it was meant to go and nowhere else. Other transfers
+// follow at most maxRedirects redirects, all on the host first asked, and one
+// that began on HTTPS follows them only to HTTPS: a redirect must not move it,
+// with its cookies and answers, onto a connection anyone on the way can read
+// and change.
 // Cookies and open connections are kept between transfers. One transfer at a
 // time: an instance may move between threads (a window runs transfers on
 // worker threads), but only one thread may use it at once. The handlers and the

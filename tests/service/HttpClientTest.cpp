@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -238,6 +239,58 @@ TEST_F(HttpClientTest, RedirectsAreFollowedUpToTheLimit) {
         EXPECT_EQ(result.error, c.error) << result.message.toStdString();
         EXPECT_EQ(QFile::exists(target), c.error == HttpErrorKind::None);
         QFile::remove(target);
+    }
+}
+
+// A post carries the password and perhaps a letter: it follows no redirect,
+// so nothing is sent a second time, whatever the status and wherever it
+// leads. Other transfers follow redirects on their host (any port) only.
+TEST_F(HttpClientTest, RedirectsKeepFormsWhereTheyWereSentAndFetchesOnTheirHost) {
+    LoopbackHttpServer origin;
+    LoopbackHttpServer other;
+    std::string location;  // where the origin's next redirect leads
+    const auto redirect = [&](const httplib::Request& request, httplib::Response& response) {
+        response.status = std::stoi(request.matches[1]);
+        response.set_header("Location", location);
+    };
+    origin.routes().Get(R"(/moved/(\d+))", redirect);
+    origin.routes().Post(R"(/moved/(\d+))", redirect);
+    std::atomic<int> arrived = 0;
+    const auto target = [&](const httplib::Request&, httplib::Response& response) {
+        ++arrived;
+        response.set_content("target", "text/plain");
+    };
+    for (LoopbackHttpServer* server : {&origin, &other}) {
+        server->routes().Get("/target", target);
+        server->routes().Post("/target", target);
+    }
+    ASSERT_TRUE(origin.start());
+    ASSERT_TRUE(other.start());
+    HttpClient client;  // closes its kept-alive connections before the servers stop
+    const QString otherPort = other.url("/target");
+    const QString otherHost = QString(otherPort).replace("127.0.0.1", "localhost");
+    const struct {
+        bool post;
+        int status;
+        QString location;
+        HttpErrorKind error;
+    } cases[] = {
+        {true, 307, otherPort, HttpErrorKind::Redirect},  {true, 308, otherPort, HttpErrorKind::Redirect},
+        {true, 303, otherPort, HttpErrorKind::Redirect},  {true, 307, origin.url("/target"), HttpErrorKind::Redirect},
+        {false, 302, otherHost, HttpErrorKind::Redirect}, {false, 307, otherHost, HttpErrorKind::Redirect},
+        {false, 302, otherPort, HttpErrorKind::None},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.post ? "post " : "get ") + std::to_string(c.status) + " to " + c.location.toStdString());
+        location = c.location.toStdString();
+        arrived = 0;
+        const QString url = origin.url("/moved/" + QString::number(c.status));
+
+        const HttpResult result = c.post ? client.post(url, {{"password", "geheim"}}) : client.get(url);
+
+        EXPECT_EQ(result.error, c.error) << result.message.toStdString();
+        EXPECT_EQ(result.body, c.error == HttpErrorKind::None ? "target" : "");
+        EXPECT_EQ(arrived, c.error == HttpErrorKind::None ? 1 : 0);
     }
 }
 
