@@ -99,6 +99,7 @@ bool LetterSplitter::run() {
         if (job.mode == RecognitionMode::FixedPageCount) checkFixedPageCount(pageCount);
         if (job.mode != RecognitionMode::AllInOne && pageCount >= 2) splitPages(pageCount);
         storeLastLetter();
+        checkStop();  // the last chance: after the commit the job is done
         finishRun(*database, runFiles(true));
         crashPoint("finished");
         successful = true;
@@ -256,6 +257,9 @@ void LetterSplitter::storeLastLetter() {
     const int region = regionOfAddress();
     if (region == region::noAddress) report(Localisation::text("client_error_valid_address"), true);
     const Letter letter{addressLines.join('\n'), lines.pageTextLines.join('\n'), region, {}};
+    // Making the letter may take long (every page of the job, a password
+    // question for an attachment); a stop meanwhile stores nothing.
+    checkStop();
     store(letter, pageCount, pdf->saveToMemory());
 }
 

@@ -5,12 +5,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <QUrl>
 
 #include <curl/curl.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <new>
 
@@ -29,6 +29,10 @@ void ensureCurlLibrary() {
 // The service expects the request headers of the browser engine it was built for.
 constexpr const char* userAgent = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1)";
 constexpr const char* acceptHeader = "Accept: text/html, */*";
+// A form goes out whole after its headers, with its length: services and
+// proxies built for older clients refuse chunked bodies and do not answer
+// "Expect: 100-continue", which libcurl would otherwise send for a large form.
+constexpr const char* noExpectHeader = "Expect:";
 constexpr long connectTimeoutMs = 3000;
 
 // What the callbacks of one transfer reach.
@@ -36,9 +40,11 @@ struct Transfer {
     const std::function<HttpErrorKind(const char*, size_t)>& sink;
     const HttpClient::Progress& progress;
     qint64 maxBytes;
-    qint64 received = 0;       // decompressed bytes of the answer so far
-    qint64 requestLength = 0;  // bytes of the request body as far as they are known in advance
+    CURL* handle;
+    QString host;         // of the address asked for; redirects stay on it
+    qint64 received = 0;  // decompressed bytes of the answer so far
     HttpErrorKind sinkError = HttpErrorKind::None;
+    bool leftHost = false;  // a redirect led to another host
 };
 
 size_t writeAnswer(char* data, size_t size, size_t count, void* transferData) {
@@ -52,27 +58,53 @@ size_t writeAnswer(char* data, size_t size, size_t count, void* transferData) {
 int reportProgress(void* transferData, curl_off_t expectedDown, curl_off_t doneDown, curl_off_t expectedUp,
                    curl_off_t doneUp) {
     auto* transfer = static_cast<Transfer*>(transferData);
-    // libcurl knows no total for a form sent in chunks; the estimate stands in for it.
-    const qint64 expectedRequest = expectedUp > 0 ? expectedUp : std::max<qint64>(transfer->requestLength, doneUp);
-    return transfer->progress(doneUp + doneDown, expectedRequest + expectedDown) ? 0 : 1;
+    return transfer->progress(doneUp + doneDown, expectedUp + expectedDown) ? 0 : 1;
 }
 
-// The length a form takes on the wire, near enough for a progress display:
-// libcurl sends a form with quoted-printable parts in chunks and knows no total.
-qint64 estimatedFormLength(const QList<FormField>& fields) {
-    constexpr qint64 partHeaders = 164;  // boundary, disposition, type and encoding lines of a part
-    constexpr qint64 closingBoundary = 50;
-    qint64 length = closingBoundary;
-    for (const FormField& field : fields) {
-        length += partHeaders + field.name.size() + field.fileName.size();
-        if (field.kind == FormField::Kind::File) {
-            length += field.value.size();
+// Called before every request of a fetch, those of its redirects included: a
+// redirect may lead elsewhere on the host, never to another host.
+int keepToHost(void* transferData, char*, char*, int, int) {
+    auto* transfer = static_cast<Transfer*>(transferData);
+    const char* url = nullptr;
+    curl_easy_getinfo(transfer->handle, CURLINFO_EFFECTIVE_URL, &url);
+    transfer->leftHost = !url || QUrl(QString::fromUtf8(url)).host() != transfer->host;
+    return transfer->leftHost ? CURL_PREREQFUNC_ABORT : CURL_PREREQFUNC_OK;
+}
+
+// Quoted-printable (RFC 2045) as libcurl's own encoder writes it: CRLF stays a
+// line break, a space or tab before one (or at the end) and every byte outside
+// printable ASCII or "=" become "=XX", and a soft break "=" CRLF keeps lines at
+// 76 characters. Encoded here, the part has a length libcurl knows in advance.
+QByteArray quotedPrintable(const QByteArray& text) {
+    constexpr qsizetype maxLine = 76;
+    const qsizetype end = text.size();
+    const auto lineEndsAt = [&](qsizetype i) {
+        return i == end || (text[i] == '\r' && i + 1 < end && text[i + 1] == '\n');
+    };
+    QByteArray encoded;
+    qsizetype column = 0;
+    for (qsizetype i = 0; i < end;) {
+        if (lineEndsAt(i)) {
+            encoded += "\r\n";
+            column = 0;
+            i += 2;
             continue;
         }
-        // Quoted-printable: "=XX" for every byte outside printable ASCII and for "=".
-        for (const char byte : field.value) length += byte < ' ' || byte > '~' || byte == '=' ? 3 : 1;
+        const char byte = text[i];
+        const bool plain =
+            (byte > ' ' && byte <= '~' && byte != '=') || ((byte == ' ' || byte == '\t') && !lineEndsAt(i + 1));
+        const qsizetype width = plain ? 1 : 3;
+        // A line may reach the full length only where it ends anyway.
+        if (column + width > maxLine || (column + width == maxLine && !lineEndsAt(i + 1))) {
+            encoded += "=\r\n";
+            column = 0;
+            continue;
+        }
+        encoded += plain ? QByteArray(1, byte) : '=' + QByteArray(1, byte).toHex().toUpper();
+        column += width;
+        ++i;
     }
-    return length;
+    return encoded;
 }
 
 // curl wants an IPv6 address of a proxy in brackets, as in an address.
@@ -183,6 +215,7 @@ HttpClient::HttpClient() : peer(std::make_unique<PeerCertificate>()) {
     handle = curl_easy_init();
     cookies = curl_share_init();
     headers = curl_slist_append(nullptr, acceptHeader);
+    if (headers) headers = curl_slist_append(headers, noExpectHeader);
     if (!handle || !cookies || !headers ||
         curl_share_setopt(cookies, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE) != CURLSHE_OK)
         throw std::bad_alloc();
@@ -235,7 +268,7 @@ HttpResult HttpClient::download(const QString& url, const QString& targetPath, q
 }
 
 HttpResult HttpClient::get(const QString& url, qint64 maxBytes, const Progress& progress) {
-    return fetchIntoMemory(url, maxBytes, progress, nullptr, 0);
+    return fetchIntoMemory(url, maxBytes, progress, nullptr);
 }
 
 HttpResult HttpClient::post(const QString& url, const QList<FormField>& fields, qint64 maxBytes,
@@ -244,30 +277,27 @@ HttpResult HttpClient::post(const QString& url, const QList<FormField>& fields, 
     for (const FormField& field : fields) {
         curl_mimepart* part = curl_mime_addpart(form);
         curl_mime_name(part, field.name.constData());
-        curl_mime_data(part, field.value.constData(), size_t(field.value.size()));
-        switch (field.kind) {
-            case FormField::Kind::Text:
-                curl_mime_type(part, "text/plain");
-                curl_mime_encoder(part, "quoted-printable");
-                break;
-            case FormField::Kind::Utf8Text:
-                curl_mime_type(part, "text/plain; charset=UTF-8");
-                curl_mime_encoder(part, "quoted-printable");
-                break;
-            case FormField::Kind::File:
-                curl_mime_filename(part, field.fileName.constData());
-                curl_mime_type(part, "multipart/form-data; charset=UTF-8");
-                curl_mime_encoder(part, "binary");
-                break;
+        if (field.kind == FormField::Kind::File) {
+            curl_mime_data(part, field.value.constData(), size_t(field.value.size()));
+            curl_mime_filename(part, field.fileName.constData());
+            curl_mime_type(part, "multipart/form-data; charset=UTF-8");
+            curl_mime_encoder(part, "binary");
+            continue;
         }
+        // Encoded here rather than by libcurl's encoder, which cannot tell the
+        // length in advance and so makes libcurl send the whole form in chunks.
+        const QByteArray encoded = quotedPrintable(field.value);
+        curl_mime_data(part, encoded.constData(), size_t(encoded.size()));  // copied by libcurl
+        curl_mime_type(part, field.kind == FormField::Kind::Utf8Text ? "text/plain; charset=UTF-8" : "text/plain");
+        // libcurl writes a part's own headers after the type, where its encoder would declare itself.
+        curl_mime_headers(part, curl_slist_append(nullptr, "Content-Transfer-Encoding: quoted-printable"), 1);
     }
-    HttpResult result = fetchIntoMemory(url, maxBytes, progress, form, estimatedFormLength(fields));
+    HttpResult result = fetchIntoMemory(url, maxBytes, progress, form);
     curl_mime_free(form);
     return result;
 }
 
-HttpResult HttpClient::fetchIntoMemory(const QString& url, qint64 maxBytes, const Progress& progress, curl_mime* form,
-                                       qint64 formLength) {
+HttpResult HttpClient::fetchIntoMemory(const QString& url, qint64 maxBytes, const Progress& progress, curl_mime* form) {
     QByteArray body;
     HttpResult result = perform(
         url, maxBytes,
@@ -275,15 +305,14 @@ HttpResult HttpClient::fetchIntoMemory(const QString& url, qint64 maxBytes, cons
             body.append(data, qsizetype(size));
             return HttpErrorKind::None;
         },
-        progress, form, formLength);
+        progress, form);
     if (result.ok()) result.body = body;
     return result;
 }
 
 HttpResult HttpClient::perform(const QString& url, qint64 maxBytes, const Sink& sink, const Progress& progress,
-                               curl_mime* form, qint64 formLength) {
-    Transfer transfer{sink, progress, maxBytes};
-    transfer.requestLength = formLength;
+                               curl_mime* form) {
+    Transfer transfer{sink, progress, maxBytes, handle, QUrl(url).host()};
     char errorText[CURL_ERROR_SIZE] = "";
     const QByteArray address = url.toUtf8();
     const QByteArray caFile = QFile::encodeName(caBundle);
@@ -296,7 +325,13 @@ HttpResult HttpClient::perform(const QString& url, qint64 maxBytes, const Sink& 
     curl_easy_reset(handle);
     curl_easy_setopt(handle, CURLOPT_URL, address.constData());
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+    // A form, with the password and perhaps a letter in it, goes where it was
+    // sent and nowhere else: the service answers a form where it is posted, and
+    // libcurl would send it again on a 307 or 308, or fetch the new address
+    // instead on other redirects. A fetch follows redirects on its host.
+    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, form ? 0L : 1L);
+    curl_easy_setopt(handle, CURLOPT_PREREQFUNCTION, keepToHost);
+    curl_easy_setopt(handle, CURLOPT_PREREQDATA, &transfer);
     curl_easy_setopt(handle, CURLOPT_MAXREDIRS, maxRedirects);
     curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, isHttps(url) ? "https" : "http,https");
     // Refuses an answer that announces its excess at once; the count in writeAnswer catches the others.
@@ -357,6 +392,12 @@ HttpResult HttpClient::perform(const QString& url, qint64 maxBytes, const Sink& 
     HttpResult result;
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &result.status);
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, nullptr);  // the buffer ends with this call
+    if (transfer.leftHost || (form && code == CURLE_OK && result.status >= 300 && result.status < 400)) {
+        result.error = HttpErrorKind::Redirect;
+        const QString refused = QStringLiteral(": redirect (HTTP status %1) refused").arg(result.status);
+        result.message = url + refused + (form ? " for a form, which follows none" : " to another host");
+        return result;
+    }
     if (code != CURLE_OK) {
         result.error = transfer.sinkError != HttpErrorKind::None ? transfer.sinkError : errorKind(code, url);
         result.message = url + ": " + QString::fromUtf8(*errorText ? errorText : curl_easy_strerror(code));

@@ -20,7 +20,7 @@ enum class HttpErrorKind {
     Network,     // name lookup, connection, proxy or timeout
     Tls,         // handshake failed or the peer's certificate was refused
     HttpStatus,  // the server answered with a status of 400 or above
-    Redirect,    // a redirect was refused: from HTTPS to anything but HTTPS, or one too many
+    Redirect,    // a redirect was refused: any of a post, to another host, off HTTPS, or one too many
     Aborted,     // the progress callback asked to stop
     TooLarge,    // the answer exceeded the size allowed for it
     File,        // the local file could not be written or put into place
@@ -90,9 +90,12 @@ struct FormField {
 // and the proxy comes from the environment until setProxy() chooses another.
 // Connections that take over 3 s to open, the way through a proxy included,
 // fail.
-// At most maxRedirects redirects are followed, and a transfer that began on
-// HTTPS follows them only to HTTPS: a redirect must not move it, with its
-// cookies and answers, onto a connection anyone on the way can read and change.
+// A post follows no redirect: its form, with the password and perhaps a
+// letter, is sent where it was meant to go and nowhere else. Other transfers
+// follow at most maxRedirects redirects, all on the host first asked, and one
+// that began on HTTPS follows them only to HTTPS: a redirect must not move it,
+// with its cookies and answers, onto a connection anyone on the way can read
+// and change.
 // Cookies and open connections are kept between transfers. One transfer at a
 // time: an instance may move between threads (a window runs transfers on
 // worker threads), but only one thread may use it at once. The handlers and the
@@ -144,20 +147,20 @@ public:
     HttpResult get(const QString& url, qint64 maxBytes = HttpLimits::document, const Progress& progress = {});
 
     // Posts the fields, in their order, as a multipart/form-data body and
-    // takes the answer into memory like get(). A file part is declared
-    // "multipart/form-data; charset=UTF-8" as the service expects it.
+    // takes the answer into memory like get(). The body goes out whole with a
+    // Content-Length, never in chunks and without "Expect: 100-continue". A
+    // file part is declared "multipart/form-data; charset=UTF-8" as the
+    // service expects it.
     HttpResult post(const QString& url, const QList<FormField>& fields, qint64 maxBytes = HttpLimits::document,
                     const Progress& progress = {});
 
 private:
     // Takes the next piece of the answer; anything but None stops the transfer with that error.
     using Sink = std::function<HttpErrorKind(const char* data, size_t size)>;
-    // With a form, the transfer posts it (formLength: its estimated length on
-    // the wire, for the progress); else it fetches.
+    // With a form, the transfer posts it; else it fetches.
     HttpResult perform(const QString& url, qint64 maxBytes, const Sink& sink, const Progress& progress,
-                       curl_mime* form = nullptr, qint64 formLength = 0);
-    HttpResult fetchIntoMemory(const QString& url, qint64 maxBytes, const Progress& progress, curl_mime* form,
-                               qint64 formLength);
+                       curl_mime* form = nullptr);
+    HttpResult fetchIntoMemory(const QString& url, qint64 maxBytes, const Progress& progress, curl_mime* form);
     // Logs why the peer's certificate was refused, after a transfer that failed on it.
     void reportRefusedCertificate(int curlCode);
 

@@ -6,9 +6,23 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+namespace {
+
+// A gauge that shows its text as it is. QProgressBar puts the percentage,
+// value and maximum in place of "%p", "%v" and "%m" of its text and knows no
+// escape for them, so a file name or a translated text holding one would be
+// shown changed; the text is kept as the bar's format but never read as one.
+class TextGauge : public QProgressBar {
+public:
+    using QProgressBar::QProgressBar;
+    QString text() const override { return format(); }
+};
+
+}  // namespace
+
 ProgressDialog::ProgressDialog(QWidget* mainWindow)
     : QWidget(mainWindow, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      gauge(new QProgressBar(this)),
+      gauge(new TextGauge(this)),
       cancelButton(new QPushButton(this)) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     auto* layout = new QHBoxLayout(this);

@@ -13,8 +13,9 @@ class ProgressDialog : public QWidget {
 public:
     explicit ProgressDialog(QWidget* mainWindow);
 
-    // Value 0 of `maximum`, the text shown on the gauge; callers let pending
-    // window messages run afterwards so that it is drawn at once.
+    // Value 0 of `maximum`, the text shown on the gauge as it is ("%p" and
+    // the like are no placeholders); callers let pending window messages run
+    // afterwards so that it is drawn at once.
     void showProgress(int maximum, const QString& text);
     void setProgress(int value);
     void setProgressText(const QString& text);

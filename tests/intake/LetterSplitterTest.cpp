@@ -35,6 +35,7 @@ public:
     std::optional<ProcessingError> report;
     QStringList notices;
     std::function<void()> onPage;
+    std::function<void()> onPasswordPrompt;
 
     WizardSnapshot startOfRun() override { return options; }
     void jobNameKnown(const QString&) override {}
@@ -43,6 +44,7 @@ public:
     }
     std::optional<QString> askPassword(const QString&, const QString&) override {
         ++passwordPrompts;
+        if (onPasswordPrompt) onPasswordPrompt();
         return password;
     }
     void letterStored() override { ++lettersStored; }
@@ -505,6 +507,36 @@ TEST_F(LetterSplitterTest, StopKeepsTheJobAndRemovesItsLetters) {
     };
     EXPECT_FALSE(splitter.run());
     EXPECT_EQ(host.lettersStored, 1);
+    EXPECT_TRUE(stored().isEmpty());
+    EXPECT_TRUE(QFile::exists(job));
+}
+
+// A stop while the last letter is made (here while the password of its
+// attachment is asked for) ends the run as a stop during earlier letters does.
+// With all pages in one letter, the whole job is that last letter.
+TEST_F(LetterSplitterTest, StopWhileTheLastLetterIsMadeKeepsTheJobAndStoresNothing) {
+    SimplePdfWriter attachment;
+    attachment.addPage();
+    attachment.addText(25, 120, "Allgemeine Geschäftsbedingungen");
+    const QString plainAttachment = writeJob(attachment, "agb-offen.pdf");
+    ASSERT_EQ(QProcess::execute(
+                  "qpdf", {"--encrypt", "geheim", "owner", "256", "--", plainAttachment, folders.path("agb.pdf")}),
+              0);
+    host.options.attachments = {folders.path("agb.pdf")};
+    host.password = "geheim";
+    SimplePdfWriter pdf;
+    addLetterPage(pdf, berlin);
+    addFollowingPage(pdf);
+    const QString job = writeJob(pdf);
+    SplitJob splitJob{job, RecognitionMode::AllInOne, 1, {}, tempFolder()};
+    LetterSplitter splitter(splitJob, {dbPath, "Velmora", R"(^(D\s?\-\s?)?\d{4,5}\s+.+$)", {}}, host);
+    host.onPasswordPrompt = [&] { splitter.requestStop(); };
+
+    EXPECT_FALSE(splitter.run());
+
+    EXPECT_EQ(host.passwordPrompts, 1);
+    EXPECT_FALSE(host.report.has_value());
+    EXPECT_EQ(host.rollbacks, 1);
     EXPECT_TRUE(stored().isEmpty());
     EXPECT_TRUE(QFile::exists(job));
 }

@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <ostream>
+#include <string>
+#include <vector>
 
 // Failure messages name the kind by number instead of dumping its bytes.
 void PrintTo(HttpErrorKind kind, std::ostream* out) { *out << "HttpErrorKind " << int(kind); }
@@ -237,6 +240,119 @@ TEST_F(HttpClientTest, RedirectsAreFollowedUpToTheLimit) {
         EXPECT_EQ(QFile::exists(target), c.error == HttpErrorKind::None);
         QFile::remove(target);
     }
+}
+
+// A post carries the password and perhaps a letter: it follows no redirect,
+// so nothing is sent a second time, whatever the status and wherever it
+// leads. Other transfers follow redirects on their host (any port) only.
+TEST_F(HttpClientTest, RedirectsKeepFormsWhereTheyWereSentAndFetchesOnTheirHost) {
+    LoopbackHttpServer origin;
+    LoopbackHttpServer other;
+    std::string location;  // where the origin's next redirect leads
+    const auto redirect = [&](const httplib::Request& request, httplib::Response& response) {
+        response.status = std::stoi(request.matches[1]);
+        response.set_header("Location", location);
+    };
+    origin.routes().Get(R"(/moved/(\d+))", redirect);
+    origin.routes().Post(R"(/moved/(\d+))", redirect);
+    std::atomic<int> arrived = 0;
+    const auto target = [&](const httplib::Request&, httplib::Response& response) {
+        ++arrived;
+        response.set_content("target", "text/plain");
+    };
+    for (LoopbackHttpServer* server : {&origin, &other}) {
+        server->routes().Get("/target", target);
+        server->routes().Post("/target", target);
+    }
+    ASSERT_TRUE(origin.start());
+    ASSERT_TRUE(other.start());
+    HttpClient client;  // closes its kept-alive connections before the servers stop
+    const QString otherPort = other.url("/target");
+    const QString otherHost = QString(otherPort).replace("127.0.0.1", "localhost");
+    const struct {
+        bool post;
+        int status;
+        QString location;
+        HttpErrorKind error;
+    } cases[] = {
+        {true, 307, otherPort, HttpErrorKind::Redirect},  {true, 308, otherPort, HttpErrorKind::Redirect},
+        {true, 303, otherPort, HttpErrorKind::Redirect},  {true, 307, origin.url("/target"), HttpErrorKind::Redirect},
+        {false, 302, otherHost, HttpErrorKind::Redirect}, {false, 307, otherHost, HttpErrorKind::Redirect},
+        {false, 302, otherPort, HttpErrorKind::None},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.post ? "post " : "get ") + std::to_string(c.status) + " to " + c.location.toStdString());
+        location = c.location.toStdString();
+        arrived = 0;
+        const QString url = origin.url("/moved/" + QString::number(c.status));
+
+        const HttpResult result = c.post ? client.post(url, {{"password", "geheim"}}) : client.get(url);
+
+        EXPECT_EQ(result.error, c.error) << result.message.toStdString();
+        EXPECT_EQ(result.body, c.error == HttpErrorKind::None ? "target" : "");
+        EXPECT_EQ(arrived, c.error == HttpErrorKind::None ? 1 : 0);
+    }
+}
+
+// What a form post brought to the server: the request headers that frame
+// the body, and every part as it arrived on the wire (text still encoded).
+struct ReceivedForm {
+    struct Part {
+        std::string name, fileName, contentType, content;
+    };
+    std::string contentLength, transferEncoding, expect;
+    std::vector<Part> parts;
+};
+
+// A form goes out whole with its length: services and proxies built for older
+// clients refuse chunked bodies and never answer "Expect: 100-continue". The
+// letter is over a megabyte, where libcurl would otherwise ask for that answer.
+// The server reads exactly Content-Length bytes and finds the whole form in them.
+TEST_F(HttpClientTest, FormIsSentWithItsLengthAndPartsAsTheyWere) {
+    LoopbackHttpServer formServer;
+    ReceivedForm received;
+    formServer.routes().Post("/form", [&](const httplib::Request& request, httplib::Response& response,
+                                          const httplib::ContentReader& reader) {
+        received.contentLength = request.get_header_value("Content-Length");
+        received.transferEncoding = request.get_header_value("Transfer-Encoding");
+        received.expect = request.get_header_value("Expect");
+        reader(
+            [&](const httplib::MultipartFormData& header) {
+                received.parts.push_back({header.name, header.filename, header.content_type, {}});
+                return true;
+            },
+            [&](const char* data, size_t size) {
+                received.parts.back().content.append(data, size);
+                return true;
+            });
+        response.set_content("received", "text/plain");
+    });
+    ASSERT_TRUE(formServer.start());
+    HttpClient client;  // closes its kept-alive connection before the server stops
+    const QByteArray letter = countryList().repeated(7);
+    // A line break, blanks before line ends, "=", a tab, a long line and a byte beyond ASCII.
+    const QByteArray text = "Zeile 1 \r\nZeile=2\tmit Tab\t\r\n" + QByteArray(74, 'x') + "\xc3\xa4\nEnde ";
+
+    const HttpResult result =
+        client.post(formServer.url("/form"), {{"text", text},
+                                              {"password", "päßwort", FormField::Kind::Utf8Text},
+                                              {"data", letter, FormField::Kind::File, "4711.pdf"}});
+
+    ASSERT_TRUE(result.ok()) << result.message.toStdString();
+    EXPECT_EQ(result.body, "received");
+    EXPECT_GT(QByteArray::fromStdString(received.contentLength).toLongLong(), letter.size());
+    EXPECT_EQ(received.transferEncoding, "");
+    EXPECT_EQ(received.expect, "");
+    ASSERT_EQ(received.parts.size(), 3u);
+    EXPECT_EQ(received.parts[0].name, "text");
+    EXPECT_EQ(received.parts[0].contentType, "text/plain");
+    EXPECT_EQ(received.parts[0].content,
+              "Zeile 1=20\r\nZeile=3D2\tmit Tab=09\r\n" + std::string(74, 'x') + "=\r\n=C3=A4=0AEnde=20");
+    EXPECT_EQ(received.parts[1].contentType, "text/plain; charset=UTF-8");
+    EXPECT_EQ(received.parts[1].content, "p=C3=A4=C3=9Fwort");
+    EXPECT_EQ(received.parts[2].fileName, "4711.pdf");
+    EXPECT_EQ(received.parts[2].contentType, "multipart/form-data; charset=UTF-8");
+    EXPECT_TRUE(received.parts[2].content == letter.toStdString());
 }
 
 TEST_F(HttpClientTest, ProxyComesFromTheEnvironment) {
