@@ -7,19 +7,18 @@
 
 #include "SandboxClient.h"
 #include "SandboxProcess.h"
+#include "EventLoopHeartbeat.h"
 #include "TestFolders.h"
 #include "WidgetTestApplication.h"
 #include "cli/SandboxProgramFolder.h"
 #include "service/ScopedEnvironment.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
-#include <algorithm>
 
 namespace {
 
@@ -80,16 +79,7 @@ TEST(TransferControlsTest, AHeldSettingsRequestKeepsTheWindowAnsweringAndEndsAtC
     ServiceSettingsValues values;
     TransferControls controls(installation, values, window, fundLabel, transferButton, registerView, {[] {}, {}, {}});
 
-    QElapsedTimer clock;
-    clock.start();
-    qint64 lastBeat = 0;
-    qint64 longestGap = 0;
-    QTimer heartbeat;
-    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-        longestGap = std::max(longestGap, clock.elapsed() - lastBeat);
-        lastBeat = clock.elapsed();
-    });
-    heartbeat.start(20);
+    EventLoopHeartbeat heartbeat;
     // The user waits two seconds, then presses Cancel.
     qint64 cancelledAt = -1;
     QString captionWhileAsking;
@@ -98,16 +88,16 @@ TEST(TransferControlsTest, AHeldSettingsRequestKeepsTheWindowAnsweringAndEndsAtC
         auto* cancel = window.findChild<QPushButton*>("ProgressCancelButton");
         ASSERT_NE(cancel, nullptr);
         QTest::mouseClick(cancel, Qt::LeftButton);
-        cancelledAt = clock.elapsed();
+        cancelledAt = heartbeat.elapsed();
     });
 
     controls.requestServerSettings();
-    const qint64 endedAt = clock.elapsed();
+    const qint64 endedAt = heartbeat.elapsed();
     heartbeat.stop();
 
     ASSERT_GE(cancelledAt, 0);
     EXPECT_LT(endedAt - cancelledAt, 2000);
-    EXPECT_LT(longestGap, 250);
+    EXPECT_LT(heartbeat.longestGap(), 250);
     EXPECT_EQ(captionWhileAsking, Localisation::text("client_text_balance_check"));
     EXPECT_EQ(transferButton.text(), Localisation::text("client_error_balance_again"));
     EXPECT_TRUE(window.isEnabled());

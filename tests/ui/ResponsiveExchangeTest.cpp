@@ -9,19 +9,18 @@
 
 #include "SandboxClient.h"
 #include "SandboxProcess.h"
+#include "EventLoopHeartbeat.h"
 #include "TestFolders.h"
 #include "WidgetTestApplication.h"
 #include "service/ScopedEnvironment.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 
 namespace {
 
@@ -54,16 +53,7 @@ TEST(ResponsiveExchangeTest, HeldExchangeKeepsTheWindowAnsweringAndEndsAtCancel)
     ServiceSettingsValues values;
     SettingsExchange exchange(http, provider, layout, values, std::move(hooks));
 
-    QElapsedTimer clock;
-    clock.start();
-    qint64 lastBeat = 0;
-    qint64 longestGap = 0;
-    QTimer heartbeat;
-    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-        longestGap = std::max(longestGap, clock.elapsed() - lastBeat);
-        lastBeat = clock.elapsed();
-    });
-    heartbeat.start(20);
+    EventLoopHeartbeat heartbeat;
     // The user waits two seconds, then presses Cancel.
     qint64 cancelledAt = -1;
     bool windowDisabled = false;
@@ -74,18 +64,18 @@ TEST(ResponsiveExchangeTest, HeldExchangeKeepsTheWindowAnsweringAndEndsAtCancel)
         windowDisabled = !window.isEnabled();
         shownText = window.findChild<ProgressDialog*>()->progressText();
         QTest::mouseClick(cancel, Qt::LeftButton);
-        cancelledAt = clock.elapsed();
+        cancelledAt = heartbeat.elapsed();
     });
 
     const SettingsExchangeResult result = exchange.request({"demo", "geheim"});
-    const qint64 endedAt = clock.elapsed();
+    const qint64 endedAt = heartbeat.elapsed();
     heartbeat.stop();
 
     EXPECT_EQ(result.outcome, SettingsExchangeResult::Outcome::TransferFailed);
     EXPECT_EQ(result.transferError, HttpErrorKind::Aborted);
     ASSERT_GE(cancelledAt, 0);
     EXPECT_LT(endedAt - cancelledAt, 2000);
-    EXPECT_LT(longestGap, 250);
+    EXPECT_LT(heartbeat.longestGap(), 250);
     EXPECT_TRUE(windowDisabled);
     EXPECT_EQ(shownText, Localisation::text("client_text_retrieving_prices"));
     EXPECT_TRUE(window.isEnabled());
