@@ -26,9 +26,9 @@ QStringList ghostscriptArguments(GhostscriptPass pass, const QString& source, co
     return args;
 }
 
-// A new temporary file of the provider's prefix with the extension ".pdf";
-// empty when none can be created.
-QString newSourceFile(GhostscriptPass pass, const CompositionEnvironment& environment) {
+// A new temporary file of the provider's prefix with the extension ".pdf",
+// under a unique name only the user can open; empty when none can be created.
+QString newTempPdf(GhostscriptPass pass, const CompositionEnvironment& environment) {
     const QString suffix = pass == GhostscriptPass::Greyscale ? "_briefvorschau" : "_temp";
     const QString created = platform::createTempFile(environment.tempFolder, environment.providerId + suffix);
     if (created.isEmpty()) return {};
@@ -42,14 +42,16 @@ QString newSourceFile(GhostscriptPass pass, const CompositionEnvironment& enviro
 }  // namespace
 
 bool runGhostscriptPass(PdfObject& pdf, GhostscriptPass pass, const CompositionEnvironment& environment) {
-    const QString source = newSourceFile(pass, environment);
-    if (source.isEmpty()) {
+    // Ghostscript writes into a file made for it beforehand, never under a
+    // name derived from the source that someone could have taken first.
+    const QString source = newTempPdf(pass, environment);
+    const QString target = source.isEmpty() ? QString() : newTempPdf(pass, environment);
+    if (target.isEmpty()) {
+        if (!source.isEmpty()) removeOrDeleteLater(source, environment.appDataFolder);
         Log::error(
             QStringLiteral("Im temporären Ordner \"%1\" kann keine Datei angelegt werden").arg(environment.tempFolder));
         return false;
     }
-    QString target = source;
-    target.replace(target.size() - 4, 4, ".gs.pdf");
 
     const bool saved = pdf.saveToFile(source);
     int exitCode = -1;

@@ -53,9 +53,11 @@ TEST_F(GhostscriptPassTest, APreviewInBlackAndWhiteIsGreyAndAColourOneIsRewritte
     }
     const QStringList calls = logs.debugMessages().filter("Rufe Ghostscript mit Quelldatei");
     ASSERT_EQ(calls.size(), 2);
-    EXPECT_TRUE(
-        calls[0].contains(QRegularExpression(R"(/tmp/vel\w{6}\.pdf" und Zieldatei ".*/tmp/vel\w{6}\.gs\.pdf")")))
-        << calls[0].toStdString();
+    // Both files have unique names of their own in the private temporary folder.
+    const QRegularExpressionMatch files =
+        QRegularExpression(R"re((/tmp/vel\w{6}\.pdf)" und Zieldatei ".*(/tmp/vel\w{6}\.pdf)")re").match(calls[0]);
+    ASSERT_TRUE(files.hasMatch()) << calls[0].toStdString();
+    EXPECT_NE(files.captured(1), files.captured(2));
 }
 
 // Black-and-white copies for export and print pass through neither run.
