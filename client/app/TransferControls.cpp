@@ -10,13 +10,16 @@
 #include "client/register/BalanceLine.h"
 #include "client/register/RegisterModel.h"
 #include "client/register/RegisterTransfer.h"
+#include "client/register/StoreFailure.h"
 #include "client/register/widgets/RegisterGrid.h"
 #include "client/register/widgets/RegisterView.h"
 #include "client/service/CountryListDownload.h"
 #include "client/service/CountryListUpdate.h"
 #include "client/service/OrderCancellation.h"
 #include "client/service/SoftwareUpdate.h"
+#include "client/store/Database.h"
 #include "client/ui/BackgroundRun.h"
+#include "client/ui/GuiThreadCall.h"
 #include "client/ui/Question.h"
 #include "client/ui/UserNotice.h"
 
@@ -106,18 +109,8 @@ void TransferControls::requestServerSettings() {
 }
 
 void TransferControls::attachRegister() {
-    UploadHooks uploadHooks;
-    uploadHooks.mailingSent = hooks.mailingSent;
-    uploadHooks.letterBegins = [this](int number, int total) { uploadWindow->letterBegins(number, total); };
-    uploadHooks.requestProgress = [this](qint64 done, qint64 expected) {
-        uploadWindow->requestProgress(done, expected);
-        QApplication::processEvents();
-    };
-    // While a mandatory update is pending, the transfer button offers the update instead.
-    uploadHooks.mandatoryUpdatePending = [this] { return updateQuestions->mandatoryPending(); };
-    transfer = std::make_unique<LetterTransfer>(installation, std::move(uploadHooks));
     uploadWindow = std::make_unique<UploadWindow>(&window);
-    connect(uploadWindow.get(), &UploadWindow::cancelRequested, this, [this] { transfer->requestCancel(); });
+    connect(uploadWindow.get(), &UploadWindow::cancelRequested, this, [this] { transferCancelled = true; });
     connect(&startUploadButton, &QPushButton::clicked, this, &TransferControls::startTransfer);
 
     registerView.setCancellationCheck(
@@ -181,15 +174,58 @@ void TransferControls::showUploadWindow() {
     QTimer::singleShot(1, this, &TransferControls::runTransfer);
 }
 
+UploadResult TransferControls::transferBesideEventLoop(const QList<UploadMailing>& mailings, const LoginData& login) {
+    // Composing, Ghostscript and the requests run on a worker thread with a
+    // connection of its own; the upload window hears of them on this thread.
+    transferCancelled = false;
+    // While a mandatory update is pending, the transfer button offers the update instead.
+    const bool updatePending = updateQuestions->mandatoryPending();
+    UploadResult result;
+    runBesideEventLoop([&] {
+        try {
+            Database database(installation.folders().mainDb());
+            LetterTransfer* running = nullptr;
+            // The cancel button ends the transfer at the next event of the letter in flight.
+            const auto cancelWhenAsked = [this, &running] {
+                if (transferCancelled) running->requestCancel();
+            };
+            UploadHooks uploadHooks;
+            uploadHooks.letterBegins = [&](int number, int total) {
+                cancelWhenAsked();
+                callOnGuiThread([&] { uploadWindow->letterBegins(number, total); });
+            };
+            uploadHooks.requestProgress = [&](qint64 done, qint64 expected) {
+                cancelWhenAsked();
+                callOnGuiThread([&] { uploadWindow->requestProgress(done, expected); });
+            };
+            uploadHooks.mailingSent = [&](const UploadMailing& mailing) {
+                cancelWhenAsked();
+                callOnGuiThread([&] { hooks.mailingSent(mailing); });
+            };
+            uploadHooks.mandatoryUpdatePending = [updatePending] { return updatePending; };
+            LetterTransfer transfer(installation, database, std::move(uploadHooks));
+            running = &transfer;
+            result = transfer.run(mailings, login);
+        } catch (const std::exception& error) {
+            // The register file could not be opened: nothing was sent.
+            Log::error(QString::fromUtf8(error.what()));
+            result.outcome = UploadResult::Outcome::CompositionFailed;
+            result.notices << ServiceNotice{QString(), unsavedChangeMessage()};
+        }
+    });
+    return result;
+}
+
 void TransferControls::runTransfer() {
     QList<UploadMailing> mailings;
     for (const RegisterRow& row : registerView.model().checkedRows()) mailings << uploadMailingOf(row);
+    const LoginData login = installation.storedLogin();
     window.setEnabled(false);
-    const UploadResult result = transfer->run(mailings);
+    const UploadResult result = transferBesideEventLoop(mailings, login);
     window.setEnabled(true);
     uploadWindow->hide();
     registerView.loadRegister();
-    if (result.balance) showBalance(*result.balance, installation.storedLogin().userName);
+    if (result.balance) showBalance(*result.balance, login.userName);
     for (const ServiceNotice& notice : result.notices) showUserNotice(notice.text);
     using Outcome = UploadResult::Outcome;
     switch (result.outcome) {

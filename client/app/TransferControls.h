@@ -2,17 +2,18 @@
 
 #include "client/register/RegisterRow.h"
 #include "client/service/SettingsExchange.h"
+#include "client/service/Upload.h"
 #include "client/service/TransferRunner.h"
 
 #include <QObject>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
 class CountryListDownload;
 class CountryListUpdate;
 class Installation;
-class LetterTransfer;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -21,7 +22,6 @@ class ServiceSettingsValues;
 class SoftwareUpdate;
 class UpdateQuestions;
 class UploadWindow;
-struct UploadMailing;
 
 // The window's half of every exchange with the service: the settings
 // exchange with its update and country-list checks, the transfer of the
@@ -58,6 +58,7 @@ private:
     void startTransfer();
     void showUploadWindow();
     void runTransfer();
+    UploadResult transferBesideEventLoop(const QList<UploadMailing>& mailings, const LoginData& login);
     void cancelOrderOf(const RegisterRow& row);
     // The balance line of the service's answer; a balance of -1 hides it.
     void showBalance(double balanceCents, const QString& userName);
@@ -73,7 +74,7 @@ private:
     std::unique_ptr<SoftwareUpdate> softwareUpdate;
     std::unique_ptr<UpdateQuestions> updateQuestions;
     std::unique_ptr<SettingsExchange> settingsExchange;
-    std::unique_ptr<LetterTransfer> transfer;
+    std::atomic<bool> transferCancelled = false;  // the upload window's cancel button
     std::unique_ptr<UploadWindow> uploadWindow;
     // The last transfer gave up: the transfer button asks the service again first.
     bool transferGaveUp = false;

@@ -120,14 +120,15 @@ int uploadCommand(const ServiceCommandContext& context, QStringList arguments) {
     UploadHooks hooks;
     hooks.requestProgress = [cancelWhenStopped](qint64, qint64) { cancelWhenStopped(); };
     hooks.mailingSent = [cancelWhenStopped](const UploadMailing&) { cancelWhenStopped(); };
-    LetterTransfer upload(context.installation, std::move(hooks));
+    LetterTransfer upload(context.installation, context.installation.database(), std::move(hooks));
+    const LoginData login = context.installation.storedLogin();
     running = &upload;
 
     QSet<qint64> sent;
     qsizetype takenNotices = 0;
     UploadResult result;
     for (;;) {
-        result = upload.run(*mailings);
+        result = upload.run(*mailings, login);
         for (const SentMailing& mailing : result.sent) {
             sent << mailing.id;
             context.print(cli::compact({{"id", mailing.id}, {"sent", true}, {"uniqueid", mailing.orderId}}));

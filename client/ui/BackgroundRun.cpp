@@ -23,7 +23,28 @@ int gaugeValue(qint64 done, qint64 expected) {
     return expected > 0 ? int(std::clamp<qint64>(done * gaugeSteps / expected, 0, gaugeSteps)) : 0;
 }
 
+// Runs the work on a worker thread while this thread's event loop goes on;
+// when the application quits meanwhile, `quitting` asks the work to end.
+void serveEventsUntilDone(const std::function<void()>& work, const std::function<void()>& quitting) {
+    QEventLoop loop;
+    const std::unique_ptr<QThread> worker(QThread::create(work));
+    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    loop.exec();
+    if (!worker->isFinished()) {
+        // The application quits. The work's calls into this thread are still
+        // served until it has ended.
+        quitting();
+        while (!worker->wait(QDeadlineTimer(20))) QCoreApplication::processEvents();
+    }
+    worker->wait();
+}
+
 }  // namespace
+
+void runBesideEventLoop(const std::function<void()>& work) {
+    serveEventsUntilDone(work, [] {});
+}
 
 void runOnWorkerThread(QWidget* window, const QString& text,
                        const std::function<void(const BackgroundProgress&)>& work) {
@@ -50,18 +71,7 @@ void runOnWorkerThread(QWidget* window, const QString& text,
     QObject::connect(&gaugeTimer, &QTimer::timeout, dialog, [&] { dialog->setProgress(gaugeValue(done, expected)); });
     gaugeTimer.start(gaugeIntervalMs);
 
-    QEventLoop loop;
-    const std::unique_ptr<QThread> worker(QThread::create([&] { work(progress); }));
-    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
-    worker->start();
-    loop.exec();
-    if (!worker->isFinished()) {
-        // The application quits. The work's calls into this thread are still
-        // served until it has ended.
-        cancelled = true;
-        while (!worker->wait(QDeadlineTimer(20))) QCoreApplication::processEvents();
-    }
-    worker->wait();
+    serveEventsUntilDone([&] { work(progress); }, [&cancelled] { cancelled = true; });
 
     gaugeTimer.stop();
     delete dialog.data();

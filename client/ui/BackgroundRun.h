@@ -40,6 +40,12 @@ using BackgroundProgress = std::function<bool(qint64 done, qint64 expected)>;
 template <typename Work>
 std::invoke_result_t<Work&, const BackgroundProgress&> runInBackground(QWidget* window, const QString& text, Work work);
 
+// Runs the work on a worker thread and returns once it has ended, while the
+// calling GUI thread goes on serving its event loop; shows nothing. For work
+// that has a window of its own (the upload window), whose hooks reach the GUI
+// thread through callOnGuiThread. An exception of the work must not leave it.
+void runBesideEventLoop(const std::function<void()>& work);
+
 // The core of runInBackground: the work without a result.
 void runOnWorkerThread(QWidget* window, const QString& text,
                        const std::function<void(const BackgroundProgress&)>& work);

@@ -2,6 +2,10 @@
 
 #include "client/base/Localisation.h"
 #include "client/operations/Installation.h"
+#include "client/register/RegisterModel.h"
+#include "client/store/MigrationProgress.h"
+#include "client/ui/Question.h"
+#include "client/ui/UserNotice.h"
 #include "client/register/widgets/RegisterView.h"
 #include "client/service/ServiceSettingsValues.h"
 
@@ -12,7 +16,10 @@
 #include "WidgetTestApplication.h"
 #include "cli/SandboxProgramFolder.h"
 #include "service/ScopedEnvironment.h"
+#include "store/CurrentDatabase.h"
+#include "store/StoredMailings.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -21,6 +28,14 @@
 
 
 namespace {
+
+// Old register files are not shown migrating here.
+class SilentMigration : public MigrationProgress {
+    void begin(const QString&) override {}
+    void setValue(int) override {}
+    void setText(const QString&) override {}
+    void end() override {}
+};
 
 // The exchanges of the main window with a service that cannot be reached.
 TEST(TransferControlsTest, AFailedSettingsRequestTurnsTheTransferButtonIntoAskingAgain) {
@@ -102,6 +117,72 @@ TEST(TransferControlsTest, AHeldSettingsRequestKeepsTheWindowAnsweringAndEndsAtC
     EXPECT_EQ(transferButton.text(), Localisation::text("client_error_balance_again"));
     EXPECT_TRUE(window.isEnabled());
     EXPECT_FALSE(QFile::exists(installation.folders().appDataFolder + "settings.xml"));
+}
+
+// The transfer of a checked letter while the service holds its answer: the
+// letter is composed and sent on a worker, the window keeps answering, and the
+// upload window's cancel ends the transfer with the letter still unsent.
+TEST(TransferControlsTest, AHeldUploadKeepsTheWindowAnsweringAndEndsAtCancel) {
+    TestFolders folders;
+    WithoutProxy withoutProxy;
+    SandboxProcess sandbox(folders.path("sandbox"), {"--account", "demo:geheim:100000"});
+    ASSERT_TRUE(sandbox.isReady()) << sandbox.output().toStdString();
+    const QString program = folders.path("program/");
+    ASSERT_TRUE(installCliForSandbox(program, sandbox.url(QString())));
+    copyFolder(QStringLiteral(VELMORA_PROGRAM_DIR "/media"), program + "media");
+    QDir().mkpath(program + "sandbox/tls");
+    ASSERT_TRUE(QFile::copy(sandbox.caCertificate(), program + "sandbox/tls/ca.pem"));
+    Installation installation({[](const QString&) {}, QString(), program});
+    ASSERT_TRUE(installation.open().ok());
+    const FolderLayout& layout = installation.folders();
+    writeLoginDataWithoutKeyring(layout.velmoraIni(), {"demo", "geheim"});
+    {
+        Database db = openCurrentDatabase(layout.mainDb(), layout.velmoraIni());
+        storeMailing(db, {1, 1, letterPdf("Brief", 1)});
+        db.execute("UPDATE Content SET Recipient = 'Max Muster' || char(10) || '12345 Teststadt'");
+        db.execute("UPDATE Mailings SET Selected = 1");
+    }
+    SilentMigration migration;
+    ASSERT_TRUE(installation.openRegister(migration).outcome.ok());
+    ASSERT_EQ(postFields(sandbox.url("/sandbox/hold"), sandbox.caCertificate(), {{"seconds", "30"}}).status, 200);
+
+    QWidget window;
+    window.resize(800, 600);
+    QLabel fundLabel(&window);
+    QPushButton transferButton(Localisation::text("client_button_transfer"), &window);
+    RegisterView registerView(&window);
+    window.show();
+    ServiceSettingsValues values;
+    registerView.attach(installation.database(), layout.mainDb(), values);
+    registerView.loadRegister();
+    ASSERT_EQ(registerView.model().checkedRows().size(), 1u);
+    TransferControls controls(installation, values, window, fundLabel, transferButton, registerView, {[] {}, [](const UploadMailing&) {}, {}});
+    controls.attachRegister();
+
+    QStringList notices;
+    setUserNoticeSink([&notices](const QString& notice) { notices << notice; });
+    EventLoopHeartbeat heartbeat;
+    // The user waits two seconds, then cancels in the upload window.
+    qint64 cancelledAt = -1;
+    QWidget* uploadWindow = nullptr;
+    QTimer::singleShot(2000, [&] {
+        for (QWidget* topLevel : QApplication::topLevelWidgets())
+            if (topLevel->objectName() == "Upload") uploadWindow = topLevel;
+        ASSERT_NE(uploadWindow, nullptr);
+        cancelledAt = heartbeat.elapsed();
+        QTest::mouseClick(uploadWindow->findChild<QPushButton*>("ChancelUploadButton"), Qt::LeftButton);
+    });
+    Question::answerNext(QMessageBox::Yes);
+    QTest::mouseClick(&transferButton, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return cancelledAt >= 0 && window.isEnabled() && uploadWindow && !uploadWindow->isVisible(); }, 20000));
+    heartbeat.stop();
+
+    EXPECT_LT(heartbeat.elapsed() - cancelledAt, 3000);
+    EXPECT_LT(heartbeat.longestGap(), 250);
+    EXPECT_EQ(registerView.model().rowCount(), 1) << "the letter stays unsent";
+    Question::resetAnswers();
+    setUserNoticeSink({});
 }
 
 }  // namespace
