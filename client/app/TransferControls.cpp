@@ -23,7 +23,6 @@
 #include "client/ui/Question.h"
 #include "client/ui/UserNotice.h"
 
-#include <QApplication>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QMessageBox>
