@@ -26,6 +26,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <memory>
+
 
 namespace {
 
@@ -37,23 +39,54 @@ class SilentMigration : public MigrationProgress {
     void end() override {}
 };
 
-// The exchanges of the main window with a service that cannot be reached.
-TEST(TransferControlsTest, AFailedSettingsRequestTurnsTheTransferButtonIntoAskingAgain) {
+// The main window's half of the exchanges, on an installation whose
+// provider configuration names the service, with the login data stored.
+class TransferControlsTest : public ::testing::Test {
+protected:
     TestFolders folders;
+    WithoutProxy withoutProxy;
     const QString program = folders.path("program/");
-    // Nothing listens on port 1 of the loopback: the connection is refused at once.
-    ASSERT_TRUE(installCliForSandbox(program, "https://127.0.0.1:1"));
-    Installation installation({[](const QString&) {}, QString(), program});
-    ASSERT_TRUE(installation.open().ok());
-    writeLoginDataWithoutKeyring(installation.folders().velmoraIni(), {"demo", "geheim"});
-
+    std::unique_ptr<SandboxProcess> sandbox;
+    std::unique_ptr<Installation> installation;
     QWidget window;
-    QLabel fundLabel(&window);
-    QPushButton transferButton(Localisation::text("client_button_transfer"), &window);
-    RegisterView registerView(&window);
+    QLabel fundLabel{&window};
+    QPushButton transferButton{&window};
+    RegisterView registerView{&window};
     ServiceSettingsValues values;
+
+    void openInstallation(const QString& serviceUrl) {
+        ASSERT_TRUE(installCliForSandbox(program, serviceUrl));
+        installation = std::make_unique<Installation>(Installation::Options{[](const QString&) {}, QString(), program});
+        ASSERT_TRUE(installation->open().ok());
+        writeLoginDataWithoutKeyring(installation->folders().velmoraIni(), {"demo", "geheim"});
+        transferButton.setText(Localisation::text("client_button_transfer"));
+    }
+
+    // The sandbox as the service, its authority trusted as the shipped
+    // configuration trusts the one below the program folder, its answers held
+    // for 30 s once the installation is open.
+    void openOnHeldSandbox() {
+        sandbox = std::make_unique<SandboxProcess>(folders.path("sandbox"), QStringList{"--account", "demo:geheim:100000"});
+        ASSERT_TRUE(sandbox->isReady()) << sandbox->output().toStdString();
+        QDir().mkpath(program + "sandbox/tls");
+        ASSERT_TRUE(QFile::copy(sandbox->caCertificate(), program + "sandbox/tls/ca.pem"));
+        openInstallation(sandbox->url(QString()));
+    }
+
+    void holdAnswers() {
+        ASSERT_EQ(postFields(sandbox->url("/sandbox/hold"), sandbox->caCertificate(), {{"seconds", "30"}}).status, 200);
+        window.resize(800, 600);
+        window.show();
+    }
+};
+
+// The exchanges of the main window with a service that cannot be reached.
+TEST_F(TransferControlsTest, AFailedSettingsRequestTurnsTheTransferButtonIntoAskingAgain) {
+    // Nothing listens on port 1 of the loopback: the connection is refused at once.
+    openInstallation("https://127.0.0.1:1");
+    ASSERT_FALSE(HasFatalFailure());
     int loginAsked = 0;
-    TransferControls controls(installation, values, window, fundLabel, transferButton, registerView,
+    TransferControls controls(*installation, values, window, fundLabel, transferButton, registerView,
                               {[&loginAsked] { ++loginAsked; }, {}, {}});
 
     for (int attempt = 1; attempt <= 2; ++attempt) {
@@ -70,29 +103,11 @@ TEST(TransferControlsTest, AFailedSettingsRequestTurnsTheTransferButtonIntoAskin
 // The main window's settings request with a service that holds its answer
 // for 30 s: the window keeps answering meanwhile, and Cancel ends the request
 // at once, with the transfer button offering to ask again.
-TEST(TransferControlsTest, AHeldSettingsRequestKeepsTheWindowAnsweringAndEndsAtCancel) {
-    TestFolders folders;
-    WithoutProxy withoutProxy;
-    SandboxProcess sandbox(folders.path("sandbox"), {"--account", "demo:geheim:12345"});
-    ASSERT_TRUE(sandbox.isReady()) << sandbox.output().toStdString();
-    const QString program = folders.path("program/");
-    ASSERT_TRUE(installCliForSandbox(program, sandbox.url(QString())));
-    // The shipped provider configuration trusts the authority below the program folder.
-    QDir().mkpath(program + "sandbox/tls");
-    ASSERT_TRUE(QFile::copy(sandbox.caCertificate(), program + "sandbox/tls/ca.pem"));
-    Installation installation({[](const QString&) {}, QString(), program});
-    ASSERT_TRUE(installation.open().ok());
-    writeLoginDataWithoutKeyring(installation.folders().velmoraIni(), {"demo", "geheim"});
-    ASSERT_EQ(postFields(sandbox.url("/sandbox/hold"), sandbox.caCertificate(), {{"seconds", "30"}}).status, 200);
-
-    QWidget window;
-    window.resize(800, 600);
-    QLabel fundLabel(&window);
-    QPushButton transferButton(Localisation::text("client_button_transfer"), &window);
-    RegisterView registerView(&window);
-    window.show();
-    ServiceSettingsValues values;
-    TransferControls controls(installation, values, window, fundLabel, transferButton, registerView, {[] {}, {}, {}});
+TEST_F(TransferControlsTest, AHeldSettingsRequestKeepsTheWindowAnsweringAndEndsAtCancel) {
+    openOnHeldSandbox();
+    holdAnswers();
+    ASSERT_FALSE(HasFatalFailure());
+    TransferControls controls(*installation, values, window, fundLabel, transferButton, registerView, {[] {}, {}, {}});
 
     EventLoopHeartbeat heartbeat;
     // The user waits two seconds, then presses Cancel.
@@ -116,26 +131,17 @@ TEST(TransferControlsTest, AHeldSettingsRequestKeepsTheWindowAnsweringAndEndsAtC
     EXPECT_EQ(captionWhileAsking, Localisation::text("client_text_balance_check"));
     EXPECT_EQ(transferButton.text(), Localisation::text("client_error_balance_again"));
     EXPECT_TRUE(window.isEnabled());
-    EXPECT_FALSE(QFile::exists(installation.folders().appDataFolder + "settings.xml"));
+    EXPECT_FALSE(QFile::exists(installation->folders().appDataFolder + "settings.xml"));
 }
 
 // The transfer of a checked letter while the service holds its answer: the
 // letter is composed and sent on a worker, the window keeps answering, and the
 // upload window's cancel ends the transfer with the letter still unsent.
-TEST(TransferControlsTest, AHeldUploadKeepsTheWindowAnsweringAndEndsAtCancel) {
-    TestFolders folders;
-    WithoutProxy withoutProxy;
-    SandboxProcess sandbox(folders.path("sandbox"), {"--account", "demo:geheim:100000"});
-    ASSERT_TRUE(sandbox.isReady()) << sandbox.output().toStdString();
-    const QString program = folders.path("program/");
-    ASSERT_TRUE(installCliForSandbox(program, sandbox.url(QString())));
+TEST_F(TransferControlsTest, AHeldUploadKeepsTheWindowAnsweringAndEndsAtCancel) {
+    openOnHeldSandbox();
+    ASSERT_FALSE(HasFatalFailure());
     copyFolder(QStringLiteral(VELMORA_PROGRAM_DIR "/media"), program + "media");
-    QDir().mkpath(program + "sandbox/tls");
-    ASSERT_TRUE(QFile::copy(sandbox.caCertificate(), program + "sandbox/tls/ca.pem"));
-    Installation installation({[](const QString&) {}, QString(), program});
-    ASSERT_TRUE(installation.open().ok());
-    const FolderLayout& layout = installation.folders();
-    writeLoginDataWithoutKeyring(layout.velmoraIni(), {"demo", "geheim"});
+    const FolderLayout& layout = installation->folders();
     {
         Database db = openCurrentDatabase(layout.mainDb(), layout.velmoraIni());
         storeMailing(db, {1, 1, letterPdf("Brief", 1)});
@@ -143,20 +149,14 @@ TEST(TransferControlsTest, AHeldUploadKeepsTheWindowAnsweringAndEndsAtCancel) {
         db.execute("UPDATE Mailings SET Selected = 1");
     }
     SilentMigration migration;
-    ASSERT_TRUE(installation.openRegister(migration).outcome.ok());
-    ASSERT_EQ(postFields(sandbox.url("/sandbox/hold"), sandbox.caCertificate(), {{"seconds", "30"}}).status, 200);
-
-    QWidget window;
-    window.resize(800, 600);
-    QLabel fundLabel(&window);
-    QPushButton transferButton(Localisation::text("client_button_transfer"), &window);
-    RegisterView registerView(&window);
-    window.show();
-    ServiceSettingsValues values;
-    registerView.attach(installation.database(), layout.mainDb(), values);
+    ASSERT_TRUE(installation->openRegister(migration).outcome.ok());
+    holdAnswers();
+    ASSERT_FALSE(HasFatalFailure());
+    registerView.attach(installation->database(), layout.mainDb(), values);
     registerView.loadRegister();
     ASSERT_EQ(registerView.model().checkedRows().size(), 1u);
-    TransferControls controls(installation, values, window, fundLabel, transferButton, registerView, {[] {}, [](const UploadMailing&) {}, {}});
+    TransferControls controls(*installation, values, window, fundLabel, transferButton, registerView,
+                              {[] {}, [](const UploadMailing&) {}, {}});
     controls.attachRegister();
 
     QStringList notices;
