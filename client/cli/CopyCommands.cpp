@@ -93,7 +93,7 @@ int exportCommand(const CopyCommandContext& context, const QStringList& argument
     return report(context,
                   exportLetters(context.installation.database(), *letters, folder,
                                 context.installation.compositionEnvironment(), int(archive.directory.size()),
-                                [&context](int, int) { return !context.stop; }),
+                                [&context](int, int) { return !context.stopRequested(); }),
                   "file");
 }
 
@@ -111,6 +111,6 @@ int printCommand(const CopyCommandContext& context, const QStringList& arguments
     return report(context,
                   printLetters(context.installation.database(), *letters, setup,
                                context.installation.compositionEnvironment(),
-                               [&context](int, int) { return !context.stop; }),
+                               [&context](int, int) { return !context.stopRequested(); }),
                   "printJob");
 }

@@ -4,7 +4,6 @@
 
 #include <QStringList>
 
-#include <atomic>
 #include <functional>
 
 class Installation;
@@ -16,8 +15,8 @@ class Installation;
 struct CopyCommandContext {
     Installation& installation;
     std::function<void(const QString&)> print;
-    const std::atomic<bool>& stop;  // a stop signal ends the run before the next letter
-    RegisterPage checkedPage;       // where --checked takes the letters from (--sent: the sent page)
+    std::function<bool()> stopRequested;  // a stop signal ends the run before the next letter
+    RegisterPage checkedPage;             // where --checked takes the letters from (--sent: the sent page)
 };
 
 // compose ID --version preview|upload|export|print -o FILE: the version of the

@@ -33,11 +33,9 @@ constexpr int exitReport = 2;
 // an upload after the letter in flight, the same way.
 std::atomic<LetterSplitter*> runningSplitter = nullptr;
 volatile std::sig_atomic_t stopSignal = 0;
-std::atomic<bool> stopRequested = false;
 
 extern "C" void stopRunningSplit(int signal) {
     stopSignal = signal;
-    stopRequested = true;
     // requestStop() only sets a lock-free atomic flag, which a signal handler may do.
     if (LetterSplitter* splitter = runningSplitter.load()) splitter->requestStop();
 }
@@ -165,7 +163,7 @@ int serviceCommand(const QCommandLineParser& options, const QString& command, QS
 int copyCommand(const QCommandLineParser& options, const QString& command, QStringList arguments,
                 Installation& installation) {
     if (options.isSet("checked")) arguments.prepend(QStringLiteral("--checked"));
-    const CopyCommandContext context{installation, print, stopRequested,
+    const CopyCommandContext context{installation, print, [] { return stopSignal != 0; },
                                      options.isSet("sent") ? RegisterPage::Sent : RegisterPage::ReadyToSend};
     handleStopSignals();
     int code = cli::exitUsage;
