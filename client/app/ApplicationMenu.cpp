@@ -63,7 +63,7 @@ ApplicationMenu::ApplicationMenu(Installation& installation, QWidget* parent)
     placePage(CostCentres, costCentrePage);
     proxyPage = new ProxyPage(pages);
     placePage(Proxy, proxyPage);
-    proxyPage->showSettings(installation.networkSettings().apply().inUse);
+    proxyPage->showSettings(installation.proxySettingsInUse());
     placePage(Info, new InfoPage(
                         folders.programFolder, [this](const QUrl& url) { emit webPageRequested(url); }, pages));
     // The language and diagnostics pages are not offered; the language page stays

@@ -112,6 +112,11 @@ NetworkSettings& Installation::networkSettings() {
     return *network;
 }
 
+const ProxySettings& Installation::proxySettingsInUse() {
+    if (!httpClient) prepareHttp();
+    return proxyInUse;
+}
+
 void Installation::prepareHttp() {
     httpClient = std::make_unique<HttpClient>();
     // Roots given for this run, or the provider's own authority alone;
@@ -126,7 +131,7 @@ void Installation::prepareHttp() {
         notice(Localisation::format("client_error_ssl_cn", {subject}));
     });
     network = std::make_unique<NetworkSettings>(*httpClient, layout.velmoraIni(), passwords);
-    network->apply();
+    proxyInUse = network->apply().inUse;
 }
 
 ServiceSettingsValues Installation::storedServiceSettings() const {

@@ -3,6 +3,7 @@
 #include "client/base/Outcome.h"
 #include "client/composition/CompositionEnvironment.h"
 #include "client/service/PasswordKeyring.h"
+#include "client/service/ProxySettings.h"
 #include "client/service/ServiceSettingsValues.h"
 #include "common/FolderLayout.h"
 #include "common/LoginData.h"
@@ -83,6 +84,8 @@ public:
     HttpClient& http();
     // The stored network settings applied to http().
     NetworkSettings& networkSettings();
+    // The settings in use since they were applied at the first use of http().
+    const ProxySettings& proxySettingsInUse();
 
     // The service settings of settings.xml as the last exchange stored them.
     ServiceSettingsValues storedServiceSettings() const;
@@ -104,4 +107,5 @@ private:
     std::unique_ptr<Database> mainDatabase;
     std::unique_ptr<HttpClient> httpClient;
     std::unique_ptr<NetworkSettings> network;
+    ProxySettings proxyInUse;
 };
