@@ -1,35 +1,46 @@
 #include "printsmith/JobClaim.h"
 
+#include "platform/FileDescriptor.h"
+#include "platform/RenameNoReplace.h"
+#include "platform/SettlingFiles.h"
+#include "platform/WriterCheck.h"
+
 #include <QDir>
 #include <QFile>
 
 #include <fcntl.h>
-#include <unistd.h>
-#include <cerrno>
-#include <cstdio>
+#include <sys/stat.h>
 
 namespace {
 
-// Renames without replacing an existing target, atomically, so that of two
-// instances renaming the same job exactly one succeeds. File systems without
-// the atomic rename get a hard link and the removal of the old name instead,
-// which decides between the instances just the same.
-bool renameNoReplace(const QString& from, const QString& to) {
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0) return true;
-    if (errno != EINVAL) return false;
-    return ::link(source.constData(), target.constData()) == 0 && ::unlink(source.constData()) == 0;
+enum class JobState { Finished, BeingWritten, NoJob };
+
+// Whether the job at path is written to its end. The job is opened without
+// following a link and without blocking on a pipe; `job` keeps it open, and
+// with it the lease the writer check may take, until the rename is done.
+JobState jobState(const QByteArray& path, platform::SettlingFiles& settling, platform::FileDescriptor& job) {
+    job = platform::FileDescriptor(::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat file;
+    if (job < 0 || ::fstat(job, &file) != 0 || !S_ISREG(file.st_mode)) return JobState::NoJob;
+    return platform::writerState(job, path, file, settling) == platform::WriterState::Finished ? JobState::Finished
+                                                                                                : JobState::BeingWritten;
 }
 
 }  // namespace
 
-QString claimFirstJob(const QString& folder) {
+PrintsmithClaim claimFirstJob(const QString& folder, platform::SettlingFiles& settling) {
     const QDir dir(folder);
-    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name)) {
+    PrintsmithClaim claim;
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks | QDir::System, QDir::Name)) {
         if (!name.toLower().endsWith(QStringLiteral(".ps"))) continue;
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
         const QString claimed = dir.filePath(name.chopped(3) + QStringLiteral(".tmp"));
-        if (renameNoReplace(dir.filePath(name), claimed)) return claimed;
+        platform::FileDescriptor job;
+        const JobState state = jobState(path, settling, job);
+        if (state == JobState::Finished && platform::renameNoReplace(path, QFile::encodeName(claimed)) == 0)
+            return {claimed, false};
+        claim.waiting = claim.waiting || state == JobState::BeingWritten;
     }
-    return QString();
+    settling.forgetOthers();
+    return claim;
 }

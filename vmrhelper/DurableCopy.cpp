@@ -1,24 +1,14 @@
 #include "vmrhelper/DurableCopy.h"
 
+#include "platform/FileDescriptor.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 #include <cerrno>
 
 namespace {
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd(fd) {}
-    ~FileDescriptor() {
-        if (fd >= 0) ::close(fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    operator int() const { return fd; }
-
-private:
-    int fd;
-};
+using platform::FileDescriptor;
 
 bool writeAll(int fd, const char* data, ssize_t size) {
     while (size > 0) {

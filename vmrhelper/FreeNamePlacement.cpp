@@ -1,6 +1,6 @@
 #include "vmrhelper/FreeNamePlacement.h"
 
-#include "vmrhelper/RenameNoReplace.h"
+#include "platform/RenameNoReplace.h"
 
 #include <QFile>
 
@@ -29,7 +29,7 @@ QString variant(const QString& name, int number) {
 int placeUnderFreeName(const QByteArray& file, const QString& folder, const QString& name, QString& placedAs) {
     for (int number = 1; number <= maxVariants; ++number) {
         const QString target = folder + variant(name, number);
-        const int error = renameNoReplace(file, QFile::encodeName(target));
+        const int error = platform::renameNoReplace(file, QFile::encodeName(target));
         if (error == 0) {
             placedAs = target;
             return 0;

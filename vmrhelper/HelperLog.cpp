@@ -1,7 +1,8 @@
 #include "vmrhelper/HelperLog.h"
 
+#include "platform/PrivateFolder.h"
+
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -28,7 +29,7 @@ void writeTo(const QString& file) { logFile = file; }
 
 void write(const QString& message) {
     if (logFile.isEmpty()) return;
-    QDir().mkpath(QFileInfo(logFile).path());
+    platform::createPrivateFolder(QFileInfo(logFile).path());
     QFile file(logFile);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return;
     const QString time = QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss.zzz"));

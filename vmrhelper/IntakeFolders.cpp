@@ -1,16 +1,16 @@
 #include "vmrhelper/IntakeFolders.h"
 
 #include "common/FolderLayout.h"
+#include "platform/PrivateFolder.h"
 #include "platform/TempFile.h"
 #include "vmrhelper/HelperNotice.h"
 
-#include <QDir>
 #include <QFile>
 
 namespace {
 
 bool createFolder(const QString& folder) {
-    if (QDir().mkpath(folder)) return true;
+    if (platform::createPrivateFolder(folder)) return true;
     showNotice(QStringLiteral("Bei dem Versuch den Ordner \"%1\" und alle dessen Elternordner anzulegen ist ein "
                               "Fehler aufgetreten.")
                    .arg(folder));
@@ -21,7 +21,9 @@ bool createFolder(const QString& folder) {
 
 bool prepareIntakeFolders(const FolderLayout& layout) {
     const QString& appData = layout.appDataFolder;
-    if (!QDir().mkpath(appData)) {
+    // The user's letters and the helper's log are kept here, before the client
+    // may ever have run: private to the user from the start.
+    if (!platform::createPrivateFolder(appData)) {
         showNotice(QStringLiteral("Bei dem Versuch den konfigurierten Anwendungsdatenspeicherordner \"%1\" und alle "
                                   "dessen Elternordner anzulegen ist ein Fehler aufgetreten.")
                        .arg(appData));

@@ -1,50 +1,24 @@
 #include "vmrhelper/JobClaim.h"
 
-#include "vmrhelper/OpenByOtherProcess.h"
-#include "vmrhelper/SettlingJobs.h"
+#include "platform/FileDescriptor.h"
+#include "platform/WriterCheck.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
 
-// A process that opens the file while the lease is held makes the kernel send
-// SIGIO, whose default action would end the helper. The lease is given up a
-// moment later anyway, so the signal is not needed.
-void ignoreLeaseBreakSignal() { [[maybe_unused]] static const auto previous = std::signal(SIGIO, SIG_IGN); }
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd(fd) {}
-    ~FileDescriptor() {
-        if (fd >= 0) ::close(fd);  // also ends a lease
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    operator int() const { return fd; }
-
-private:
-    int fd;
-};
+using platform::FileDescriptor;
 
 ClaimResult refused(const QString& problem) { return {ClaimState::Refused, {}, problem}; }
 
 ClaimResult refusedByErrno(const char* what, int error) {
     return refused(QString::fromUtf8(what) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error)));
-}
-
-// Whether the job may be claimed now, as far as its writer can be seen.
-ClaimState writerState(int fd, const QByteArray& path, const struct stat& file, SettlingJobs& settling) {
-    if (::fcntl(fd, F_SETLEASE, F_WRLCK) == 0) return ClaimState::Claimed;
-    if (errno == EAGAIN) return ClaimState::StillOpen;  // another descriptor of the file is open
-    if (openByOtherProcess(path)) return ClaimState::StillOpen;
-    return settling.hasSettled(path, file) ? ClaimState::Claimed : ClaimState::Settling;
 }
 
 ClaimResult renameIntoClaimFolder(const QByteArray& spoolFolder, const QByteArray& name) {
@@ -60,8 +34,7 @@ ClaimResult renameIntoClaimFolder(const QByteArray& spoolFolder, const QByteArra
 
 }  // namespace
 
-ClaimResult claimJob(const QByteArray& spoolFolder, const QByteArray& name, SettlingJobs& settling) {
-    ignoreLeaseBreakSignal();
+ClaimResult claimJob(const QByteArray& spoolFolder, const QByteArray& name, platform::SettlingFiles& settling) {
     const QByteArray path = spoolFolder + name;
     // Non-blocking, so that opening a pipe that carries a job's name cannot hang the helper.
     const FileDescriptor fd(::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
@@ -72,7 +45,10 @@ ClaimResult claimJob(const QByteArray& spoolFolder, const QByteArray& name, Sett
     struct stat file;
     if (::fstat(fd, &file) != 0) return refusedByErrno("cannot inspect it", errno);
     if (!S_ISREG(file.st_mode)) return refused(QStringLiteral("only a regular file is a print job"));
-    const ClaimState state = writerState(fd, path, file, settling);
-    if (state != ClaimState::Claimed) return {state, {}, {}};
+    switch (platform::writerState(fd, path, file, settling)) {
+    case platform::WriterState::StillOpen: return {ClaimState::StillOpen, {}, {}};
+    case platform::WriterState::Settling: return {ClaimState::Settling, {}, {}};
+    case platform::WriterState::Finished: break;
+    }
     return renameIntoClaimFolder(spoolFolder, name);
 }

@@ -3,7 +3,9 @@
 #include <QByteArray>
 #include <QString>
 
-class SettlingJobs;
+namespace platform {
+class SettlingFiles;
+}
 
 enum class ClaimState {
     Claimed,    // the job lies in its claim folder and is this helper's now
@@ -29,15 +31,7 @@ inline constexpr char claimFolderPrefix[] = ".claim-";
 // path with trailing separator) by renaming it into a new claim folder: the
 // hand-over that keeps a job from being moved twice.
 //
-// A file counts as still being written while any other process has it open.
-// The check is a write lease (F_SETLEASE) on a read-only descriptor: the kernel
-// grants it only when no other descriptor of the file is open anywhere, and
-// while it is held nobody can open the file, so the check and the rename are
-// one step. A lease needs the file to belong to the caller or the CAP_LEASE
-// capability, and a file system that supports leases; otherwise the processes
-// visible in /proc are searched (see openByOtherProcess). When they show no
-// writer, the writer may just be out of sight (a printer or program writing as
-// root or lp): the job is then taken only once it has not changed for the
-// settling time (see SettlingJobs). Symbolic links, pipes and other special
-// files are never claimed.
-ClaimResult claimJob(const QByteArray& spoolFolder, const QByteArray& name, SettlingJobs& settling);
+// The job is claimed only once it is written to its end (see
+// platform::writerState; the lease it takes keeps others out until the
+// rename). Symbolic links, pipes and other special files are never claimed.
+ClaimResult claimJob(const QByteArray& spoolFolder, const QByteArray& name, platform::SettlingFiles& settling);

@@ -2,7 +2,7 @@
 
 #include "common/FolderLayout.h"
 #include "platform/FolderWatch.h"
-#include "vmrhelper/SettlingJobs.h"
+#include "platform/SettlingFiles.h"
 
 #include <QObject>
 #include <QTimer>
@@ -15,8 +15,8 @@ class ResidentHelper : public QObject {
 
 public:
     // settlingTime: how long a job whose writer cannot be seen must stay
-    // unchanged before it is taken (see SettlingJobs).
-    ResidentHelper(const FolderLayout& layout, SettlingJobs::Duration settlingTime, QObject* parent = nullptr);
+    // unchanged before it is taken (see platform::SettlingFiles).
+    ResidentHelper(const FolderLayout& layout, platform::SettlingFiles::Duration settlingTime, QObject* parent = nullptr);
 
     // Creates the spool exchange folder (shared levels open to every user, the
     // user's own folder private), creates and watches the two spool folders and
@@ -37,5 +37,5 @@ private:
     platform::FolderWatch moveWatch;
     platform::FolderWatch printsmithWatch;
     QTimer passTimer;
-    SettlingJobs settling;
+    platform::SettlingFiles settling;
 };

@@ -5,7 +5,7 @@
 #include "vmrhelper/HelperLog.h"
 #include "vmrhelper/JobClaim.h"
 #include "vmrhelper/JobMove.h"
-#include "vmrhelper/SettlingJobs.h"
+#include "platform/SettlingFiles.h"
 
 #include <QFile>
 
@@ -58,7 +58,7 @@ SpoolEntries listSpoolFolder(const JobRoute& route) {
     return entries;
 }
 
-void moveJobsOfRoute(const JobRoute& route, SettlingJobs& settling, SpoolPassResult& result) {
+void moveJobsOfRoute(const JobRoute& route, platform::SettlingFiles& settling, SpoolPassResult& result) {
     for (const QString& finished : finishInterruptedMoves(route)) {
         HelperLog::write(QStringLiteral("Interrupted move finished: ") + quoted(finished));
         result.moved << finished;
@@ -112,7 +112,7 @@ void moveJobsOfRoute(const JobRoute& route, SettlingJobs& settling, SpoolPassRes
 
 QString clientSpoolFolder(const FolderLayout& layout) { return layout.spoolFolder + QStringLiteral("client/"); }
 
-SpoolPassResult moveWaitingJobs(const FolderLayout& layout, SettlingJobs& settling) {
+SpoolPassResult moveWaitingJobs(const FolderLayout& layout, platform::SettlingFiles& settling) {
     const SpoolFolderLock lock(clientSpoolFolder(layout));
     SpoolPassResult result;
     for (const JobRoute& route : jobRoutes(layout)) moveJobsOfRoute(route, settling, result);

@@ -3,7 +3,9 @@
 #include <QStringList>
 
 struct FolderLayout;
-class SettlingJobs;
+namespace platform {
+class SettlingFiles;
+}
 
 struct SpoolPassResult {
     QStringList moved;         // the jobs' new paths in the intake folder
@@ -22,7 +24,7 @@ struct SpoolPassResult {
 // "/debug" one) take turns through a lock on the client spool folder, so a
 // claimed or staged file that a pass finds is really left over and never
 // another instance's move in progress.
-SpoolPassResult moveWaitingJobs(const FolderLayout& layout, SettlingJobs& settling);
+SpoolPassResult moveWaitingJobs(const FolderLayout& layout, platform::SettlingFiles& settling);
 
 // The client spool folder: <spool exchange folder>client/.
 QString clientSpoolFolder(const FolderLayout& layout);

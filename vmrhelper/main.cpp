@@ -17,18 +17,6 @@
 
 #include <optional>
 
-namespace {
-
-// VELMORA_SPOOL_SETTLING_MS sets another settling time in milliseconds (tests
-// use a short one); anything but a number keeps the default.
-SettlingJobs::Duration settlingTime() {
-    bool isNumber = false;
-    const int ms = qEnvironmentVariableIntValue("VELMORA_SPOOL_SETTLING_MS", &isNumber);
-    return isNumber && ms >= 0 ? SettlingJobs::Duration(ms) : SettlingJobs::defaultSettlingTime;
-}
-
-}  // namespace
-
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     const QString argument = app.arguments().value(1);
@@ -59,7 +47,7 @@ int main(int argc, char* argv[]) {
 
     if (!argument.isEmpty() && !debug) return importFile(argument, layout);
 
-    ResidentHelper helper(layout, settlingTime());
+    ResidentHelper helper(layout, platform::SettlingFiles::configuredTime());
     if (!helper.start()) return 1;
     return app.exec();
 }

@@ -2,6 +2,7 @@
 
 #include "client/ui/UserNotice.h"
 #include "platform/FolderWatch.h"
+#include "platform/PrivateFolder.h"
 #include "printsmith/PdfConversion.h"
 #include "printsmith/ProposedName.h"
 #include "printsmith/SaveFolder.h"
@@ -10,7 +11,6 @@
 
 #include <QCloseEvent>
 #include <QDesktopServices>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -121,7 +121,7 @@ void PrintsmithWindow::shutDown() {
 }
 
 void PrintsmithWindow::process() {
-    if (!QDir().mkpath(layout.appDataFolder)) {
+    if (!platform::createPrivateFolder(layout.appDataFolder)) {
         showUserNotice(PrintsmithTexts::appDataFolderError(layout.appDataFolder));
         end();
         return;

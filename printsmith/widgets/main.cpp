@@ -7,13 +7,31 @@
 #include "common/ProviderConfig.h"
 #include "platform/GhostscriptProgram.h"
 #include "platform/KnownFolders.h"
+#include "platform/SettlingFiles.h"
 #include "printsmith/JobClaim.h"
 #include "printsmith/PdfConversion.h"
 #include "printsmith/widgets/PrintsmithWindow.h"
 #include "printsmith/widgets/Texts.h"
 
 #include <QApplication>
+#include <QThread>
 #include <QTimer>
+
+namespace {
+
+// Claims the oldest job; while the only jobs left are still being written,
+// looks again every half second (their writer's last change starts no
+// program), so a job saved into the folder is converted once it is whole.
+QString waitForFirstJob(const QString& folder) {
+    platform::SettlingFiles settling(platform::SettlingFiles::configuredTime());
+    for (;;) {
+        const PrintsmithClaim claim = claimFirstJob(folder, settling);
+        if (!claim.waiting) return claim.job;
+        QThread::msleep(500);
+    }
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -28,7 +46,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     const FolderLayout layout = FolderLayout::forProvider(programFolder, providerId);
-    const QString job = claimFirstJob(layout.spoolFolder + QStringLiteral("printsmith/"));
+    const QString job = waitForFirstJob(layout.spoolFolder + QStringLiteral("printsmith/"));
     if (job.isEmpty()) return 0;
 
     PrintsmithWindow window(layout, job, platform::ghostscriptProgram(programFolder));

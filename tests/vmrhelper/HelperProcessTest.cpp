@@ -532,6 +532,9 @@ TEST_F(HelperProcessTest, DebugWritesTimeStampedLinesToTheLog) {
         << lines[1].toStdString();
     const QString moved = "Moved \"" + spoolPs() + "job.ps\" to \"" + layout().intakePsFolder + "job.ps\"";
     EXPECT_TRUE(lines.filter(stamp).filter(moved).size() == 1) << log.toStdString();
+    // The helper may run long before the client: what it creates is the user's alone.
+    for (const QString& folder : {layout().appDataFolder, layout().intakeFolder, layout().intakePsFolder})
+        EXPECT_EQ(modeOf(folder), 0700) << qPrintable(folder);
 }
 
 TEST_F(HelperProcessTest, WithoutDebugNoLogIsWritten) {

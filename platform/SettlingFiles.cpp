@@ -1,4 +1,6 @@
-#include "vmrhelper/SettlingJobs.h"
+#include "platform/SettlingFiles.h"
+
+namespace platform {
 
 namespace {
 
@@ -6,12 +8,18 @@ bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_se
 
 }  // namespace
 
-bool SettlingJobs::Look::operator==(const Look& other) const {
+SettlingFiles::Duration SettlingFiles::configuredTime() {
+    bool isNumber = false;
+    const int ms = qEnvironmentVariableIntValue("VELMORA_SPOOL_SETTLING_MS", &isNumber);
+    return isNumber && ms >= 0 ? Duration(ms) : defaultSettlingTime;
+}
+
+bool SettlingFiles::Look::operator==(const Look& other) const {
     return device == other.device && inode == other.inode && size == other.size && sameTime(modified, other.modified) &&
            sameTime(changed, other.changed);
 }
 
-bool SettlingJobs::hasSettled(const QByteArray& path, const struct stat& file) {
+bool SettlingFiles::hasSettled(const QByteArray& path, const struct stat& file) {
     const auto now = std::chrono::steady_clock::now();
     const Look look{file.st_dev, file.st_ino, file.st_size, file.st_mtim, file.st_ctim};
     auto entry = entries.find(path);
@@ -20,7 +28,7 @@ bool SettlingJobs::hasSettled(const QByteArray& path, const struct stat& file) {
     return now - entry->since >= settlingTime;
 }
 
-void SettlingJobs::forgetOthers() {
+void SettlingFiles::forgetOthers() {
     for (auto entry = entries.begin(); entry != entries.end();) {
         if (entry->asked) {
             entry->asked = false;
@@ -30,3 +38,5 @@ void SettlingJobs::forgetOthers() {
         }
     }
 }
+
+}  // namespace platform

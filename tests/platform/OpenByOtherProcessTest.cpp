@@ -1,6 +1,6 @@
 // The search of /proc that decides "still being written" where the kernel
 // grants no lease (a file system without leases, a file of another user).
-#include "vmrhelper/OpenByOtherProcess.h"
+#include "platform/OpenByOtherProcess.h"
 
 #include "TestFolders.h"
 
@@ -18,18 +18,18 @@ TEST(OpenByOtherProcessTest, SeesAFileOnlyWhileAnotherProcessHoldsIt) {
     QFile file(job);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    EXPECT_FALSE(openByOtherProcess(QFile::encodeName(job)));
+    EXPECT_FALSE(platform::openByOtherProcess(QFile::encodeName(job)));
 
     // A writer that keeps the job open: its standard output is the file.
     QProcess writer;
     writer.setStandardOutputFile(job, QIODevice::Append);
     writer.start(QStandardPaths::findExecutable("sleep"), {"60"});
     ASSERT_TRUE(writer.waitForStarted());
-    EXPECT_TRUE(openByOtherProcess(QFile::encodeName(job)));
+    EXPECT_TRUE(platform::openByOtherProcess(QFile::encodeName(job)));
 
     writer.kill();
     ASSERT_TRUE(writer.waitForFinished());
-    EXPECT_FALSE(openByOtherProcess(QFile::encodeName(job)));
+    EXPECT_FALSE(platform::openByOtherProcess(QFile::encodeName(job)));
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
-#include "vmrhelper/OpenByOtherProcess.h"
+#include "platform/OpenByOtherProcess.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace platform {
 
 bool openByOtherProcess(const QByteArray& path) {
     struct stat file;
@@ -25,3 +27,5 @@ bool openByOtherProcess(const QByteArray& path) {
     }
     return false;
 }
+
+}  // namespace platform

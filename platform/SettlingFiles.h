@@ -6,13 +6,15 @@
 #include <sys/stat.h>
 #include <chrono>
 
-// What the helper remembers between passes about jobs whose writer it cannot
-// see: a printer or program of another user (root, lp) writes files on which
-// this user gets no lease and whose processes /proc does not show. Such a job
-// counts as finished only once its file has looked the same (the same file,
+namespace platform {
+
+// What a reader of jobs remembers between looks about files whose writer it
+// cannot see: a printer or program of another user (root, lp) writes files on
+// which this user gets no lease and whose processes /proc does not show. Such
+// a file counts as finished only once it has looked the same (the same file,
 // size, modification and change times) for the settling time, measured on the
 // monotonic clock, so that a job still being written is not taken in half.
-class SettlingJobs {
+class SettlingFiles {
 public:
     using Duration = std::chrono::milliseconds;
 
@@ -20,7 +22,11 @@ public:
     // waiting for the job to appear.
     static constexpr Duration defaultSettlingTime{10000};
 
-    explicit SettlingJobs(Duration settlingTime = defaultSettlingTime) : settlingTime(settlingTime) {}
+    // The settling time VELMORA_SPOOL_SETTLING_MS sets in milliseconds (tests
+    // use a short one); anything but a number keeps the default.
+    static Duration configuredTime();
+
+    explicit SettlingFiles(Duration settlingTime = defaultSettlingTime) : settlingTime(settlingTime) {}
 
     Duration time() const { return settlingTime; }
 
@@ -52,3 +58,5 @@ private:
     Duration settlingTime;
     QHash<QByteArray, Entry> entries;
 };
+
+}  // namespace platform
