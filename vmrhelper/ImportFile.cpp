@@ -14,11 +14,13 @@
 namespace {
 
 // The copy is made under a temporary name the client does not list and then
-// renamed, so the client never sees a half-copied job.
+// renamed, so the client never sees a half-copied job. A link the user names is
+// followed to its file (the copy itself never follows one) and the job keeps
+// the name the user sees.
 bool copyIntoIntake(const QFileInfo& file, const QString& intakeFolder) {
     const QString staging = platform::createTempFile(intakeFolder, QStringLiteral("imp"));
     QString placedAs;
-    if (!staging.isEmpty() && copyDurably(QFile::encodeName(file.absoluteFilePath()), QFile::encodeName(staging)) &&
+    if (!staging.isEmpty() && copyDurably(QFile::encodeName(file.canonicalFilePath()), QFile::encodeName(staging)) &&
         placeUnderFreeName(QFile::encodeName(staging), intakeFolder, file.fileName(), placedAs) == 0)
         return true;
     if (!staging.isEmpty()) QFile::remove(staging);

@@ -670,6 +670,7 @@ struct ImportCase {
     const char* name;
     bool fileExists;
     bool nameTaken;
+    bool viaLink = false;  // the user's own link to a file of his elsewhere
 };
 
 void PrintTo(const ImportCase& importCase, std::ostream* out) { *out << importCase.name; }
@@ -679,7 +680,9 @@ class HelperImportTest : public HelperProcessTest, public ::testing::WithParamIn
 TEST_P(HelperImportTest, CopiesTheFileIntoThePdfIntakeFolder) {
     const ImportCase& importCase = GetParam();
     const QString source = folders.path("documents/Letter.pdf");
-    if (importCase.fileExists) writeFile(source, "%PDF imported");
+    const QString file = importCase.viaLink ? folders.path("documents/archive/0001.pdf") : source;
+    if (importCase.fileExists) writeFile(file, "%PDF imported");
+    if (importCase.viaLink) ASSERT_TRUE(QFile::link(file, source));
     const QString intakePdf = layout().intakePdfFolder;
     if (importCase.nameTaken) writeFile(intakePdf + "Letter.pdf", "%PDF waiting");
 
@@ -705,7 +708,8 @@ TEST_P(HelperImportTest, CopiesTheFileIntoThePdfIntakeFolder) {
 INSTANTIATE_TEST_SUITE_P(Cases, HelperImportTest,
                          ::testing::Values(ImportCase{"ExistingFile", true, false},
                                            ImportCase{"NameAlreadyWaiting", true, true},
-                                           ImportCase{"MissingFile", false, false}),
+                                           ImportCase{"MissingFile", false, false},
+                                           ImportCase{"LinkToOwnFile", true, false, true}),
                          [](const ::testing::TestParamInfo<ImportCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
