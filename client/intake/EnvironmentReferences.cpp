@@ -1,6 +1,23 @@
 #include "client/intake/EnvironmentReferences.h"
 
+#include "platform/KnownFolders.h"
+
+#include <QDir>
 #include <QRegularExpression>
+
+#include <optional>
+
+namespace {
+
+std::optional<QString> windowsFolder(const QString& name) {
+    const QString upper = name.toUpper();
+    if (upper == QLatin1String("USERPROFILE") || upper == QLatin1String("HOMEPATH")) return QDir::homePath();
+    if (upper == QLatin1String("HOMEDRIVE")) return QString();
+    if (upper == QLatin1String("APPDATA")) return platform::roamingAppDataRoot();
+    return std::nullopt;
+}
+
+}  // namespace
 
 QString expandEnvironmentReferences(const QString& text) {
     // One alternative per form; exactly one of the three groups holds the name.
@@ -8,10 +25,15 @@ QString expandEnvironmentReferences(const QString& text) {
     QString expanded;
     qsizetype copiedUpTo = 0;
     for (const QRegularExpressionMatch& match : reference.globalMatch(text)) {
-        const QByteArray name = match.captured(match.lastCapturedIndex()).toLocal8Bit();
+        const QString name = match.captured(match.lastCapturedIndex());
+        const QByteArray variable = name.toLocal8Bit();
         expanded += QStringView(text).mid(copiedUpTo, match.capturedStart() - copiedUpTo);
-        expanded +=
-            qEnvironmentVariableIsSet(name.constData()) ? qEnvironmentVariable(name.constData()) : match.captured();
+        if (qEnvironmentVariableIsSet(variable.constData()))
+            expanded += qEnvironmentVariable(variable.constData());
+        else if (const auto folder = windowsFolder(name); folder && match.lastCapturedIndex() == 1)
+            expanded += *folder;
+        else
+            expanded += match.captured();
         copiedUpTo = match.capturedEnd();
     }
     expanded += QStringView(text).mid(copiedUpTo);

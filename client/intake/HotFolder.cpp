@@ -23,11 +23,12 @@ bool somethingAt(const QString& path) {
 
 // The configured path with its environment references expanded. An expansion
 // reaching the classic path limit of 260 characters is not used: the value is
-// then taken as written, as the client has always done.
+// then taken as written, as the client has always done. The value may have
+// been written on Windows (%USERPROFILE%\Briefe): a backslash separates folders.
 QString configuredPath(const QString& velmoraIni) {
     const QString stored = profile::readString(velmoraIni, "assure", "hotfolderpath");
     const QString expanded = expandEnvironmentReferences(stored);
-    return expanded.size() >= 260 ? stored : expanded;
+    return QString(expanded.size() >= 260 ? stored : expanded).replace(u'\\', u'/');
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "client/ui/TranslateWindow.h"
 
 #include "common/ProfileFile.h"
+#include "platform/KnownFolders.h"
 
 #include "ImportFixture.h"
 
@@ -123,7 +124,14 @@ TEST_F(HotFolderTest, EnvironmentReferencesOfBothFormsAreExpanded) {
         {"%VELMORA_TEST_UNSET%/Briefe", "%VELMORA_TEST_UNSET%/Briefe"},
         {"$VELMORA_TEST_UNSET/${VELMORA_TEST_UNSET}", "$VELMORA_TEST_UNSET/${VELMORA_TEST_UNSET}"},
         {"100% sicher, 5$ bar", "100% sicher, 5$ bar"},
+        // The Windows folders a value written on Windows names, where no such variable is set.
+        {"%USERPROFILE%/Briefe", QDir::homePath() + "/Briefe"},
+        {"%HomeDrive%%HOMEPATH%/Briefe", QDir::homePath() + "/Briefe"},
+        {"%APPDATA%/Briefe", platform::roamingAppDataRoot() + "/Briefe"},
+        {"$USERPROFILE/Briefe", "$USERPROFILE/Briefe"},
     };
+    for (const char* windowsName : {"USERPROFILE", "HOMEDRIVE", "HOMEPATH", "HomeDrive", "APPDATA"})
+        qunsetenv(windowsName);
     for (const auto& c : cases) EXPECT_EQ(expandEnvironmentReferences(c.text), c.expected) << c.text.toStdString();
 }
 
@@ -139,6 +147,20 @@ TEST_F(HotFolderTest, StartCreatesTheConfiguredHotFolderWithItsEnvironmentRefere
 
         expectLinkToClientPdfFolder(folders.path("home/Briefe"));
     }
+    EXPECT_EQ(errorLog(), "");
+}
+
+// The value as a user of the Windows client writes it: the profile folder is the home folder here.
+TEST_F(HotFolderTest, StartCreatesAHotFolderWrittenForWindowsInTheHomeFolder) {
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", folders.path("home").toLocal8Bit());
+    qunsetenv("USERPROFILE");
+    configure("%USERPROFILE%\\Briefe");
+
+    HotFolder::ensureConfigured(layout.velmoraIni(), layout.clientPdfFolder);
+
+    qputenv("HOME", home);
+    expectLinkToClientPdfFolder(folders.path("home/Briefe"));
     EXPECT_EQ(errorLog(), "");
 }
 
