@@ -102,16 +102,15 @@ void writeAll(int fd, const QByteArray& bytes, const std::string& name) {
 }
 
 // Replaces the file by the new content: a temporary file in the same folder is
-// written and flushed to disk, then renamed over the old one.
+// written and flushed to disk, then renamed over the old one. The new file is
+// readable by its owner only, whatever the old one allowed: it may hold a
+// hidden password.
 void replaceFile(const QString& file, const QStringList& lines) {
     const QFileInfo info(file);
     const std::string name = file.toStdString();
-    mode_t mode = 0600;
-    if (info.exists()) {
-        if (::access(QFile::encodeName(file).constData(), W_OK) != 0) throw WriteError("File is read-only: " + name);
-        struct stat st {};
-        if (::stat(QFile::encodeName(file).constData(), &st) == 0) mode = st.st_mode & 07777;
-    }
+    constexpr mode_t mode = 0600;
+    if (info.exists() && ::access(QFile::encodeName(file).constData(), W_OK) != 0)
+        throw WriteError("File is read-only: " + name);
     QByteArray tempPath = QFile::encodeName(info.absolutePath() + "/." + info.fileName() + ".XXXXXX");
     const int fd = ::mkstemp(tempPath.data());
     if (fd < 0) throw WriteError("Cannot create a temporary file beside " + name);

@@ -14,6 +14,7 @@
 #include "client/register/widgets/StationeryPage.h"
 #include "client/service/NetworkSettings.h"
 #include "client/service/StoredLoginData.h"
+#include "client/ui/Question.h"
 #include "client/ui/UserNotice.h"
 #include "common/ProfileFile.h"
 
@@ -107,6 +108,7 @@ void ApplicationMenu::retranslate() {
 void ApplicationMenu::showStoredSettings() {
     const QString ini = installation.folders().velmoraIni();
     loginDataPage->showLoginData(installation.storedLogin());
+    loginDataPage->showPasswordPlace(storedlogin::passwordPlace(ini), ini);
     costCentrePage->showTable(CostCentreTable::load(ini));
     archivePage->load(QPrinterInfo::availablePrinterNames(), QPrinterInfo::defaultPrinterName());
     settingsShown = true;
@@ -124,12 +126,26 @@ void ApplicationMenu::save() {
 
 void ApplicationMenu::saveLoginData(const LoginData& login) {
     if (!settingsShown) return;
+    if (!storedlogin::isStorable(login.password)) {
+        showUserNotice(Localisation::text("client_error_password_not_storable"));
+        return;
+    }
+    const QString ini = installation.folders().velmoraIni();
     try {
-        storedlogin::save(installation.folders().velmoraIni(), login, installation.keyring());
+        const auto save = [&](FileFallback fallback) {
+            return storedlogin::save(ini, login, installation.keyring(), fallback);
+        };
+        if (!save(FileFallback::Refused) && !(passwordIntoFileAgreed() && save(FileFallback::Allowed))) return;
     } catch (const profile::WriteError& error) {
         Log::error(QString::fromUtf8(error.what()));
     }
+    loginDataPage->showPasswordPlace(storedlogin::passwordPlace(ini), ini);
     emit loginDataSaved(login);
+}
+
+bool ApplicationMenu::passwordIntoFileAgreed() {
+    return Question::ask(this, Localisation::text("client_question_password_in_file"),
+                         QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 void ApplicationMenu::saveLanguage() {
@@ -148,7 +164,12 @@ void ApplicationMenu::saveProxySettings() {
     // Values that cannot work are shown beside their field and not stored.
     if (!proxyPage->checkEnteredValues()) return;
     try {
-        proxyPage->showSettings(installation.networkSettings().save(proxyPage->settings()).inUse);
+        const auto save = [&](FileFallback fallback) {
+            return installation.networkSettings().save(proxyPage->settings(), fallback);
+        };
+        std::optional<ProxyChoice> saved = save(FileFallback::Refused);
+        if (!saved && passwordIntoFileAgreed()) saved = save(FileFallback::Allowed);
+        if (saved) proxyPage->showSettings(saved->inUse);
     } catch (const profile::WriteError& error) {
         Log::error(QString::fromUtf8(error.what()));
     }

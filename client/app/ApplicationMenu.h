@@ -51,6 +51,8 @@ private:
     QWidget* buildLanguagePage();
     void saveLanguage();
     void saveProxySettings();
+    // Asks whether a password may go into Velmora.ini, the keyring not answering.
+    bool passwordIntoFileAgreed();
     void saveCostCentres();
 
     Installation& installation;

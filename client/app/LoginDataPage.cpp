@@ -1,6 +1,9 @@
 #include "client/app/LoginDataPage.h"
 
+#include "client/base/Localisation.h"
+
 #include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -21,6 +24,10 @@ LoginDataPage::LoginDataPage(QWidget* parent) : QWidget(parent) {
     setObjectName("AppMenuPageLoginData");
     auto* column = new QVBoxLayout(this);
     addLoginFields(this, userNameEdit, passwordEdit);
+    passwordPlaceLabel = new QLabel(this);
+    passwordPlaceLabel->setObjectName("PasswordPlaceLabel");
+    passwordPlaceLabel->setWordWrap(true);
+    column->addWidget(passwordPlaceLabel);
     auto* forgotten = new QPushButton("~client_button_forgot_login", this);
     forgotten->setObjectName("ForgottenPasswordButton");
     column->addWidget(forgotten, 0, Qt::AlignLeft);
@@ -31,6 +38,18 @@ LoginDataPage::LoginDataPage(QWidget* parent) : QWidget(parent) {
 void LoginDataPage::showLoginData(const LoginData& login) {
     userNameEdit->setText(login.userName);
     passwordEdit->setText(login.password);
+}
+
+void LoginDataPage::showPasswordPlace(PasswordPlace place, const QString& velmoraIni) {
+    switch (place) {
+        case PasswordPlace::Nowhere: passwordPlaceLabel->clear(); break;
+        case PasswordPlace::Keyring:
+            passwordPlaceLabel->setText(Localisation::text("client_text_password_in_keyring"));
+            break;
+        case PasswordPlace::File:
+            passwordPlaceLabel->setText(Localisation::format("client_text_password_in_file", {velmoraIni}));
+            break;
+    }
 }
 
 LoginData LoginDataPage::loginData() const { return {userNameEdit->text(), passwordEdit->text()}; }

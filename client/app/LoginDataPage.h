@@ -1,9 +1,11 @@
 #pragma once
 
+#include "client/service/StoredPassword.h"
 #include "common/LoginData.h"
 
 #include <QWidget>
 
+class QLabel;
 class QLineEdit;
 
 // The login data page of the application menu (AppMenuPageLoginData): the
@@ -15,6 +17,8 @@ public:
 
     void showLoginData(const LoginData& login);
     LoginData loginData() const;
+    // Says in words where the stored password is kept (velmoraIni names the file).
+    void showPasswordPlace(PasswordPlace place, const QString& velmoraIni);
 
 signals:
     void forgottenPasswordRequested();
@@ -22,6 +26,7 @@ signals:
 private:
     QLineEdit* userNameEdit;
     QLineEdit* passwordEdit;
+    QLabel* passwordPlaceLabel;
 };
 
 // The fields of a login form: the e-mail address and the password, named as

@@ -60,7 +60,7 @@ ProxyChoice NetworkSettings::apply() {
     return choice;
 }
 
-ProxyChoice NetworkSettings::save(const ProxySettings& settings) {
-    settings.save(velmoraIni, keyring);
+std::optional<ProxyChoice> NetworkSettings::save(const ProxySettings& settings, FileFallback fallback) {
+    if (!settings.save(velmoraIni, keyring, fallback)) return std::nullopt;
     return apply();
 }

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // The proxy a set of settings leads to.
 struct ProxyChoice {
     HttpProxy proxy;  // what the HTTP client uses
@@ -39,9 +41,11 @@ public:
     // proxy. Returns the choice, whose settings fill the proxy page.
     ProxyChoice apply();
 
-    // Writes the settings and applies them. Throws profile::WriteError when
-    // Velmora.ini cannot be written; the client's proxy stays as it was then.
-    ProxyChoice save(const ProxySettings& settings);
+    // Writes the settings and applies them. Nothing, with nothing changed, when
+    // the keyring does not answer and the password may not go into the file.
+    // Throws profile::WriteError when Velmora.ini cannot be written; the
+    // client's proxy stays as it was then.
+    std::optional<ProxyChoice> save(const ProxySettings& settings, FileFallback fallback);
 
     ProxySettings stored() const;
 

@@ -75,14 +75,16 @@ ProxySettings ProxySettings::load(const QString& velmoraIni, const PasswordKeyri
     return settings;
 }
 
-void ProxySettings::save(const QString& velmoraIni, const PasswordKeyring& keyring) const {
+bool ProxySettings::save(const QString& velmoraIni, const PasswordKeyring& keyring, FileFallback fallback) const {
+    if (!proxyPassword.write(velmoraIni, type == ProxyType::Socks4 ? QString() : password, keyring, fallback))
+        return false;
     profile::writeString(velmoraIni, section, "active", active ? "1" : "0");
     profile::writeString(velmoraIni, section, "autoconfig", autoconfig ? "1" : "0");
     profile::writeString(velmoraIni, section, "type", typeText(type));
     profile::writeString(velmoraIni, section, "host", host);
     profile::writeString(velmoraIni, section, "port", isAllDigits(port) ? port : QString());
     profile::writeString(velmoraIni, section, "proxy_userid", user);
-    proxyPassword.write(velmoraIni, type == ProxyType::Socks4 ? QString() : password, keyring);
+    return true;
 }
 
 std::optional<int> ProxySettings::portNumber() const {

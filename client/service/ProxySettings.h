@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/service/PasswordKeyring.h"
+#include "client/service/StoredPassword.h"
 
 #include <QList>
 #include <QString>
@@ -27,8 +28,9 @@ struct ProxySettingsProblem {
 // The user's proxy settings, section proxy_settings of Velmora.ini: whether a
 // proxy is used at all, whether it is the desktop's proxy, and the proxy the
 // user entered. The password is kept in the desktop's keyring; where no keyring
-// answers, it is kept in Velmora.ini under the password encoding (the file is
-// readable by its owner only). A key beside it says which of the two holds it.
+// answers and the user agreed, it is kept in Velmora.ini under the password
+// encoding (the file is readable by its owner only). A key beside it says which
+// of the two holds it.
 struct ProxySettings {
     bool active = true;      // false: connect directly, whatever the other values say
     bool autoconfig = true;  // take the desktop's proxy when it has one
@@ -43,8 +45,10 @@ struct ProxySettings {
     // Missing keys give the defaults; a password the keyring cannot be asked
     // for and Velmora.ini does not hold is empty.
     static ProxySettings load(const QString& velmoraIni, const PasswordKeyring& keyring);
-    // Writes every key. Throws profile::WriteError when Velmora.ini cannot be written.
-    void save(const QString& velmoraIni, const PasswordKeyring& keyring) const;
+    // Writes every key. False, with nothing changed, when the keyring does not
+    // answer and the password may not go into the file. Throws
+    // profile::WriteError when Velmora.ini cannot be written.
+    bool save(const QString& velmoraIni, const PasswordKeyring& keyring, FileFallback fallback) const;
 
     // The entered port as a number: all digits, from 1 to 65535.
     std::optional<int> portNumber() const;

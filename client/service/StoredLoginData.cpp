@@ -1,6 +1,7 @@
 #include "client/service/StoredLoginData.h"
 
 #include "client/service/StoredPassword.h"
+#include "common/PasswordEncoding.h"
 #include "common/ProfileFile.h"
 
 namespace {
@@ -16,9 +17,14 @@ LoginData load(const QString& velmoraIni, const PasswordKeyring& keyring) {
     return {profile::readString(velmoraIni, section, "userid"), loginPassword.read(velmoraIni, keyring)};
 }
 
-void save(const QString& velmoraIni, const LoginData& login, const PasswordKeyring& keyring) {
+bool save(const QString& velmoraIni, const LoginData& login, const PasswordKeyring& keyring, FileFallback fallback) {
+    if (!loginPassword.write(velmoraIni, login.password, keyring, fallback)) return false;
     profile::writeString(velmoraIni, section, "userid", login.userName);
-    loginPassword.write(velmoraIni, login.password, keyring);
+    return true;
 }
+
+PasswordPlace passwordPlace(const QString& velmoraIni) { return loginPassword.place(velmoraIni); }
+
+bool isStorable(const QString& password) { return password::isEncodable(password); }
 
 }  // namespace storedlogin

@@ -1,15 +1,22 @@
 #include "client/app/ApplicationMenu.h"
 
+#include "client/app/LoginDataPage.h"
+#include "client/base/Localisation.h"
 #include "client/archive/ArchiveSettings.h"
 #include "client/operations/Installation.h"
 #include "client/register/CostCentreSettings.h"
+#include "client/service/StoredLoginData.h"
+#include "client/ui/Question.h"
+#include "client/ui/UserNotice.h"
 #include "common/CostCentreList.h"
 #include "common/ProfileFile.h"
 
 #include "TestFolders.h"
+#include "service/ScopedEnvironment.h"
 #include "WidgetTestApplication.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QSignalSpy>
 
 namespace {
@@ -59,6 +66,42 @@ TEST_F(ApplicationMenuTest, PagesAreWrittenOnlyOnceFilledAndIntoTheInstallations
     menu.save();
     expectStoredValuesKept();
     EXPECT_EQ(loginSaved.count(), 1);
+}
+
+// Where no keyring answers, the password goes into Velmora.ini only when the
+// user agrees, and the page says where it is kept; a password the file cannot
+// hold is refused with a notice.
+TEST_F(ApplicationMenuTest, WithoutKeyringThePasswordGoesIntoTheFileOnlyWhenTheUserAgrees) {
+    const ScopedEnvironment noKeyring("DBUS_SESSION_BUS_ADDRESS", qPrintable("unix:path=" + folders.path("no-bus")));
+    QStringList notices;
+    setUserNoticeSink([&](const QString& text) { notices << text; });
+    Question::resetAnswers();
+    ApplicationMenu menu(installation, nullptr);
+    QSignalSpy loginSaved(&menu, &ApplicationMenu::loginDataSaved);
+    menu.showStoredSettings();
+    const auto placeShown = [&] { return menu.loginPage().findChild<QLabel*>("PasswordPlaceLabel")->text(); };
+
+    menu.loginPage().showLoginData({"erika@example.org", QString::fromUtf8("Geheim €")});
+    menu.save();
+    EXPECT_EQ(notices, QStringList{Localisation::text("client_error_password_not_storable")});
+    EXPECT_TRUE(Question::answeredTexts().isEmpty());
+
+    menu.loginPage().showLoginData({"erika@example.org", "Geheim 7"});
+    Question::answerNext(QMessageBox::No);
+    menu.save();
+    EXPECT_EQ(Question::answeredTexts(), QStringList{Localisation::text("client_question_password_in_file")});
+    EXPECT_EQ(storedlogin::passwordPlace(ini), PasswordPlace::Nowhere);
+    EXPECT_EQ(profile::readString(ini, "userdata", "userid"), "");
+    EXPECT_EQ(loginSaved.count(), 0);
+    EXPECT_EQ(placeShown(), "");
+
+    Question::answerNext(QMessageBox::Yes);
+    menu.save();
+    EXPECT_EQ(storedlogin::passwordPlace(ini), PasswordPlace::File);
+    EXPECT_EQ(installation.storedLogin().password, "Geheim 7");
+    EXPECT_EQ(loginSaved.count(), 1);
+    EXPECT_EQ(placeShown(), Localisation::format("client_text_password_in_file", {ini}));
+    setUserNoticeSink({});
 }
 
 }  // namespace

@@ -89,12 +89,14 @@ TEST_F(ProfileFileTest, WritesIntoExistingLayout) {
     EXPECT_EQ(profile::readInt(ini, "position", "mainformtop", 0), 4);
 }
 
-TEST_F(ProfileFileTest, NewFileIsPrivateAndExistingModeKept) {
+// A file made readable by others (an older client, a copy) is private again after the next write.
+TEST_F(ProfileFileTest, EveryWriteLeavesTheFilePrivate) {
+    const auto othersMay = [&] { return QFile::permissions(ini) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther); };
     profile::writeString(ini, "userdata", "password", "x");
-    EXPECT_EQ(QFile::permissions(ini) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther), 0);
-    QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    EXPECT_EQ(othersMay(), 0);
+    QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     profile::writeString(ini, "userdata", "password", "y");
-    EXPECT_TRUE(QFile::permissions(ini) & QFile::ReadGroup);
+    EXPECT_EQ(othersMay(), 0);
 }
 
 TEST_F(ProfileFileTest, RejectsEntriesThatWouldCorruptTheFile) {

@@ -56,7 +56,7 @@ TEST_F(PasswordKeyringTest, ProxyPasswordLivesInTheKeyringNotInTheFile) {
     const QString password = QStringLiteral("Schlüssel-Bund 7");
 
     ProxySettings entered{true, false, ProxyType::Http, "proxy.example.org", "3128", "alice", password};
-    entered.save(ini, keyring);
+    EXPECT_TRUE(entered.save(ini, keyring, FileFallback::Refused));
 
     EXPECT_EQ(profile::readString(ini, "proxy_settings", "proxy_password"), "");
     EXPECT_EQ(profile::readString(ini, "proxy_settings", "proxy_password_in_keyring"), "1");
@@ -66,7 +66,7 @@ TEST_F(PasswordKeyringTest, ProxyPasswordLivesInTheKeyringNotInTheFile) {
     // SOCKS4 has no password: the keyring's entry goes too.
     ProxySettings socks4 = entered;
     socks4.type = ProxyType::Socks4;
-    socks4.save(ini, keyring);
+    EXPECT_TRUE(socks4.save(ini, keyring, FileFallback::Refused));
     EXPECT_EQ(ProxySettings::load(ini, keyring).password, "");
     EXPECT_EQ(profile::readString(ini, "proxy_settings", "proxy_password_in_keyring"), "0");
     EXPECT_EQ(keyring.read("proxy_settings/proxy_password@" + ini).status, PasswordKeyring::Status::NotFound);
@@ -76,22 +76,23 @@ TEST_F(PasswordKeyringTest, LoginPasswordLivesInTheKeyringNotInTheFile) {
     // A password once kept in the file moves to the keyring at the next save.
     profile::writeString(ini, "userdata", "password", password::encode("alt"));
 
-    storedlogin::save(ini, {"erika@example.org", "Brief-Post 9"}, keyring);
+    EXPECT_TRUE(storedlogin::save(ini, {"erika@example.org", "Brief-Post 9"}, keyring, FileFallback::Refused));
 
     EXPECT_EQ(profile::readString(ini, "userdata", "userid"), "erika@example.org");
     EXPECT_EQ(profile::readString(ini, "userdata", "password"), "");
     EXPECT_EQ(profile::readString(ini, "userdata", "password_in_keyring"), "1");
     EXPECT_FALSE(fileContains("Brief-Post"));
     EXPECT_EQ(storedlogin::load(ini, keyring).password, "Brief-Post 9");
+    EXPECT_EQ(storedlogin::passwordPlace(ini), PasswordPlace::Keyring);
 
     // Another user's Velmora.ini has an entry of its own.
     const QString otherIni = folders.path("Velmora-max.ini");
-    storedlogin::save(otherIni, {"max@example.org", "anders"}, keyring);
+    EXPECT_TRUE(storedlogin::save(otherIni, {"max@example.org", "anders"}, keyring, FileFallback::Refused));
     EXPECT_EQ(storedlogin::load(ini, keyring).password, "Brief-Post 9");
     EXPECT_EQ(storedlogin::load(otherIni, keyring).password, "anders");
 
     // Emptied login data leave nothing behind in the keyring.
-    storedlogin::save(ini, {"erika@example.org", ""}, keyring);
+    EXPECT_TRUE(storedlogin::save(ini, {"erika@example.org", ""}, keyring, FileFallback::Refused));
     EXPECT_EQ(keyring.read("userdata/password@" + ini).status, PasswordKeyring::Status::NotFound);
     EXPECT_EQ(storedlogin::load(ini, keyring).password, "");
 }

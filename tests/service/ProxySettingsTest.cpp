@@ -69,14 +69,19 @@ TEST_F(ProxySettingsTest, SavedSettingsReadBackAsStored) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        c.saved.save(ini, keyring);
+        ASSERT_TRUE(c.saved.save(ini, keyring, FileFallback::Allowed));
         EXPECT_EQ(ProxySettings::load(ini, keyring), c.readBack);
     }
 }
 
 TEST_F(ProxySettingsTest, WithoutKeyringThePasswordIsEncodedInAFileOnlyItsOwnerReads) {
     const QString password = QStringLiteral("Zugang-2024");
-    ProxySettings({true, false, ProxyType::Http, "proxy.example.org", "3128", "alice", password}).save(ini, keyring);
+    const ProxySettings entered{true, false, ProxyType::Http, "proxy.example.org", "3128", "alice", password};
+    // Not without the user's word: nothing at all is written then.
+    EXPECT_FALSE(entered.save(ini, keyring, FileFallback::Refused));
+    EXPECT_FALSE(QFile::exists(ini));
+
+    ASSERT_TRUE(entered.save(ini, keyring, FileFallback::Allowed));
 
     EXPECT_EQ(stored("proxy_password"), password::encode(password));
     EXPECT_EQ(stored("proxy_password_in_keyring"), "0");

@@ -13,13 +13,19 @@
 
 namespace {
 
-TEST(StoredLoginDataTest, WithoutKeyringThePasswordIsEncodedInTheFile) {
+TEST(StoredLoginDataTest, WithoutKeyringThePasswordIsEncodedInTheFileOnlyWhenTheUserAgreed) {
     TestFolders folders;
     WithoutKeyring withoutKeyring{folders.path()};
     const QString ini = folders.path("Velmora.ini");
     const PasswordKeyring keyring{"velmora-test"};
+    profile::writeString(ini, "userdata", "userid", "alt@example.org");
 
-    storedlogin::save(ini, {"erika@example.org", "Geheim 7ü"}, keyring);
+    EXPECT_FALSE(storedlogin::save(ini, {"erika@example.org", "Geheim 7ü"}, keyring, FileFallback::Refused));
+    EXPECT_EQ(profile::readString(ini, "userdata", "userid"), "alt@example.org");
+    EXPECT_EQ(storedlogin::passwordPlace(ini), PasswordPlace::Nowhere);
+
+    EXPECT_TRUE(storedlogin::save(ini, {"erika@example.org", "Geheim 7ü"}, keyring, FileFallback::Allowed));
+    EXPECT_EQ(storedlogin::passwordPlace(ini), PasswordPlace::File);
 
     EXPECT_EQ(profile::readString(ini, "userdata", "userid"), "erika@example.org");
     EXPECT_EQ(profile::readString(ini, "userdata", "password"), password::encode("Geheim 7ü"));
@@ -53,6 +59,12 @@ TEST(StoredLoginDataTest, AKeyringThatDoesNotAnswerGivesNoPasswordRatherThanAnOl
     EXPECT_EQ(read.userName, "max@example.org");
     EXPECT_EQ(read.password, "");
     EXPECT_FALSE(read.isComplete());
+}
+
+TEST(StoredLoginDataTest, OnlyPasswordsTheFileCanHoldAreStorable) {
+    EXPECT_TRUE(storedlogin::isStorable(QString::fromUtf8("Gehe!m ÄÖÜß é")));
+    EXPECT_FALSE(storedlogin::isStorable(QString::fromUtf8("Geheim €")));
+    EXPECT_FALSE(storedlogin::isStorable(QString::fromUtf8("Пароль")));
 }
 
 }  // namespace
