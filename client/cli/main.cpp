@@ -5,6 +5,7 @@
 #include "client/cli/CliHost.h"
 #include "client/cli/CliOutput.h"
 #include "client/cli/CopyCommands.h"
+#include "client/cli/LoginCommands.h"
 #include "client/cli/MailingJson.h"
 #include "client/cli/RegisterCommands.h"
 #include "client/cli/SyncCommand.h"
@@ -195,10 +196,12 @@ int main(int argc, char* argv[]) {
         "velmora-cli cancel ID [--ca-bundle FILE]         cancel the order of a mailing sent in the last 15 minutes\n"
         "velmora-cli compose ID --version preview|upload|export|print -o FILE  one version of a letter as a PDF\n"
         "velmora-cli export ID...|--checked [--sent] DIR  the file export copies of letters into a folder\n"
-        "velmora-cli print ID...|--checked [--sent] [--printer NAME]  printed copies of letters");
+        "velmora-cli print ID...|--checked [--sent] [--printer NAME]  printed copies of letters\n"
+        "velmora-cli login USER [--password-in-file]      store the login data (the password from standard input)\n"
+        "velmora-cli logout                               remove the stored login data");
     parser.addHelpOption();
     parser.addPositionalArgument("command", "split, list, check, set, delete, totals, sync, combine, separate, upload, "
-                                            "cancel, compose, export or print");
+                                            "cancel, compose, export, print, login or logout");
     parser.addOptions({
         {"mode", "Recognition mode: 0 all in one letter, 1 automatic, 2 separator pages, 3 fixed page count.", "mode",
          "0"},
@@ -220,12 +223,13 @@ int main(int argc, char* argv[]) {
         {{"o", "output"}, "compose: the PDF file to write.", "file"},
         {"printer", "print: the printer (a CUPS queue).", "name"},
         {"no-retry", "upload: give up after the first failed try instead of retrying after pauses."},
+        {"password-in-file", "login: where no keyring answers, keep the password in Velmora.ini (it only hides it)."},
     });
     parser.process(app);
     const QStringList arguments = parser.positionalArguments();
     if (arguments.isEmpty())
         return fail("a command is needed: split, list, check, set, delete, totals, sync, combine, separate, upload, "
-                    "cancel, compose, export or print");
+                    "cancel, compose, export, print, login or logout");
 
     // Notices go to standard error; the upload also reports them in its answer.
     QStringList notices;
@@ -239,6 +243,14 @@ int main(int argc, char* argv[]) {
         if (arguments[0] == "sync") {
             if (arguments.size() != 1) return fail("sync takes no arguments");
             return syncCommand(installation, print);
+        }
+        if (arguments[0] == "login") {
+            if (arguments.size() != 2) return fail("login takes the login name");
+            return loginCommand(installation, arguments[1], parser.isSet("password-in-file"), stdin, print);
+        }
+        if (arguments[0] == "logout") {
+            if (arguments.size() != 1) return fail("logout takes no arguments");
+            return logoutCommand(installation, print);
         }
         SilentProgress progress;
         if (const Outcome opened = installation.openRegister(progress).outcome; !opened) {

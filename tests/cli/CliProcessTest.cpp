@@ -2,6 +2,8 @@
 // folder, with both data roots in a temporary folder.
 #include "client/store/AddToDb.h"
 #include "client/store/Database.h"
+#include "common/PasswordEncoding.h"
+#include "common/ProfileFile.h"
 
 #include "ProcessTestSupport.h"
 #include "QtPrinters.h"
@@ -46,16 +48,20 @@ protected:
     void prepare(QProcess& process, const QStringList& args, const QString& crashAt = {}) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("TMPDIR", systemTemp);
+        // No keyring answers: the program never reaches the keyring of the user running the tests.
+        environment.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + folders.path("no-session-bus"));
         if (!crashAt.isEmpty()) environment.insert("VELMORA_TEST_CRASH_AT", crashAt);
         process.setProcessEnvironment(environment);
         process.setProgram(QStringLiteral(VELMORA_PROGRAM_DIR "/velmora-cli"));
         process.setArguments(args);
     }
 
-    CliRun cli(const QStringList& args, const QString& crashAt = {}) {
+    CliRun cli(const QStringList& args, const QString& crashAt = {}, const QByteArray& input = {}) {
         QProcess process;
         prepare(process, args, crashAt);
         process.start();
+        process.write(input);
+        process.closeWriteChannel();
         EXPECT_TRUE(process.waitForFinished(120000));
         CliRun run{process.exitCode(), {}};
         for (const QByteArray& line : process.readAllStandardOutput().split('\n'))
@@ -108,6 +114,43 @@ int processesUsing(const QString& path) {
 int permissions(const QString& path) {
     struct stat info {};
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
+}
+
+// Login data entered without the window: the password from standard input;
+// where no keyring answers it goes into Velmora.ini only when asked for.
+TEST_F(CliProcessTest, LoginStoresThePasswordFromStandardInputAndLogoutRemovesIt) {
+    const QString ini = appData + "Velmora.ini";
+    const auto stored = [&](const char* key) { return profile::readString(ini, "userdata", key); };
+
+    const CliRun withoutKeyring = cli({"login", "erika@example.org"}, {}, "Geheim 7\n");
+    EXPECT_EQ(withoutKeyring.exitCode, 2);
+    ASSERT_EQ(withoutKeyring.objects.size(), 1);
+    EXPECT_TRUE(withoutKeyring.objects[0]["error"].toString().contains("keyring"));
+    EXPECT_EQ(stored("userid"), "");
+    EXPECT_EQ(stored("password"), "");
+
+    const struct {
+        const char* name;
+        QByteArray input;
+    } refusedInputs[] = {{"empty password", "\n"}, {"a character the file cannot hold", "Geheim \xe2\x82\xac\n"}};
+    for (const auto& refused : refusedInputs) {
+        SCOPED_TRACE(refused.name);
+        const CliRun run = cli({"login", "erika@example.org", "--password-in-file"}, {}, refused.input);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(stored("password"), "");
+    }
+
+    const CliRun inFile = cli({"login", "erika@example.org", "--password-in-file"}, {}, "Geheim 7\r\n");
+    EXPECT_EQ(inFile.exitCode, 0);
+    ASSERT_EQ(inFile.objects.size(), 1);
+    EXPECT_EQ(inFile.objects[0], (QJsonObject{{"login", "erika@example.org"}, {"password", "file"}}));
+    EXPECT_EQ(stored("userid"), "erika@example.org");
+    EXPECT_EQ(password::decode(stored("password")), "Geheim 7");
+
+    const CliRun logout = cli({"logout"});
+    EXPECT_EQ(logout.exitCode, 0);
+    EXPECT_EQ(stored("userid"), "");
+    EXPECT_EQ(stored("password"), "");
 }
 
 TEST_F(CliProcessTest, SplitsAPrintJobAndListsTheRegisterWithPrices) {
