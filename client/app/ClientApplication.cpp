@@ -3,6 +3,7 @@
 #include "client/app/MainWindow.h"
 #include "client/base/Log.h"
 #include "client/base/ProgramIdentity.h"
+#include "client/ui/ApplicationIcon.h"
 #include "common/ProfileFile.h"
 #include "common/ProviderConfig.h"
 #include "platform/ForwardToRunningInstance.h"
@@ -37,6 +38,7 @@ int runClient(int argc, char* argv[]) {
         return 0;
     }
 
+    useApplicationIcon(platform::programFolder());
     MainWindow mainWindow(firstArgument, guard);
     if (!mainWindow.create()) return 1;
     mainWindow.show();

@@ -295,18 +295,19 @@ void MainWindow::createIntakeWindows() {
         wizard->show();
     });
     const ProviderConfig& provider = installation->provider();
-    wizard = new RecognitionWizard({folders, provider.softwareName, provider.addressPattern}, serviceSettings, this);
-    connect(showFilesToProcessButton, &QPushButton::clicked, wizard, &QWidget::show);
-    connect(wizard, &RecognitionWizard::shownForChoosing, this, [this] { pendingJobsButton->hide(); });
-    connect(wizard, &RecognitionWizard::closedWithJobsPending, this,
+    wizard = std::make_unique<RecognitionWizard>(
+        RecognitionWizard::Installation{folders, provider.softwareName, provider.addressPattern}, serviceSettings);
+    connect(showFilesToProcessButton, &QPushButton::clicked, wizard.get(), &QWidget::show);
+    connect(wizard.get(), &RecognitionWizard::shownForChoosing, this, [this] { pendingJobsButton->hide(); });
+    connect(wizard.get(), &RecognitionWizard::closedWithJobsPending, this,
             [this](int jobCount) { pendingJobsButton->show(jobCount); });
-    connect(wizard, &RecognitionWizard::errorReported, processErrorForm.get(), &ProcessErrorForm::addEntry);
-    connect(wizard, &RecognitionWizard::registerReloadRequested, registerView, &RegisterView::loadRegister);
+    connect(wizard.get(), &RecognitionWizard::errorReported, processErrorForm.get(), &ProcessErrorForm::addEntry);
+    connect(wizard.get(), &RecognitionWizard::registerReloadRequested, registerView, &RegisterView::loadRegister);
     // Reloading a long register after every letter would slow the run down.
-    connect(wizard, &RecognitionWizard::letterStoredDuringRun, this, [this] {
+    connect(wizard.get(), &RecognitionWizard::letterStoredDuringRun, this, [this] {
         if (registerView->model().rowCount() <= 99) registerView->loadRegister();
     });
-    connect(wizard, &RecognitionWizard::processingFinished, this, [this] {
+    connect(wizard.get(), &RecognitionWizard::processingFinished, this, [this] {
         // The batch may have taken back the letters of a cancelled run.
         if (vacuumTimer) vacuumTimer->start();
         // A close that came during the batch waited for the run to be stopped.

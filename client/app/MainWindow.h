@@ -123,7 +123,8 @@ private:
     std::unique_ptr<PendingJobsButton> pendingJobsButton;
     QTimer* setupAssistentTimer;
     std::unique_ptr<SetupAssistant> setupAssistant;
-    RecognitionWizard* wizard = nullptr;
+    // A window of its own, with its own taskbar entry, as the import window.
+    std::unique_ptr<RecognitionWizard> wizard;
     std::unique_ptr<ImportWindow> importWindow;
     std::unique_ptr<ProcessErrorForm> processErrorForm;
     TransferControls* transfer = nullptr;

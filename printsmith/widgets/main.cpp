@@ -2,6 +2,7 @@
 // that the user saves where he likes. Started without arguments by vmrhelper
 // for every change in the print-to-PDF folder and by the client at its start;
 // an instance that finds no waiting job ends at once.
+#include "client/ui/ApplicationIcon.h"
 #include "client/ui/UserNotice.h"
 #include "common/FolderLayout.h"
 #include "common/ProviderConfig.h"
@@ -40,6 +41,7 @@ int main(int argc, char* argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     const QString programFolder = platform::programFolder();
+    useApplicationIcon(programFolder);
     const QString providerId = ProviderConfig::load(providerConfigPath(programFolder)).providerId;
     if (providerId.isEmpty()) {
         showUserNotice(PrintsmithTexts::providerConfigError);

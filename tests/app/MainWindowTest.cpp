@@ -1,10 +1,12 @@
 #include "client/app/MainWindow.h"
 
+#include "client/ui/ApplicationIcon.h"
 #include "platform/SingleInstanceGuard.h"
 
 #include "TestFolders.h"
 #include "WidgetTestApplication.h"
 
+#include <QIcon>
 #include <QPushButton>
 #include <QTabBar>
 
@@ -29,6 +31,13 @@ TEST(MainWindowTest, TransferButtonWorksOnTheReadyToSendPageOnly) {
     ribbon->setCurrentIndex(0);
     EXPECT_TRUE(transfer->isEnabled());
     EXPECT_EQ(transfer->focusPolicy(), Qt::StrongFocus);
+}
+
+// Every window shows the icon the build drew, in the sizes desktops ask for.
+TEST(MainWindowTest, WindowsCarryTheApplicationIcon) {
+    useApplicationIcon(QStringLiteral(VELMORA_PROGRAM_DIR));
+    const QList<QSize> sizes = QApplication::windowIcon().availableSizes();
+    for (const int size : {16, 32, 48, 256}) EXPECT_TRUE(sizes.contains(QSize(size, size))) << size;
 }
 
 }  // namespace

@@ -158,9 +158,18 @@ public:
 private:
     template <typename T>
     T* named(const char* name) const {
-        T* found = window->findChild<T*>(name);
+        T* found = inWindows<T>(name);
         EXPECT_TRUE(found) << name;
         return found;
+    }
+    // The widget in any of the program's windows: the wizard has a window of its own.
+    template <class T>
+    static T* inWindows(const char* name = nullptr) {
+        for (QWidget* topLevel : QApplication::topLevelWidgets()) {
+            if (auto* found = qobject_cast<T*>(topLevel); found && (!name || found->objectName() == name)) return found;
+            if (T* found = name ? topLevel->findChild<T*>(name) : topLevel->findChild<T*>()) return found;
+        }
+        return nullptr;
     }
     RegisterView& registerView() const { return *window->findChild<RegisterView*>(); }
     RegisterModel& model() const { return registerView().model(); }
@@ -242,8 +251,9 @@ void Road::printJobs() {
 
 void Road::splitJobs() {
     // The spool helper moves both jobs and starts the client, which shows the wizard with them.
-    auto* wizard = window->findChild<RecognitionWizard*>();
+    auto* wizard = inWindows<RecognitionWizard>();
     ASSERT_TRUE(wizard);
+    EXPECT_FALSE(wizard->parentWidget()) << "the wizard has a window and a taskbar entry of its own";
     ASSERT_TRUE(QTest::qWaitFor([&] { return wizard->isVisible() && wizard->jobCount() == 2; }, 60000))
         << "jobs listed: " << wizard->jobCount() << " / " << noticesSoFar().toStdString();
     QTest::mouseClick(named<QPushButton>("SelectAllButton"), Qt::LeftButton);

@@ -1,11 +1,13 @@
 #include "MediaFiles.h"
 
+#include "ApplicationIcon.h"
 #include "EnvelopePictures.h"
 #include "LetterMarks.h"
 #include "MediaCanvas.h"
 #include "PaymentForms.h"
 
 #include <QDir>
+#include <QSaveFile>
 #include <QFileInfo>
 #include <QPageSize>
 #include <QPainter>
@@ -83,4 +85,11 @@ void writeMediaFiles(const QString& folder) {
         if (!drawEnvelopePicture(picture.envelope, picture.destination).save(path, "PNG"))
             throw std::runtime_error("cannot write " + path.toStdString());
     }
+    for (const int size : applicationIconSizes) {
+        const QString path = target.filePath(QStringLiteral("velmora_%1.png").arg(size));
+        if (!drawApplicationIcon(size).save(path, "PNG")) throw std::runtime_error("cannot write " + path.toStdString());
+    }
+    QSaveFile svg(target.filePath("velmora.svg"));
+    if (!svg.open(QIODevice::WriteOnly) || svg.write(applicationIconSvg().toUtf8()) < 0 || !svg.commit())
+        throw std::runtime_error("cannot write " + svg.fileName().toStdString());
 }

@@ -57,8 +57,8 @@ QCheckBox* namedCheckBox(const char* name, const char* caption, QWidget* parent)
 
 }  // namespace
 
-RecognitionWizard::RecognitionWizard(Installation installation, const ServiceSettingsValues& settings, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+RecognitionWizard::RecognitionWizard(Installation installation, const ServiceSettingsValues& settings)
+    : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       installation(std::move(installation)),
       settings(settings) {
     setObjectName("ErkennungsartAuswahl");

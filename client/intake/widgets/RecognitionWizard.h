@@ -37,7 +37,8 @@ public:
         QString addressPattern;
     };
 
-    RecognitionWizard(Installation installation, const ServiceSettingsValues& settings, QWidget* parent);
+    // A window of its own (no parent), so that it has its own taskbar entry.
+    RecognitionWizard(Installation installation, const ServiceSettingsValues& settings);
     ~RecognitionWizard() override;
 
     // The connection on which a cancelled batch deletes what its run stored.

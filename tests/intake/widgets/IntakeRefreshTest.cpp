@@ -101,7 +101,7 @@ TEST_F(IntakeRefreshTest, AHundredJobsWidenTheButtons) {
 
 TEST_F(IntakeRefreshTest, WizardAndButtonFollowThePendingJobs) {
     LowerLeftControls controls;
-    RecognitionWizard wizard({layout, "Velmora", QString()}, settings, nullptr);
+    RecognitionWizard wizard({layout, "Velmora", QString()}, settings);
     QObject::connect(&wizard, &RecognitionWizard::shownForChoosing, [&] { controls.button.hide(); });
     QObject::connect(&wizard, &RecognitionWizard::closedWithJobsPending,
                      [&](int count) { controls.button.show(count); });

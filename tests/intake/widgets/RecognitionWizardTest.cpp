@@ -85,7 +85,7 @@ protected:
         db = std::make_unique<Database>(openCurrentDatabase(layout.mainDb(), layout.velmoraIni()));
 
         wizard = std::make_unique<RecognitionWizard>(
-            RecognitionWizard::Installation{layout, provider.softwareName, provider.addressPattern}, settings, nullptr);
+            RecognitionWizard::Installation{layout, provider.softwareName, provider.addressPattern}, settings);
         wizard->setMainConnection(db.get());
     }
 
@@ -370,7 +370,7 @@ TEST_F(RecognitionWizardTest, StoresTheSameMailingsAsTheCommandLine) {
     EXPECT_TRUE(fromWizard.first().contains(R"("costcentre":"Vertrieb Nord")"));
 
     // The option boxes come back as they stood at the processing start.
-    RecognitionWizard next({layout, "Velmora", QString()}, settings, nullptr);
+    RecognitionWizard next({layout, "Velmora", QString()}, settings);
     next.presetOptions();
     EXPECT_FALSE(next.findChild<QCheckBox*>("ColorCheckBox")->isChecked());
     EXPECT_TRUE(next.findChild<QCheckBox*>("DuplexCheckBox")->isChecked());
