@@ -1,10 +1,10 @@
 #include "client/register/widgets/RecipientPanel.h"
 
-#include "platform/KnownFolders.h"
+#include "client/base/Localisation.h"
+#include "client/ui/BusyIndicator.h"
 
-#include <QFile>
+#include <QHBoxLayout>
 #include <QLabel>
-#include <QMovie>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -17,18 +17,14 @@ RecipientPanel::RecipientPanel(QWidget* parent) : QFrame(parent) {
     column->setContentsMargins(2, 2, 2, 2);
     recipientImage = new QLabel(this);
     recipientImage->setObjectName("RecipientImage");
-    recipientLoadingPanel = new QLabel(this);
+    recipientLoadingPanel = new QWidget(this);
     recipientLoadingPanel->setObjectName("RecipientLoadingPanel");
-    recipientLoadingPanel->setAlignment(Qt::AlignCenter);
     recipientLoadingPanel->setMinimumSize(240, 100);
-    const QString loadingPicture = platform::programFolder() + "media/loading.gif";
-    if (QFile::exists(loadingPicture)) {
-        auto* movie = new QMovie(loadingPicture, {}, recipientLoadingPanel);
-        recipientLoadingPanel->setMovie(movie);
-        movie->start();
-    } else {
-        recipientLoadingPanel->setText(QStringLiteral("Vorschau wird geladen …"));
-    }
+    auto* loading = new QHBoxLayout(recipientLoadingPanel);
+    loading->addStretch();
+    loading->addWidget(new BusyIndicator(recipientLoadingPanel));
+    loading->addWidget(new QLabel(Localisation::text("client_text_preview_loading"), recipientLoadingPanel));
+    loading->addStretch();
     column->addWidget(recipientImage);
     column->addWidget(recipientLoadingPanel);
     hide();

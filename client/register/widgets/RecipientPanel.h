@@ -4,14 +4,15 @@
 
 class QLabel;
 
-// The recipient preview beside the pointer: a loading picture until the
-// preview of the hovered mailing is handed over by showPicture.
+// The recipient preview beside the pointer: a turning busy indicator with
+// "Vorschau wird geladen …" until the preview of the hovered mailing is handed
+// over by showPicture.
 class RecipientPanel : public QFrame {
     Q_OBJECT
 public:
     explicit RecipientPanel(QWidget* parent);
 
-    // Clears the picture and shows the loading picture instead, at topLeft.
+    // Clears the picture and shows the busy indicator instead, at topLeft.
     void showLoading(const QPoint& topLeft);
     void showPicture(const QImage& picture);
 
@@ -24,5 +25,5 @@ protected:
 
 private:
     QLabel* recipientImage;
-    QLabel* recipientLoadingPanel;
+    QWidget* recipientLoadingPanel;
 };

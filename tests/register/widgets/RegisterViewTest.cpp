@@ -2,9 +2,11 @@
 #include "client/register/RegisterModel.h"
 #include "client/register/widgets/CheckedMailingsMenu.h"
 #include "client/register/widgets/OptionCellMenus.h"
+#include "client/register/widgets/RecipientPanel.h"
 #include "client/register/widgets/RegisterGrid.h"
 #include "client/register/widgets/RegisterSearchBar.h"
 #include "client/register/widgets/RegisterView.h"
+#include "client/ui/BusyIndicator.h"
 #include "client/ui/Question.h"
 #include "client/ui/UserNotice.h"
 
@@ -216,6 +218,39 @@ TEST_F(RegisterViewTest, ClicksOutsideTheOptionCellsAndOnTheProcessingDateRefres
         clickCell(0, c.column);
         EXPECT_EQ(refreshes, c.refreshes ? 1 : 0);
     }
+}
+
+// Resting on a recipient asks for its preview and shows the turning busy
+// indicator with its text until the picture comes; leaving the recipients hides it.
+TEST_F(RegisterViewTest, HoveringARecipientShowsTheBusyIndicatorUntilItsPictureComes) {
+    const qint64 id = addWithPages(1);
+    view.loadRegister();
+    QSignalSpy requested(&view, &RegisterView::recipientPreviewRequested);
+    const auto pointAt = [&](int column) {
+        QTest::mouseMove(view.grid().viewport(), view.grid().visualRect(view.model().index(0, column)).center());
+    };
+    RecipientPanel& panel = view.recipientPanel();
+    auto* loading = panel.findChild<QWidget*>("RecipientLoadingPanel");
+    auto* indicator = panel.findChild<BusyIndicator*>();
+    ASSERT_TRUE(loading && indicator);
+
+    pointAt(RegisterColumns::firstRecipientLine);
+    ASSERT_TRUE(requested.wait(2000));
+    EXPECT_EQ(requested.takeFirst().value(0).toInt(), id);
+    EXPECT_TRUE(panel.isVisible());
+    EXPECT_TRUE(loading->isVisible());
+    EXPECT_TRUE(loading->findChild<QLabel*>()->text() == Localisation::text("client_text_preview_loading"));
+    const int firstDot = indicator->leadingDot();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return indicator->leadingDot() != firstDot; }, 2000));
+
+    QImage picture(120, 60, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    panel.showPicture(picture);
+    EXPECT_FALSE(loading->isVisible());
+    EXPECT_TRUE(panel.findChild<QLabel*>("RecipientImage")->isVisible());
+
+    pointAt(RegisterColumns::mark);
+    EXPECT_FALSE(panel.isVisible());
 }
 
 TEST_F(RegisterViewTest, OptionCellsFlipAtOnceAndTellTheRules) {
