@@ -5,38 +5,19 @@
 #include <QDir>
 #include <QStandardPaths>
 
-namespace {
-
-void stopProcess(QProcess& process) {
-    if (process.state() == QProcess::NotRunning) return;
-    process.terminate();
-    if (!process.waitForFinished(5000)) {
-        process.kill();
-        process.waitForFinished();
-    }
-}
-
-}  // namespace
-
-PrivateKeyring::PrivateKeyring(const QString& folder) {
-    const QString busProgram = QStandardPaths::findExecutable("dbus-daemon");
+PrivateKeyring::PrivateKeyring(const QString& folder) : bus(folder + "/run") {
     const QString keyringProgram = QStandardPaths::findExecutable("gnome-keyring-daemon");
-    if (busProgram.isEmpty() || keyringProgram.isEmpty()) {
-        why = "dbus-daemon or gnome-keyring-daemon is not installed";
+    if (keyringProgram.isEmpty()) {
+        why = "gnome-keyring-daemon is not installed";
+        return;
+    }
+    if (!bus.failure().isEmpty()) {
+        why = bus.failure();
         return;
     }
     QDir().mkpath(folder + "/data");
-    QDir().mkpath(folder + "/run");
     QFile::setPermissions(folder + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QString address = "unix:path=" + folder + "/run/bus";
-
-    bus.setProcessChannelMode(QProcess::MergedChannels);
-    bus.start(busProgram, {"--session", "--nofork", "--address=" + address, "--print-address=1"});
-    if (!bus.waitForStarted() || !waitFor([&] { return QFile::exists(folder + "/run/bus"); }, 10000)) {
-        why = "dbus-daemon did not start: " + QString::fromUtf8(bus.readAll());
-        return;
-    }
-    qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_DATA_HOME", folder + "/data");
@@ -58,6 +39,5 @@ PrivateKeyring::PrivateKeyring(const QString& folder) {
 
 PrivateKeyring::~PrivateKeyring() {
     stopProcess(keyring);
-    stopProcess(bus);
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
 }

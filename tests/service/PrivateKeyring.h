@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/PrivateSessionBus.h"
+
 #include <QProcess>
 #include <QString>
 
@@ -17,7 +19,7 @@ public:
     QString failure() const { return why; }
 
 private:
-    QProcess bus;
+    PrivateSessionBus bus;
     QProcess keyring;
     QString why;
 };

@@ -5,6 +5,8 @@
 
 #include "ProcessTestSupport.h"
 #include "TestFolders.h"
+#include "service/ScopedEnvironment.h"
+#include "support/PrivateSessionBus.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -665,6 +667,27 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      true}),
     [](const ::testing::TestParamInfo<StartFailure>& info) { return std::string(info.param.name); });
+
+// Where the desktop's notification service answers, a notice is shown there too.
+TEST_F(HelperProcessTest, NoticeIsShownAsADesktopNotification) {
+    PrivateSessionBus bus(folders.path("bus"));
+    if (!bus.failure().isEmpty()) GTEST_SKIP() << bus.failure().toStdString();
+    const ScopedEnvironment session("DBUS_SESSION_BUS_ADDRESS", qPrintable(bus.address()));
+    QProcess notifications;
+    notifications.start(NOTIFICATION_RECORDER);
+    ASSERT_TRUE(notifications.waitForReadyRead(10000) && notifications.readLine() == "ready\n")
+        << notifications.readAllStandardError().toStdString();
+    QFile::remove(programFolder + "res/global.ini");
+
+    QProcess* helper = start({});
+    ASSERT_TRUE(helper->waitForFinished(20000));
+    EXPECT_EQ(helper->exitCode(), 1);
+
+    ASSERT_TRUE(notifications.bytesAvailable() > 0 || notifications.waitForReadyRead(5000));
+    EXPECT_EQ(QString::fromUtf8(notifications.readLine()).trimmed(),
+              "Velmora\tVelmora\tBeim Einlesen der Datei \"res/global.ini\" ist ein Fehler aufgetreten.");
+    stopProcess(notifications);
+}
 
 struct ImportCase {
     const char* name;
