@@ -4,6 +4,7 @@
 // on), and the spool folder below a temporary folder.
 #include "BackendRun.h"
 #include "LetterJobs.h"
+#include "ProcessTestSupport.h"
 #include "support/PrivateCupsServer.h"
 
 #include "common/ProviderConfig.h"
@@ -340,6 +341,48 @@ TEST_F(PrintersTest, LocksOnTheSharedFoldersHoldUpNoJob) {
     EXPECT_EQ(QDir(userFolder() + "/client/ps").entryList(QDir::Files).size(), 1);
 }
 
+// CUPS takes a job's user from the name the client claims unless the queue
+// demands authentication: user nobody claiming to be root reaches no spool
+// folder of root through either queue.
+TEST_F(PrintersTest, AJobClaimingAnotherUsersNameIsRefused) {
+    for (const QString queue : {"Velmora", "Velmora-PDF"}) {
+        SCOPED_TRACE(qPrintable(queue));
+        const int job = cups->print(queue, "nobody", "Mahnung", letterPostScript, {"-U", "root"});
+        if (job > 0) cups->waitForJobEnd(job);
+        EXPECT_EQ(job, -1);
+        EXPECT_EQ(filesBelow(spoolRoot).join(", "), QString());
+    }
+}
+
+// Each install writes the same one policy section into cupsd.conf, whatever
+// an earlier install or an administrator left there; --remove takes it away
+// and keeps the rest of the file.
+TEST_F(PrintersTest, InstallingAgainKeepsOnePolicyAndRemovingTakesItAway) {
+    const QString conf = cups->configurationFile();
+    const QByteArray installed = readFile(conf);
+    ASSERT_EQ(installed.count("<Policy velmora>"), 1);
+
+    const QStringList remove = {"--remove", "--backend-folder", cups->backendFolder(), "--cupsd-conf", conf};
+    const PrivateCupsServer::Run removed = cups->run(VELMORA_SOURCE_DIR "/scripts/install-printers", remove);
+    ASSERT_EQ(removed.exitCode, 0) << qPrintable(removed.output);
+    const QByteArray withoutPolicy = readFile(conf);
+    EXPECT_FALSE(withoutPolicy.toLower().contains("velmora")) << withoutPolicy.constData();
+    EXPECT_TRUE(installed.startsWith(withoutPolicy));
+    EXPECT_NE(cups->run("/usr/bin/lpstat", {"-v", "Velmora"}).exitCode, 0);
+    EXPECT_FALSE(QFile::exists(installedBackend));
+
+    // A section left in another spelling and indentation is replaced too.
+    QFile file(conf);
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("  <policy VELMORA>\n    <Limit All>\n    </Limit>\n  </POLICY>\n");
+    file.close();
+    for (int install = 0; install < 2; ++install) {
+        const PrivateCupsServer::Run again = cups->installPrinters(spoolRoot);
+        ASSERT_EQ(again.exitCode, 0) << qPrintable(again.output);
+        EXPECT_EQ(readFile(conf), installed);
+    }
+}
+
 TEST_F(PrintersTest, JobThatDoesNotFitOnTheDiskIsRetriedLaterAndLeavesNoPart) {
     const QString fullRoot = dir.filePath("full");
     const FullDisk disk(fullRoot);
@@ -360,7 +403,8 @@ TEST_F(PrintersTest, JobThatDoesNotFitOnTheDiskIsRetriedLaterAndLeavesNoPart) {
 
 // The install script runs as root and makes the shared spool levels 1777: a
 // level that a user planted as a link (to a private folder here) or made
-// himself is refused, and what it points to keeps its mode.
+// himself is refused, what it points to keeps its mode, and neither the
+// backend nor the policy is installed.
 TEST(InstallPrintersTest, PlantedSharedLevelsAreRefused) {
     if (::geteuid() != 0) GTEST_SKIP() << "The install script needs root.";
     const passwd* nobody = ::getpwnam("nobody");
@@ -387,11 +431,17 @@ TEST(InstallPrintersTest, PlantedSharedLevelsAreRefused) {
         ::chmod(QFile::encodeName(target).constData(), 0700);
         const QString level = spoolRoot + "/velmora/" + provider;
         ASSERT_TRUE(plantedAs.plant(level, target));
+        const QString cupsdConf = dir.filePath("cupsd.conf");
+        const QByteArray configuration = "Listen /run/cups/cups.sock\n";
+        QFile conf(cupsdConf);
+        ASSERT_TRUE(conf.open(QIODevice::WriteOnly) && conf.write(configuration) > 0);
+        conf.close();
 
         QProcess install;
         install.setProcessChannelMode(QProcess::MergedChannels);
         install.start("bash", {VELMORA_SOURCE_DIR "/scripts/install-printers", "--program-folder", VELMORA_PROGRAM_DIR,
-                               "--spool-root", spoolRoot, "--backend-folder", dir.filePath("backend")});
+                               "--spool-root", spoolRoot, "--backend-folder", dir.filePath("backend"), "--cupsd-conf",
+                               cupsdConf});
         ASSERT_TRUE(install.waitForFinished(60000));
         const QString output = QString::fromUtf8(install.readAll());
         EXPECT_NE(install.exitCode(), 0) << output.toStdString();
@@ -400,6 +450,7 @@ TEST(InstallPrintersTest, PlantedSharedLevelsAreRefused) {
         ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &info), 0);
         EXPECT_EQ(info.st_mode & 07777, 0700u);
         EXPECT_FALSE(QFile::exists(dir.filePath("backend/velmora"))) << "nothing installed";
+        EXPECT_EQ(readFile(cupsdConf), configuration);
     }
 }
 
