@@ -4,6 +4,7 @@
 // on), and the spool folder below a temporary folder.
 #include "BackendRun.h"
 #include "LetterJobs.h"
+#include "ProcessTestSupport.h"
 #include "support/PrivateCupsServer.h"
 
 #include "common/ProviderConfig.h"
@@ -17,9 +18,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <functional>
 #include <memory>
 
@@ -195,52 +199,187 @@ TEST_F(PrintersTest, AnyTitleGivesAFileDirectlyInTheSpoolFolder) {
     }
 }
 
+// Jobs handed to the backend as the scheduler does (cupsd itself refuses
+// empty files and users it cannot authenticate).
 TEST_F(PrintersTest, RefusedJobsAreLoggedAndLeaveNothingBehind) {
     const QString elsewhere = dir.filePath("elsewhere");
     const QString emptyJob = dir.filePath("empty.pdf");
     QFile(emptyJob).open(QIODevice::WriteOnly);
+    const QString velmora = spoolRoot + "/velmora";
+    const QString provider = velmora + '/' + providerId;
+    const auto giveToNobody = [&](const QString& level) {
+        return [&, level] { ASSERT_EQ(::chown(QFile::encodeName(level).constData(), nobody, 0), 0); };
+    };
+    // A shared level that a user owns, or may write to without the sticky bit,
+    // lets that user exchange the folders in it between the backend's steps.
+    const QString sharedLevelRefused = " must belong to root with mode 1777";
     struct Case {
         const char* what;
-        bool throughCups;  // cupsd itself refuses empty files
         QString user;
         QString job;
         std::function<void()> prepare;
-        int backendStatus;
         QString message;
     };
     const QList<Case> cases = {
-        {"user without an account", true, "nosuchuser42", twoLetterPdf, [] {}, 5, "No user account"},
-        {"empty job", false, "nobody", emptyJob, [] {}, 5, "The print job is empty"},
-        {"user folder redirected by a link", false, "nobody", twoLetterPdf,
+        {"user without an account", "nosuchuser42", twoLetterPdf, [] {}, "No user account"},
+        {"empty job", "nobody", emptyJob, [] {}, "The print job is empty"},
+        {"user folder redirected by a link of the user", "nobody", twoLetterPdf,
          [&] {
              QDir().mkpath(elsewhere);
              ::chown(QFile::encodeName(elsewhere).constData(), nobody, 0);
              QDir(userFolder()).removeRecursively();
-             QDir().mkpath(spoolRoot + "/velmora/" + providerId);
              ASSERT_TRUE(QFile::link(elsewhere, userFolder()));
+             ASSERT_EQ(::lchown(QFile::encodeName(userFolder()).constData(), nobody, 0), 0);
          },
-         5, "The folder " + userFolder() + " is a symbolic link"},
+         "The folder " + userFolder() + " is a symbolic link"},
+        {"spool root of a user", "nobody", twoLetterPdf, giveToNobody(spoolRoot), spoolRoot + sharedLevelRefused},
+        {"velmora folder of a user", "nobody", twoLetterPdf, giveToNobody(velmora), velmora + sharedLevelRefused},
+        {"provider folder of a user", "nobody", twoLetterPdf, giveToNobody(provider), provider + sharedLevelRefused},
+        {"provider folder without the sticky bit", "nobody", twoLetterPdf,
+         [&] { ASSERT_EQ(::chmod(QFile::encodeName(provider).constData(), 0777), 0); },
+         provider + sharedLevelRefused},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.prepare();
-        QString messages;
-        if (c.throughCups) {
-            const int job = cups->print("Velmora", c.user, "Mahnung", c.job);
-            ASSERT_GT(job, 0);
-            const PrivateCupsServer::JobEnd end = cups->waitForJobEnd(job);
-            EXPECT_EQ(end.backendStatus, c.backendStatus) << qPrintable(end.log);
-            messages = end.log;
-        } else {
-            const BackendRun run = runBackend(installedBackend, deviceUri("client", spoolRoot),
-                                              {"901", c.user.toUtf8(), "Mahnung", "1", ""}, c.job);
-            EXPECT_EQ(run.exitCode, c.backendStatus);
-            messages = QString::fromUtf8(run.errors);
-            EXPECT_TRUE(messages.startsWith("ERROR: ")) << qPrintable(messages);
-        }
+        const BackendRun run = runBackend(installedBackend, deviceUri("client", spoolRoot),
+                                          {"901", c.user.toUtf8(), "Mahnung", "1", ""}, c.job);
+        EXPECT_EQ(run.exitCode, 5);  // cancel the job
+        const QString messages = QString::fromUtf8(run.errors);
+        EXPECT_TRUE(messages.startsWith("ERROR: ")) << qPrintable(messages);
         EXPECT_TRUE(messages.contains(c.message)) << qPrintable(messages);
         EXPECT_EQ(filesBelow(spoolRoot).join(", "), QString());
         EXPECT_EQ(filesBelow(elsewhere).join(", "), QString());
+        for (const QString& level : {spoolRoot, velmora, provider}) {
+            ::chown(QFile::encodeName(level).constData(), 0, 0);
+            ::chmod(QFile::encodeName(level).constData(), 01777);
+        }
+    }
+}
+
+// Before a user's first job, another user may have put a folder, a link or a
+// file under the user's name into the shared provider folder; the backend
+// moves it aside (keeping it whole) and makes the user's own folder.
+TEST_F(PrintersTest, AnEntryOfAnotherUserUnderTheUsersNameIsMovedAside) {
+    const uid_t otherUser = 4242;  // no account needed to own files
+    const QString provider = spoolRoot + "/velmora/" + providerId;
+    const QString elsewhere = dir.filePath("elsewhere");
+    QDir().mkpath(elsewhere);
+    ::chown(QFile::encodeName(elsewhere).constData(), nobody, 0);
+    struct Case {
+        const char* what;
+        std::function<bool(const QString& entry)> plant;
+        mode_t type;
+    };
+    const QList<Case> cases = {
+        {"folder with a letter",
+         [](const QString& entry) {
+             return QDir().mkpath(entry) && QFile(entry + "/letter.ps").open(QIODevice::WriteOnly) &&
+                    ::chown(QFile::encodeName(entry).constData(), otherUser, otherUser) == 0;
+         },
+         S_IFDIR},
+        {"link to a folder of the user",
+         [&](const QString& entry) {
+             return QFile::link(elsewhere, entry) && ::lchown(QFile::encodeName(entry).constData(), otherUser, 0) == 0;
+         },
+         S_IFLNK},
+        {"file",
+         [](const QString& entry) {
+             return QFile(entry).open(QIODevice::WriteOnly) &&
+                    ::chown(QFile::encodeName(entry).constData(), otherUser, 0) == 0;
+         },
+         S_IFREG},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.plant(userFolder()));
+
+        const BackendRun run = runBackend(installedBackend, deviceUri("client", spoolRoot),
+                                          {"902", "nobody", "Mahnung", "1", ""}, twoLetterPdf);
+        ASSERT_EQ(run.exitCode, 0) << run.errors.constData();
+        EXPECT_TRUE(run.errors.contains("belonged to another user")) << run.errors.constData();
+        EXPECT_EQ(ownerOf(userFolder()), nobody);
+        EXPECT_EQ(modeOf(userFolder()), 0700u);
+        EXPECT_EQ(QDir(userFolder() + "/client/ps").entryList(QDir::Files).size(), 1);
+        EXPECT_EQ(filesBelow(elsewhere).join(", "), QString());
+
+        const QStringList aside = QDir(provider).entryList({".nobody.*"}, QDir::AllEntries | QDir::Hidden | QDir::System);
+        ASSERT_EQ(aside.size(), 1) << qPrintable(aside.join(", "));
+        const QString moved = provider + '/' + aside.first();
+        struct stat status {};
+        ASSERT_EQ(::lstat(QFile::encodeName(moved).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & S_IFMT, c.type);
+        EXPECT_EQ(status.st_uid, otherUser);
+        if (c.type == S_IFDIR) {
+            EXPECT_TRUE(QFile::exists(moved + "/letter.ps"));
+        }
+
+        QDir(userFolder()).removeRecursively();
+        QFile::remove(moved);
+        QDir(moved).removeRecursively();
+    }
+}
+
+// Every user can open the shared folders, and so lock them: no job may wait
+// for such a lock.
+TEST_F(PrintersTest, LocksOnTheSharedFoldersHoldUpNoJob) {
+    struct FolderLock {
+        int fd;
+        explicit FolderLock(const QString& folder) : fd(::open(QFile::encodeName(folder).constData(), O_RDONLY)) {
+            ::flock(fd, LOCK_EX);
+        }
+        FolderLock(const FolderLock&) = delete;
+        ~FolderLock() { ::close(fd); }
+    };
+    const FolderLock locks[] = {FolderLock(spoolRoot), FolderLock(spoolRoot + "/velmora"),
+                                FolderLock(spoolRoot + "/velmora/" + providerId)};
+
+    const int job = cups->print("Velmora", "nobody", "Mahnung", twoLetterPdf);
+    ASSERT_GT(job, 0);
+    const PrivateCupsServer::JobEnd end = cups->waitForJobEnd(job);
+    EXPECT_EQ(end.backendStatus, 0) << qPrintable(end.log);
+    EXPECT_EQ(QDir(userFolder() + "/client/ps").entryList(QDir::Files).size(), 1);
+}
+
+// CUPS takes a job's user from the name the client claims unless the queue
+// demands authentication: user nobody claiming to be root reaches no spool
+// folder of root through either queue.
+TEST_F(PrintersTest, AJobClaimingAnotherUsersNameIsRefused) {
+    for (const QString queue : {"Velmora", "Velmora-PDF"}) {
+        SCOPED_TRACE(qPrintable(queue));
+        const int job = cups->print(queue, "nobody", "Mahnung", letterPostScript, {"-U", "root"});
+        if (job > 0) cups->waitForJobEnd(job);
+        EXPECT_EQ(job, -1);
+        EXPECT_EQ(filesBelow(spoolRoot).join(", "), QString());
+    }
+}
+
+// Each install writes the same one policy section into cupsd.conf, whatever
+// an earlier install or an administrator left there; --remove takes it away
+// and keeps the rest of the file.
+TEST_F(PrintersTest, InstallingAgainKeepsOnePolicyAndRemovingTakesItAway) {
+    const QString conf = cups->configurationFile();
+    const QByteArray installed = readFile(conf);
+    ASSERT_EQ(installed.count("<Policy velmora>"), 1);
+
+    const QStringList remove = {"--remove", "--backend-folder", cups->backendFolder(), "--cupsd-conf", conf};
+    const PrivateCupsServer::Run removed = cups->run(VELMORA_SOURCE_DIR "/scripts/install-printers", remove);
+    ASSERT_EQ(removed.exitCode, 0) << qPrintable(removed.output);
+    const QByteArray withoutPolicy = readFile(conf);
+    EXPECT_FALSE(withoutPolicy.toLower().contains("velmora")) << withoutPolicy.constData();
+    EXPECT_TRUE(installed.startsWith(withoutPolicy));
+    EXPECT_NE(cups->run("/usr/bin/lpstat", {"-v", "Velmora"}).exitCode, 0);
+    EXPECT_FALSE(QFile::exists(installedBackend));
+
+    // A section left in another spelling and indentation is replaced too.
+    QFile file(conf);
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("  <policy VELMORA>\n    <Limit All>\n    </Limit>\n  </POLICY>\n");
+    file.close();
+    for (int install = 0; install < 2; ++install) {
+        const PrivateCupsServer::Run again = cups->installPrinters(spoolRoot);
+        ASSERT_EQ(again.exitCode, 0) << qPrintable(again.output);
+        EXPECT_EQ(readFile(conf), installed);
     }
 }
 
@@ -264,7 +403,8 @@ TEST_F(PrintersTest, JobThatDoesNotFitOnTheDiskIsRetriedLaterAndLeavesNoPart) {
 
 // The install script runs as root and makes the shared spool levels 1777: a
 // level that a user planted as a link (to a private folder here) or made
-// himself is refused, and what it points to keeps its mode.
+// himself is refused, what it points to keeps its mode, and neither the
+// backend nor the policy is installed.
 TEST(InstallPrintersTest, PlantedSharedLevelsAreRefused) {
     if (::geteuid() != 0) GTEST_SKIP() << "The install script needs root.";
     const passwd* nobody = ::getpwnam("nobody");
@@ -291,11 +431,17 @@ TEST(InstallPrintersTest, PlantedSharedLevelsAreRefused) {
         ::chmod(QFile::encodeName(target).constData(), 0700);
         const QString level = spoolRoot + "/velmora/" + provider;
         ASSERT_TRUE(plantedAs.plant(level, target));
+        const QString cupsdConf = dir.filePath("cupsd.conf");
+        const QByteArray configuration = "Listen /run/cups/cups.sock\n";
+        QFile conf(cupsdConf);
+        ASSERT_TRUE(conf.open(QIODevice::WriteOnly) && conf.write(configuration) > 0);
+        conf.close();
 
         QProcess install;
         install.setProcessChannelMode(QProcess::MergedChannels);
         install.start("bash", {VELMORA_SOURCE_DIR "/scripts/install-printers", "--program-folder", VELMORA_PROGRAM_DIR,
-                               "--spool-root", spoolRoot, "--backend-folder", dir.filePath("backend")});
+                               "--spool-root", spoolRoot, "--backend-folder", dir.filePath("backend"), "--cupsd-conf",
+                               cupsdConf});
         ASSERT_TRUE(install.waitForFinished(60000));
         const QString output = QString::fromUtf8(install.readAll());
         EXPECT_NE(install.exitCode(), 0) << output.toStdString();
@@ -304,6 +450,7 @@ TEST(InstallPrintersTest, PlantedSharedLevelsAreRefused) {
         ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &info), 0);
         EXPECT_EQ(info.st_mode & 07777, 0700u);
         EXPECT_FALSE(QFile::exists(dir.filePath("backend/velmora"))) << "nothing installed";
+        EXPECT_EQ(readFile(cupsdConf), configuration);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <arpa/inet.h>
 #include <grp.h>
 #include <netinet/in.h>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -114,8 +115,9 @@ QProcessEnvironment PrivateCupsServer::clientEnvironment() const {
 }
 
 PrivateCupsServer::Run PrivateCupsServer::installPrinters(const QString& spoolRoot) const {
-    return run(VELMORA_SOURCE_DIR "/scripts/install-printers", {"--program-folder", VELMORA_PROGRAM_DIR, "--spool-root",
-                                                                spoolRoot, "--backend-folder", backendFolder()});
+    return run(VELMORA_SOURCE_DIR "/scripts/install-printers",
+               {"--program-folder", VELMORA_PROGRAM_DIR, "--spool-root", spoolRoot, "--backend-folder", backendFolder(),
+                "--cupsd-conf", configurationFile()});
 }
 
 PrivateCupsServer::Run PrivateCupsServer::run(const QString& program, const QStringList& args) const {
@@ -128,9 +130,21 @@ PrivateCupsServer::Run PrivateCupsServer::run(const QString& program, const QStr
     return {ended ? process.exitCode() : -1, QString::fromUtf8(process.readAll())};
 }
 
-int PrivateCupsServer::print(const QString& queue, const QString& user, const QString& title,
-                             const QString& file) const {
-    const Run lp = run("/usr/bin/lp", {"-d", queue, "-U", user, "-t", title, file});
+PrivateCupsServer::Run PrivateCupsServer::runAs(const QString& user, const QString& program,
+                                                const QStringList& args) const {
+    const passwd* account = ::getpwnam(user.toUtf8().constData());
+    if (!account) return {-1, "no account " + user};
+    if (account->pw_uid == ::geteuid()) return run(program, args);
+    // In a session of its own, without a terminal: a client that CUPS asks
+    // for a password fails instead of prompting.
+    return run("/usr/bin/setsid", QStringList{"--wait", "/usr/bin/setpriv", "--reuid", QString::number(account->pw_uid),
+                                              "--regid", QString::number(account->pw_gid), "--init-groups", program} +
+                                      args);
+}
+
+int PrivateCupsServer::print(const QString& queue, const QString& user, const QString& title, const QString& file,
+                             const QStringList& lpOptions) const {
+    const Run lp = runAs(user, "/usr/bin/lp", QStringList{"-d", queue, "-t", title} + lpOptions + QStringList{file});
     // "request id is Velmora-12 (1 file(s))"
     const QRegularExpressionMatch id = QRegularExpression("request id is .*-(\\d+) ").match(lp.output);
     return lp.exitCode == 0 && id.hasMatch() ? id.captured(1).toInt() : -1;

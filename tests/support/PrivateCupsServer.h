@@ -32,6 +32,12 @@ public:
     };
     // Runs a CUPS client or a script that uses one, with clientEnvironment().
     Run run(const QString& program, const QStringList& args) const;
+    // The same as the user with this account name (root runs it with the
+    // user's ids and groups), so the server learns the user from the connection.
+    Run runAs(const QString& user, const QString& program, const QStringList& args) const;
+
+    // This server's configuration file, which scripts/install-printers extends.
+    QString configurationFile() const { return folder + "/cupsd.conf"; }
 
     // Installs the backend and both queues of the build's program folder with
     // scripts/install-printers, writing into the spool root.
@@ -42,8 +48,10 @@ public:
     // Returns why it could not, or an empty text.
     QString addFileQueue(const QString& queue, const QString& jobsFolder) const;
 
-    // Submits a file with lp as the given user; returns the job id, or -1.
-    int print(const QString& queue, const QString& user, const QString& title, const QString& file) const;
+    // Submits a file with lp as the given user (runAs), who must be able to
+    // read it, adding lpOptions; returns the job id, or -1.
+    int print(const QString& queue, const QString& user, const QString& title, const QString& file,
+              const QStringList& lpOptions = {}) const;
 
     struct JobEnd {
         int backendStatus = -1;  // the backend's exit code; -1 when the job stopped otherwise or never ended
