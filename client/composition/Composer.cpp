@@ -32,7 +32,11 @@ ComposedMailing composeMailing(Database& database, const CompositionRequest& req
         MailingContent mailing = fetchMailingContent(database, request.mailingId, environment.showNotice);
         Log::debug(QString::fromUtf8(plan.logLine));
         if (mailing.pdf->selectedDocument() != 0) {
-            runCompositionSteps(mailing, plan.version, request, database, environment);
+            if (Outcome composed = runCompositionSteps(mailing, plan.version, request, database, environment);
+                !composed) {
+                result.fail(std::move(composed));
+                break;
+            }
             mailing.pdf->setInformation(environment.softwareName, environment.softwareName);
         }
         result.setVersion(plan.version, std::move(mailing.pdf));

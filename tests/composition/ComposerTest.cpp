@@ -115,6 +115,20 @@ TEST_F(ComposerTest, ACollectionGetsSeparatorPagesAndStationeryPerMember) {
                                             "Briefpapier (Seite 3)", "Briefpapier (Seite 5)"}));
 }
 
+// Stationery is laid under the pages the stored page count names; a page
+// that is not there must not take the paper onto the page before it.
+TEST_F(ComposerTest, StationeryForAPageThatIsMissingFailsTheComposition) {
+    storePaper(7, overlayPdf({"PAPIER 1"}).toBytes(), overlayPdf({"PAPIER N"}).toBytes());
+    storeMailing(db, {1, 3, letterPdf("A", 2), {}, {}, {}, 7});
+
+    const ComposedMailing composed = compose(1, Version::Upload);
+
+    EXPECT_EQ(composed.outcome().message(),
+              "Die Sendung 1 kann nicht zusammengestellt werden: Das Briefpapier kann nicht unter Seite 3 gelegt "
+              "werden.");
+    EXPECT_FALSE(composed.version(Version::Upload));
+}
+
 TEST_F(ComposerTest, OverlaysCarryTheirGroupNames) {
     storeMailing(db, {1, 1, letterPdf("A", 1), {0, 0, 0, 0, 2, 1}});
 

@@ -1,0 +1,14 @@
+#include "client/composition/CompositionFailure.h"
+
+namespace {
+
+QString cannotBeComposed(qint64 mailingId) {
+    return QStringLiteral("Die Sendung %1 kann nicht zusammengestellt werden: ").arg(mailingId);
+}
+
+}  // namespace
+
+Outcome underlayFailure(qint64 mailingId, const QString& overlay, int page) {
+    return Outcome::failed(cannotBeComposed(mailingId) +
+                           QStringLiteral("%1 kann nicht unter Seite %2 gelegt werden.").arg(overlay).arg(page));
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "client/base/Outcome.h"
+
+#include <QString>
+
+// Why a mailing or collection cannot be composed whole, as the user reads it.
+// Each text names the mailing (a collection by its head) that is not sent.
+
+// The overlay ("Das Briefpapier", "Der Zahlschein") cannot be laid under the page.
+Outcome underlayFailure(qint64 mailingId, const QString& overlay, int page);
