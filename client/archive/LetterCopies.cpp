@@ -28,7 +28,9 @@ LetterCopyResult copyLetter(Database& database, qint64 id, CompositionVersion ve
         request.fileExport = version == CompositionVersion::FileExport;
         request.print = version == CompositionVersion::Print;
         ComposedMailing composition = composeMailing(database, request, environment);
-        if (PdfObject* pdf = composed(composition, version))
+        if (!composition.outcome())
+            result.failure = composition.outcome().message();
+        else if (PdfObject* pdf = composed(composition, version))
             keep(*pdf, result);
         else
             result.failure = QStringLiteral("Die Sendung %1 hat keinen gespeicherten Inhalt.").arg(id);

@@ -30,6 +30,7 @@ UploadDocument composeForUpload(Database& database, const UploadMailing& mailing
     request.fileExport = settings.saveToDirectory;
     request.print = settings.print;
     auto composed = std::make_shared<const ComposedMailing>(composeMailing(database, request, environment));
+    if (!composed->outcome()) throw std::runtime_error(composed->outcome().message().toStdString());
     PdfObject* upload = composed->version(CompositionVersion::Upload);
     UploadDocument document;
     if (upload->documentCount() > 0) document.pdf = upload->saveToMemory();

@@ -27,3 +27,8 @@ void ComposedMailing::release() {
         documents[slot].reset();
     }
 }
+
+void ComposedMailing::fail(Outcome failure) {
+    release();
+    result = std::move(failure);
+}

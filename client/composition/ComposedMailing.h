@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/base/Outcome.h"
 #include "client/pdf/PdfObject.h"
 
 #include <QtGlobal>
@@ -26,8 +27,10 @@ struct CompositionRequest {
 };
 
 // The composed versions: a slot is filled exactly when its version was asked
-// for. The selected document of a slot's PDF object is the finished version;
-// an object without any document means the mailing has no stored content.
+// for and the composition succeeded. The selected document of a slot's PDF
+// object is the finished version; an object without any document means the
+// mailing has no stored content. A failed composition fills no slot: no part
+// of a letter that cannot be composed whole leaves the client.
 class ComposedMailing {
 public:
     ComposedMailing() = default;
@@ -40,8 +43,14 @@ public:
     // Frees every filled slot, one debug-log line each, and empties them.
     void release();
 
+    // Done, or why the mailing could not be composed whole.
+    const Outcome& outcome() const { return result; }
+    // Records the failure and frees the versions built so far.
+    void fail(Outcome failure);
+
 private:
     static size_t index(CompositionVersion version) { return size_t(version); }
 
     std::array<std::unique_ptr<PdfObject>, 4> documents;
+    Outcome result = Outcome::done();
 };

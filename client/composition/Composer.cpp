@@ -1,6 +1,7 @@
 #include "client/composition/Composer.h"
 
 #include "client/base/Log.h"
+#include "client/composition/CompositionFailure.h"
 #include "client/composition/CompositionSteps.h"
 #include "client/store/MailingContent.h"
 
@@ -30,9 +31,17 @@ ComposedMailing composeMailing(Database& database, const CompositionRequest& req
     for (const VersionPlan& plan : versions) {
         if (!request.wants(plan.version)) continue;
         MailingContent mailing = fetchMailingContent(database, request.mailingId, environment.showNotice);
+        if (!mailing.unreadableMembers.isEmpty()) {
+            result.fail(unreadableLetterFailure(request.mailingId, mailing.unreadableMembers.first()));
+            break;
+        }
         Log::debug(QString::fromUtf8(plan.logLine));
         if (mailing.pdf->selectedDocument() != 0) {
-            runCompositionSteps(mailing, plan.version, request, database, environment);
+            if (Outcome composed = runCompositionSteps(mailing, plan.version, request, database, environment);
+                !composed) {
+                result.fail(std::move(composed));
+                break;
+            }
             mailing.pdf->setInformation(environment.softwareName, environment.softwareName);
         }
         result.setVersion(plan.version, std::move(mailing.pdf));

@@ -11,7 +11,9 @@
 // colour documents, the preview's address area or registered-mail code,
 // DataMatrix placeholder codes on unsent copies, and the payment form of the
 // preview. The upload version is the letter pages with their stationery and
-// blank pages only. Database errors are thrown; the database connection
-// belongs to the calling thread.
+// blank pages only. A mailing that cannot be composed whole (a stored letter
+// of it cannot be read, stationery or the payment form cannot be laid under a
+// page) gives a failed result without any version. Database errors are
+// thrown; the database connection belongs to the calling thread.
 ComposedMailing composeMailing(Database& database, const CompositionRequest& request,
                                const CompositionEnvironment& environment);

@@ -1,6 +1,7 @@
 #include "client/composition/CompositionSteps.h"
 
 #include "client/base/Log.h"
+#include "client/composition/CompositionFailure.h"
 #include "client/composition/GhostscriptPass.h"
 #include "client/composition/PageOverlay.h"
 #include "client/composition/PreviewMarks.h"
@@ -8,27 +9,33 @@
 
 #include <QFileInfo>
 
+#include <optional>
+
 namespace {
 
 void debug(const char* line) { Log::debug(QString::fromUtf8(line)); }
 
 // Lays one member's stationery under its pages: the first-page paper under
-// its first page, the other paper under each following page.
-void underlayStationery(PdfObject& pdf, const PaperInfo& info, const StationeryParts& parts) {
+// its first page, the other paper under each following page. Nothing, or the
+// first page that cannot take its paper.
+std::optional<int> underlayStationery(PdfObject& pdf, const PaperInfo& info, const StationeryParts& parts) {
     const int mailing = pdf.selectedDocument();
     if (parts.firstPage) debug("Füge das Briefpapier für die erste Seite ein");
     const int firstPage = parts.firstPage ? captureOverlayBytes(pdf, *parts.firstPage) : 0;
     if (parts.otherPages) debug("Füge das Briefpapier für alle Folgeseiten ein");
     const int otherPages = parts.otherPages ? captureOverlayBytes(pdf, *parts.otherPages) : 0;
     pdf.selectDocument(mailing);
-    if (firstPage) underlayPage(pdf, info.firstPage, firstPage, QStringLiteral("Briefpapier (Seite 1)"));
+    if (firstPage && !underlayPage(pdf, info.firstPage, firstPage, QStringLiteral("Briefpapier (Seite 1)")))
+        return info.firstPage;
     if (otherPages) {
-        for (int page = info.firstPage + 1; page < info.firstPage + info.pageCount; ++page)
-            underlayPage(pdf, page, otherPages, QStringLiteral("Briefpapier (Seite %1)").arg(page));
+        for (int page = info.firstPage + 1; page < info.firstPage + info.pageCount; ++page) {
+            if (!underlayPage(pdf, page, otherPages, QStringLiteral("Briefpapier (Seite %1)").arg(page))) return page;
+        }
     }
+    return std::nullopt;
 }
 
-void addStationery(PdfObject& pdf, const QList<PaperInfo>& paperInfos, Database& database) {
+Outcome addStationery(PdfObject& pdf, const QList<PaperInfo>& paperInfos, Database& database, qint64 mailingId) {
     debug("Die Funktion die ggf. ein Briefpapier einfügt wurde aufgerufen");
     for (const PaperInfo& info : paperInfos) {
         Log::debug(QStringLiteral("Die Sendung hat den Briefpapiersatz %1 für %2 Seiten ab Seite %3 konfiguriert")
@@ -36,8 +43,11 @@ void addStationery(PdfObject& pdf, const QList<PaperInfo>& paperInfos, Database&
                        .arg(info.pageCount)
                        .arg(info.firstPage));
         const StationeryParts parts = readStationeryParts(database, info.paperId);
-        if (parts.firstPage || parts.otherPages) underlayStationery(pdf, info, parts);
+        if (!parts.firstPage && !parts.otherPages) continue;
+        if (const std::optional<int> page = underlayStationery(pdf, info, parts))
+            return underlayFailure(mailingId, QStringLiteral("Das Briefpapier"), *page);
     }
+    return Outcome::done();
 }
 
 void insertBlankPages(PdfObject& pdf, const QList<AdaptedPlaceholder>& placeholders) {
@@ -78,7 +88,7 @@ void addDataMatrixCodes(PdfObject& pdf, const MailingOptions& options, const QSt
     debug("DataMatrix-Code eingefügt");
 }
 
-void addPaymentForm(PdfObject& pdf, const MailingOptions& options, const QString& mediaFolder) {
+Outcome addPaymentForm(PdfObject& pdf, const MailingOptions& options, const QString& mediaFolder, qint64 mailingId) {
     debug("Füge Zahlscheine ein");
     const QString path =
         mediaFolder + (options.paymentForm == paymentForm::domestic ? "paymentform_de.pdf" : "paymentform_sepa.pdf");
@@ -88,15 +98,17 @@ void addPaymentForm(PdfObject& pdf, const MailingOptions& options, const QString
         // the last sheet of a two-sided one.
         const int pages = pdf.pageCount();
         const int page = pages > 1 && options.duplex == 1 ? pages - 1 : pages;
-        underlayPage(pdf, page, capture, QStringLiteral("Zahlschein"));
+        if (!underlayPage(pdf, page, capture, QStringLiteral("Zahlschein")))
+            return underlayFailure(mailingId, QStringLiteral("Der Zahlschein"), page);
     }
     debug("Zahlschein wurde eingefügt");
+    return Outcome::done();
 }
 
 }  // namespace
 
-void runCompositionSteps(MailingContent& mailing, CompositionVersion version, const CompositionRequest& request,
-                         Database& database, const CompositionEnvironment& environment) {
+Outcome runCompositionSteps(MailingContent& mailing, CompositionVersion version, const CompositionRequest& request,
+                            Database& database, const CompositionEnvironment& environment) {
     PdfObject& pdf = *mailing.pdf;
     const MailingSettings& settings = mailing.settings;
     const MailingOptions& options = settings.options;
@@ -106,8 +118,9 @@ void runCompositionSteps(MailingContent& mailing, CompositionVersion version, co
     debug(
         "Briefpapier: Prüfe ob die Sendung bzw. Collection nicht für den Ausdruck gedacht ist und ob ein "
         "Briefpapier hinterlegt ist");
-    if (version != CompositionVersion::Print && !settings.paperInfos.isEmpty())
-        addStationery(pdf, settings.paperInfos, database);
+    if (version != CompositionVersion::Print && !settings.paperInfos.isEmpty()) {
+        if (Outcome laid = addStationery(pdf, settings.paperInfos, database, request.mailingId); !laid) return laid;
+    }
 
     debug(
         "s/w-Umwandlung: Prüfe ob die Sendung bzw. Collection für die Vorschau bestimmt ist und einfarbig "
@@ -142,5 +155,7 @@ void runCompositionSteps(MailingContent& mailing, CompositionVersion version, co
     debug(
         "Zahlscheine: Prüfe ob die Sendung bzw. Collection für die Vorschau bestimmt ist und auf Zahlscheine "
         "gedruckt werden soll");
-    if (preview && options.paymentForm != paymentForm::none) addPaymentForm(pdf, options, environment.mediaFolder);
+    if (preview && options.paymentForm != paymentForm::none)
+        return addPaymentForm(pdf, options, environment.mediaFolder, request.mailingId);
+    return Outcome::done();
 }

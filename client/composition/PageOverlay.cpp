@@ -41,25 +41,30 @@ bool drawOverFullPage(PdfObject& pdf, int capture) {
 }
 
 bool underlayPage(PdfObject& pdf, int page, int capture, const QString& groupName) {
+    // The letter page is captured by its number: a number past the last page
+    // would capture the new page instead and draw it over the last letter page.
+    const int pages = pdf.pageCount();
+    if (page < 1 || page > pages) return false;
     // A new page of the letter page's size takes the overlay, in a stream of
     // its own that belongs to the group ...
-    const int pages = pdf.pageCount();
     pdf.selectPage(page);
     pdf.newPage();
     if (pdf.pageCount() != pages + 1) return false;
     pdf.selectContentStream(pdf.newContentStream());
     const int group = pdf.newOptionalContentGroup(groupName);
-    drawOverFullPage(pdf, capture);
+    const bool overlayDrawn = drawOverFullPage(pdf, capture);
     pdf.setContentStreamOptional(group);
     pdf.setOptionalContentGroupVisible(group, true);
-    // ... then the letter page is drawn over it and the new page takes its place.
-    const int letter = pdf.capturePage(page);
+    const int letter = overlayDrawn ? pdf.capturePage(page) : 0;
     if (letter == 0) {
         pdf.deletePages(pages + 1, 1);  // the letter page stays as it was
         return false;
     }
+    // ... then the letter page is drawn over it and the new page takes its place.
+    // The capture has taken the letter page out of the document: if it cannot
+    // be drawn, the page is lost.
     pdf.selectPage(pdf.pageCount());
-    drawOverFullPage(pdf, letter);
+    if (!drawOverFullPage(pdf, letter)) return false;
     pdf.movePage(page);
     return true;
 }

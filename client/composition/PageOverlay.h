@@ -20,8 +20,10 @@ bool drawOverFullPage(PdfObject& pdf, int capture);
 
 // Lays the capture under page `page` of the selected document, in a visible
 // optional content group of the name; the page count stays the same and the
-// letter page shows over the overlay. False, with the page left as it was,
-// when the page cannot be rebuilt.
+// letter page shows over the overlay. False when the page does not exist or
+// cannot be rebuilt: mostly with the page left as it was, but a letter page
+// that cannot be drawn again is lost, so a caller that gets false must not
+// use the document.
 bool underlayPage(PdfObject& pdf, int page, int capture, const QString& groupName);
 
 // Draws the capture on top of page `page`, as content of the group.

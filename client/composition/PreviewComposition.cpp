@@ -48,6 +48,7 @@ bool composePreview(PreviewShared& shared, qint32 mailingId, const QString& data
         request.preview = true;
         request.showRecipientArea = shared.showRecipientArea.load();
         ComposedMailing composed = composeMailing(database, request, environment);
+        if (!composed.outcome()) throw std::runtime_error(composed.outcome().message().toStdString());
         if (abandoned()) {
             Log::debug(QStringLiteral("Breche Vorschau ab (2)"));
             QFile::remove(path);

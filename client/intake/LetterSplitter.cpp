@@ -239,7 +239,7 @@ void LetterSplitter::storeCollectedLetter(const Letter& letter) {
     if (!attachFiles()) report(Localisation::text("client_error_pdf_attach"));
     const int pageCount = pdf->pageCount();
     checkPageLimit(pageCount);
-    const QByteArray bytes = pdf->saveToMemory();
+    const QByteArray bytes = letterBytes();
     pdf->removeDocument(pdf->selectedDocument());
     pdf->selectDocument(mainDocument);
     store(letter, pageCount, bytes);
@@ -260,7 +260,7 @@ void LetterSplitter::storeLastLetter() {
     // Making the letter may take long (every page of the job, a password
     // question for an attachment); a stop meanwhile stores nothing.
     checkStop();
-    store(letter, pageCount, pdf->saveToMemory());
+    store(letter, pageCount, letterBytes());
 }
 
 void LetterSplitter::checkPageLimit(int pageCount) {
@@ -273,6 +273,14 @@ int LetterSplitter::regionOfAddress() const {
     const qsizetype n = addressLines.size();
     return DetectRegion(environment.countryList, addressLines.last(), n > 1 ? addressLines[n - 2] : QString(),
                         addressPattern);
+}
+
+// The selected document as a letter is stored. A letter cut from a job of
+// several is a new document, without the job's document information: every
+// letter names the program as its creator and producer here.
+QByteArray LetterSplitter::letterBytes() {
+    pdf->setInformation(environment.softwareName, environment.softwareName);
+    return pdf->saveToMemory();
 }
 
 void LetterSplitter::store(const Letter& letter, int pageCount, const QByteArray& bytes) {

@@ -81,6 +81,7 @@ private:
     void splitPages(int pageCount);
     void storeCollectedLetter(const Letter& letter);
     void storeLastLetter();
+    QByteArray letterBytes();
     void store(const Letter& letter, int pageCount, const QByteArray& pdf);
     bool attachFiles();
     void checkPageLimit(int pageCount);

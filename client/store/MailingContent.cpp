@@ -50,7 +50,7 @@ MailingContent fetchMailingContent(Database& database, qint64 id,
     Log::debug(
         QStringLiteral("Die zentrale Funktion zum Abrufen der Inhaltsdaten einer Sendung oder "
                        "Collection wurde aufgerufen"));
-    MailingContent mailing{{}, std::make_unique<PdfObject>()};
+    MailingContent mailing{{}, std::make_unique<PdfObject>(), {}};
     MailingSettings& settings = mailing.settings;
     PdfObject& pdf = *mailing.pdf;
 
@@ -65,14 +65,20 @@ MailingContent fetchMailingContent(Database& database, qint64 id,
     int letterDocument = 0;
     int start = 1;  // the member's first page in the letter document
     for (bool first = true; !row.eof(); row.next(), first = false) {
+        const qint64 member = row.columnInt64(idColumn);
         if (first) {
             Log::debug(QStringLiteral("Verarbeite die erste zurückgelieferte Zeile"));
             settings = settingsOf(row);
-            if (pdf.loadFromMemory(row.columnBlob(dataColumn))) letterDocument = pdf.selectedDocument();
+            if (pdf.loadFromMemory(row.columnBlob(dataColumn)))
+                letterDocument = pdf.selectedDocument();
+            else
+                mailing.unreadableMembers << member;
         } else {
             Log::debug(QStringLiteral("Verarbeite eine weitere zurückgelieferte Zeile"));
-            if (!appendMember(pdf, letterDocument, row.columnBlob(dataColumn)))
+            if (!appendMember(pdf, letterDocument, row.columnBlob(dataColumn))) {
                 showNotice(QStringLiteral("Fehler beim mergen"));
+                mailing.unreadableMembers << member;
+            }
         }
         const int pageCount = intColumn(row, pageCountColumn);
         if (const int paper = intColumn(row, paperColumn); paper != 0)
@@ -81,7 +87,6 @@ MailingContent fetchMailingContent(Database& database, qint64 id,
             Log::debug(
                 QStringLiteral("Duplex ist für diese Sendung bzw. Sammlung aktiv. Durchlaufe daher "
                                "die entsprechenden Routinen."));
-            const qint64 member = row.columnInt64(idColumn);
             planBlankPages(settings.placeholders, {member, start, pageCount}, readActivePlaceholders(database, member));
         }
         start += pageCount;

@@ -5,10 +5,13 @@
 
 void deleteMailings(Database& database, const QList<qint64>& ids) {
     if (ids.isEmpty()) return;
-    inTransaction(database, [&] {
-        for (const qint64 id : ids) {
-            database.addIntegerParameter(":Id", id);
-            database.execute(R"(DELETE FROM "Mailings" WHERE "Id" = :Id)");
-        }
-    });
+    inTransaction(
+        database,
+        [&] {
+            for (const qint64 id : ids) {
+                database.addIntegerParameter(":Id", id);
+                database.execute(R"(DELETE FROM "Mailings" WHERE "Id" = :Id)");
+            }
+        },
+        QStringLiteral("DeleteMailings"));
 }

@@ -115,6 +115,57 @@ TEST_F(ComposerTest, ACollectionGetsSeparatorPagesAndStationeryPerMember) {
                                             "Briefpapier (Seite 3)", "Briefpapier (Seite 5)"}));
 }
 
+// A letter is composed whole or not at all: a collection that lost a member's
+// pages would go out short, with the next member's stationery under the pages
+// of the one before.
+TEST_F(ComposerTest, ALetterWithAnUnreadableStoredPartIsNotComposed) {
+    storePaper(7, overlayPdf({"PAPIER 1"}).toBytes(), overlayPdf({"PAPIER N"}).toBytes());
+    const QByteArray damaged = letterPdf("B", 2).left(200);
+    const struct {
+        const char* name;
+        QList<StoredMailing> mailings;
+        QString message;
+    } cases[] = {
+        {"a member of a collection",
+         {{1, 2, letterPdf("A", 2), {}, 1, 1}, {2, 2, damaged, {}, 1, 2, 7}, {3, 1, letterPdf("C", 1), {}, 1, 3, 7}},
+         "Die Sendung 1 kann nicht zusammengestellt werden: Der gespeicherte Brief ihrer Sendung 2 ist nicht lesbar."},
+        {"the head of a collection",
+         {{1, 2, damaged, {}, 1, 1, 7}, {2, 2, letterPdf("B", 2), {}, 1, 2}},
+         "Die Sendung 1 kann nicht zusammengestellt werden: Ihr gespeicherter Brief ist nicht lesbar."},
+        {"a single letter",
+         {{1, 2, damaged}},
+         "Die Sendung 1 kann nicht zusammengestellt werden: Ihr gespeicherter Brief ist nicht lesbar."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.execute("DELETE FROM Mailings");
+        for (const StoredMailing& mailing : c.mailings) storeMailing(db, mailing);
+        CompositionRequest request{1};
+        request.preview = request.upload = request.fileExport = request.print = true;
+
+        const ComposedMailing composed = composeMailing(db, request, environment);
+
+        EXPECT_FALSE(composed.outcome().ok());
+        EXPECT_EQ(composed.outcome().message(), c.message);
+        for (const Version version : {Version::Preview, Version::Upload, Version::FileExport, Version::Print})
+            EXPECT_FALSE(composed.version(version));
+    }
+}
+
+// Stationery is laid under the pages the stored page count names; a page
+// that is not there must not take the paper onto the page before it.
+TEST_F(ComposerTest, StationeryForAPageThatIsMissingFailsTheComposition) {
+    storePaper(7, overlayPdf({"PAPIER 1"}).toBytes(), overlayPdf({"PAPIER N"}).toBytes());
+    storeMailing(db, {1, 3, letterPdf("A", 2), {}, {}, {}, 7});
+
+    const ComposedMailing composed = compose(1, Version::Upload);
+
+    EXPECT_EQ(composed.outcome().message(),
+              "Die Sendung 1 kann nicht zusammengestellt werden: Das Briefpapier kann nicht unter Seite 3 gelegt "
+              "werden.");
+    EXPECT_FALSE(composed.version(Version::Upload));
+}
+
 TEST_F(ComposerTest, OverlaysCarryTheirGroupNames) {
     storeMailing(db, {1, 1, letterPdf("A", 1), {0, 0, 0, 0, 2, 1}});
 

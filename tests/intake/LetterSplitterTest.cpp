@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <thread>
@@ -265,6 +266,53 @@ TEST_F(LetterSplitterTest, OnePageJobIsOneLetterInEveryMode) {
         ASSERT_TRUE(split(writeJob(pdf), mode, 1)) << int(mode);
     }
     EXPECT_EQ(storedPageCounts(), QList<int>({1, 1, 1}));
+}
+
+// What pdfinfo reads as the creator and producer of a stored letter.
+QString creatorAndProducer(const QByteArray& letter, const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(letter) != letter.size()) return {};
+    file.close();
+    QProcess pdfinfo;
+    pdfinfo.start("pdfinfo", {path});
+    pdfinfo.waitForFinished();
+    const QString info = QString::fromUtf8(pdfinfo.readAllStandardOutput());
+    const auto field = [&info](const QString& name) {
+        return QRegularExpression("^" + name + ":\\s+(.*)$", QRegularExpression::MultilineOption)
+            .match(info)
+            .captured(1);
+    };
+    return field("Creator") + " / " + field("Producer");
+}
+
+// Letters cut from a job of several are new documents: they too carry the
+// program's name, as stored, in every mode.
+TEST_F(LetterSplitterTest, EveryStoredLetterNamesTheProgramAsCreatorAndProducer) {
+    const struct {
+        RecognitionMode mode;
+        bool separator;  // a separator page between the two addresses
+        int letters;
+    } cases[] = {
+        {RecognitionMode::AllInOne, true, 1},
+        {RecognitionMode::Automatic, true, 2},
+        {RecognitionMode::SeparatorPages, true, 2},
+        {RecognitionMode::FixedPageCount, false, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.mode));
+        Database(dbPath).execute("DELETE FROM Mailings");
+        SimplePdfWriter pdf;
+        addLetterPage(pdf, berlin);
+        if (c.separator) addFollowingPage(pdf, "#BRIEFENDE#");
+        addLetterPage(pdf, hamburg);
+
+        ASSERT_TRUE(split(writeJob(pdf), c.mode, 1));
+
+        const QList<StoredMailing> mailings = stored();
+        ASSERT_EQ(mailings.size(), c.letters);
+        for (const StoredMailing& mailing : mailings)
+            EXPECT_EQ(creatorAndProducer(mailing.pdf, folders.path("letter.pdf")), "Velmora / Velmora");
+    }
 }
 
 TEST_F(LetterSplitterTest, JobsThatCannotBecomeLetters) {

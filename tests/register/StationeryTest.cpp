@@ -1,4 +1,5 @@
 #include "client/register/OptionCommands.h"
+#include "client/register/RegisterDeletion.h"
 #include "client/register/StationerySettings.h"
 #include "common/ProfileFile.h"
 
@@ -96,6 +97,25 @@ TEST_F(StationeryTest, ChangedFilesGiveANewCopyAndTheOldOneGoesWhenUnused) {
     rebuild(pairs, false);
     EXPECT_EQ(storedSets(), QStringList{"Firma"});
     EXPECT_GT(letter, 0);
+}
+
+// A void copy goes with the last mailing that used it, not only at the next
+// start; one still in use stays.
+TEST_F(StationeryTest, DeletingTheLastMailingOfAVoidCopyRemovesIt) {
+    const QString head = paperFile("kopf.pdf", "KOPF 1");
+    rebuild("Firma;" + head + ";", false);
+    const qint64 first = add(letter());
+    const qint64 second = add(letter());
+    for (const RegisterRow& row : load()) ASSERT_TRUE(OptionCommands::setStationery(db, row, "Firma").written);
+    paperFile("kopf.pdf", "KOPF 2");
+    rebuild("Firma;" + head + ";", false);
+    ASSERT_EQ(storedSets(), (QStringList{"Firma (void)", "Firma"}));
+
+    ASSERT_TRUE(deleteRegisterMailings(db, {first}).ok());
+    EXPECT_EQ(storedSets(), (QStringList{"Firma (void)", "Firma"}));
+
+    ASSERT_TRUE(deleteRegisterMailings(db, {second}).ok());
+    EXPECT_EQ(storedSets(), QStringList{"Firma"});
 }
 
 TEST_F(StationeryTest, CommandsAssignTheNewestCopyOrNone) {

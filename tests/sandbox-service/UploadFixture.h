@@ -3,8 +3,8 @@
 // Letters in a real main.db, priced by the register from the sandbox's price
 // list, composed by the real composer and sent to the sandbox service on
 // loopback.
+#include "client/archive/UploadCopies.h"
 #include "client/base/Localisation.h"
-#include "client/composition/Composer.h"
 #include "client/register/RegisterModel.h"
 #include "client/register/RegisterTransfer.h"
 #include "client/service/SettingsExchange.h"
@@ -94,15 +94,11 @@ protected:
         return mailings;
     }
 
-    // The composer's upload version; copies are counted, not made.
+    // The upload version as the transfer composes it; copies are counted, not made.
     UploadHooks hooks() {
         UploadHooks hooks;
         hooks.compose = [this](const UploadMailing& mailing) {
-            CompositionRequest request{mailing.id};
-            request.upload = true;
-            auto composed = std::make_shared<ComposedMailing>(composeMailing(db, request, environment));
-            UploadDocument document;
-            document.pdf = composed->version(CompositionVersion::Upload)->saveToMemory();
+            UploadDocument document = composeForUpload(db, mailing, environment, ArchiveSettings());
             document.keepCopies = [this, id = mailing.id] { events << QStringLiteral("copies %1").arg(id); };
             return document;
         };

@@ -305,6 +305,35 @@ TEST_F(UploadTest, UnreachableServiceIsRetriedElevenTimesThenGivenUp) {
     EXPECT_TRUE(isSent(id));
 }
 
+// A collection whose member cannot be read would go out without that
+// member's pages: the transfer ends before its request, and says which.
+TEST_F(UploadTest, ACollectionThatCannotBeComposedWholeIsNotSent) {
+    const qint64 head = addLetter({"Erika Mustermann\nHeidestraße 17\n51147 Köln", 2});
+    const qint64 member = addLetter({"Erika Mustermann\nHeidestraße 17\n51147 Köln", 1});
+    db.addIntegerParameter(":Head", head);
+    db.execute("UPDATE Mailings SET Collection = :Head, CollectionIndex = Id - :Head + 1");
+    db.addIntegerParameter(":Member", member);
+    db.execute("UPDATE Content SET Data = 'beschädigt' WHERE Mailing = :Member");
+    QStringList compositionNotices;
+    environment.showNotice = [&](const QString& text) { compositionNotices << text; };
+    const QList<UploadMailing> mailings = checkedMailings();
+    ASSERT_EQ(mailings.size(), 1);
+
+    Upload upload(http, provider, db, hooks());
+    const UploadResult result = upload.run(login, mailings);
+
+    EXPECT_EQ(result.outcome, Outcome::CompositionFailed);
+    EXPECT_EQ(result.notices, (QList<ServiceNotice>{{"", QStringLiteral("Die Sendung %1 kann nicht zusammengestellt "
+                                                                        "werden: Der gespeicherte Brief ihrer "
+                                                                        "Sendung %2 ist nicht lesbar.")
+                                                             .arg(head)
+                                                             .arg(member)}}));
+    EXPECT_EQ(compositionNotices, QStringList{"Fehler beim mergen"});
+    EXPECT_EQ(sandboxRows("SELECT COUNT(*) FROM Requests WHERE Action = '1'"), QStringList{"0"});
+    EXPECT_FALSE(isSent(head));
+    EXPECT_FALSE(isSent(member));
+}
+
 TEST_F(UploadTest, TransfersThatEndBeforeAnyRequest) {
     addLetter({"Erika Mustermann", 1});
     const auto compositionFails = [](const UploadMailing&) -> UploadDocument {

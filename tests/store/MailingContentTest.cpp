@@ -45,6 +45,7 @@ TEST_F(MailingContentTest, ACollectionIsReadHeadFirstIntoOneDocument) {
     ASSERT_TRUE(mailing.pdf);
     EXPECT_EQ(pageTexts(*mailing.pdf), (QStringList{"A 1", "A 2", "B 1", "B 2", "B 3", "C 1"}));
     EXPECT_TRUE(notices.isEmpty());
+    EXPECT_TRUE(mailing.unreadableMembers.isEmpty());
 }
 
 TEST_F(MailingContentTest, TheHeadsDuplexDecidesOnBlankPages) {
@@ -93,6 +94,7 @@ TEST_F(MailingContentTest, AMemberThatCannotBeMergedIsReportedAndLeftOut) {
 
     EXPECT_EQ(notices, QStringList{"Fehler beim mergen"});
     EXPECT_EQ(pageTexts(*mailing.pdf), (QStringList{"A 1", "A 2", "C 1"}));
+    EXPECT_EQ(mailing.unreadableMembers, QList<qint64>{2});
 }
 
 }  // namespace
