@@ -11,6 +11,7 @@
 #include "WidgetTestApplication.h"
 #include "common/FolderLayout.h"
 #include "common/ProviderConfig.h"
+#include "platform/SettlingFiles.h"
 #include "printsmith/JobClaim.h"
 #include "printsmith/widgets/PrintsmithWindow.h"
 #include "printsmith/widgets/SaveDialog.h"
@@ -124,7 +125,8 @@ TEST_F(PrintRoadTest, PrintToPdfJobBecomesThePdfFileTheUserChose) {
     const QString chosen = folders.path("Angebot.pdf");
     setSaveDialogAnswer([&](const SaveDialogRequest&) { return chosen; });
     QDir().mkpath(layout().appDataFolder);
-    const QString claimed = claimFirstJob(waiting);
+    platform::SettlingFiles settling{std::chrono::milliseconds(0)};
+    const QString claimed = claimFirstJob(waiting, settling).job;
     ASSERT_FALSE(claimed.isEmpty());
     PrintsmithWindow printsmith(layout(), claimed, "/usr/bin/gs", {1, 1000});
     printsmith.start();

@@ -38,7 +38,7 @@ protected:
 
     // Saves the settings as the proxy page does (which applies them) and fetches the country list.
     HttpResult fetchThrough(const ProxySettings& settings) {
-        network.save(settings);
+        EXPECT_TRUE(network.save(settings, FileFallback::Allowed));
         return http.get(sandbox->url(listPath), 1024 * 1024);
     }
 

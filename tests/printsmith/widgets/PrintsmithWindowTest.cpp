@@ -4,6 +4,7 @@
 
 #include "client/ui/UserNotice.h"
 #include "common/ProfileFile.h"
+#include "platform/SettlingFiles.h"
 #include "printsmith/JobClaim.h"
 #include "printsmith/widgets/SaveDialog.h"
 #include "printsmith/widgets/Texts.h"
@@ -80,7 +81,8 @@ protected:
     // work on it until the conversion has ended.
     void run(const QByteArray& content, const Answer& answer, WindowTiming timing = quickSteps) {
         ASSERT_TRUE(writeJobFile(spool + jobPrefix + "Microsoft Word - Angebot.ps", content));
-        job = claimFirstJob(spool);
+        platform::SettlingFiles settling{std::chrono::milliseconds(0)};
+        job = claimFirstJob(spool, settling).job;
         ASSERT_FALSE(job.isEmpty());
         setSaveDialogAnswer([this, answer](const SaveDialogRequest& request) {
             asked << request;
