@@ -296,7 +296,8 @@ void MainWindow::createIntakeWindows() {
     });
     const ProviderConfig& provider = installation->provider();
     wizard = std::make_unique<RecognitionWizard>(
-        RecognitionWizard::Installation{folders, provider.softwareName, provider.addressPattern}, serviceSettings);
+        RecognitionWizard::Installation{folders, provider.softwareName, provider.addressPattern}, serviceSettings,
+        this);
     connect(showFilesToProcessButton, &QPushButton::clicked, wizard.get(), &QWidget::show);
     connect(wizard.get(), &RecognitionWizard::shownForChoosing, this, [this] { pendingJobsButton->hide(); });
     connect(wizard.get(), &RecognitionWizard::closedWithJobsPending, this,

@@ -152,9 +152,20 @@ TEST_F(CopyPrintingTest, ACopyCarriesItsPagesAndJobOptions) {
     EXPECT_TRUE(QDir(dir.path()).entryList({"vel*"}, QDir::Files).isEmpty());
 }
 
-TEST(CopyPrinting, NoPrinterPrintsNothing) {
+// A whole letter and a running CUPS: only the missing or unknown printer stops the copy.
+TEST_F(CopyPrintingTest, NoPrinterOrAnUnknownOnePrintsNothing) {
+    SimplePdfWriter letter;
+    letter.addPage();
+    letter.addText(25, 55, "Seite 1");
     PdfObject pdf;
-    EXPECT_EQ(printCopy(pdf, {}, QDir::tempPath()), 0);
+    ASSERT_TRUE(pdf.loadFromMemory(letter.toBytes()));
+
+    for (const char* printer : {"", "Unbekannt"}) {
+        SCOPED_TRACE(printer);
+        EXPECT_EQ(printCopy(pdf, {printer}, dir.path()), 0);
+        EXPECT_TRUE(QDir(jobs).entryList({"job-*"}, QDir::Files).isEmpty());
+        EXPECT_TRUE(QDir(dir.path()).entryList({"vel*"}, QDir::Files).isEmpty());
+    }
 }
 
 }  // namespace

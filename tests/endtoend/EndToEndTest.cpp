@@ -294,6 +294,16 @@ void Road::changeAnOptionAndCombine() {
     EXPECT_TRUE(model().row(*rowOf("Familie Berger")).color);
     clickCell(*rowOf("Familie Berger"), RegisterColumns::mark);
 
+    // The register's right-click menu speaks the program's language, the copy
+    // entries added after the window's translation too.
+    QStringList captions;
+    for (QAction* action : registerView().contextMenu().actions())
+        if (!action->isSeparator()) captions << action->text();
+    for (const char* key : {"client_menue_export", "client_menue_print"})
+        EXPECT_TRUE(captions.contains(Localisation::text(key))) << key;
+    for (const QString& caption : captions)
+        EXPECT_FALSE(caption.isEmpty() || caption.startsWith('~') || caption.startsWith('!')) << caption.toStdString();
+
     // The two letters to Jürgen Weiß go out in one envelope.
     named<QAction>("ImplodeMenuButtonAutomatic")->trigger();
     auto* combine = window->findChild<QWidget*>("Implode");

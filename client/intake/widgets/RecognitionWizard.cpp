@@ -57,9 +57,11 @@ QCheckBox* namedCheckBox(const char* name, const char* caption, QWidget* parent)
 
 }  // namespace
 
-RecognitionWizard::RecognitionWizard(Installation installation, const ServiceSettingsValues& settings)
+RecognitionWizard::RecognitionWizard(Installation installation, const ServiceSettingsValues& settings,
+                                     QWidget* mainWindow)
     : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       installation(std::move(installation)),
+      mainWindow(mainWindow),
       settings(settings) {
     setObjectName("ErkennungsartAuswahl");
     setAcceptDrops(true);
@@ -400,10 +402,10 @@ void RecognitionWizard::restoreChoosingView() {
     QApplication::processEvents();
 }
 
-void RecognitionWizard::centreOnParent() {
-    if (!parentWidget()) return;
+void RecognitionWizard::centreOnMainWindow() {
+    if (!mainWindow) return;
     QRect frame = frameGeometry();
-    frame.moveCenter(parentWidget()->frameGeometry().center());
+    frame.moveCenter(mainWindow->frameGeometry().center());
     move(frame.topLeft());
 }
 
@@ -416,7 +418,7 @@ void RecognitionWizard::showEvent(QShowEvent* event) {
     }
     fillCostCentres();
     adjustSize();
-    centreOnParent();
+    centreOnMainWindow();
     Log::debug(QStringLiteral("Der Erkennungsassistent zeigt %1 Vorgänge").arg(jobCount()));
     emit shownForChoosing();
 }

@@ -37,8 +37,10 @@ public:
         QString addressPattern;
     };
 
-    // A window of its own (no parent), so that it has its own taskbar entry.
-    RecognitionWizard(Installation installation, const ServiceSettingsValues& settings);
+    // A window of its own (no parent), so that it has its own taskbar entry;
+    // it opens centred on mainWindow, when given.
+    RecognitionWizard(Installation installation, const ServiceSettingsValues& settings,
+                      QWidget* mainWindow = nullptr);
     ~RecognitionWizard() override;
 
     // The connection on which a cancelled batch deletes what its run stored.
@@ -92,7 +94,7 @@ private:
     void restoreChoosingView();
     void endBatch();
     QString costCentreChoice() const;
-    void centreOnParent();
+    void centreOnMainWindow();
 
     // The run's calls, carried out on the main thread.
     WizardSnapshot startOfRun() override;
@@ -105,6 +107,7 @@ private:
     void showNotice(const QString& text) override;
 
     const Installation installation;
+    QWidget* mainWindow;
     const ServiceSettingsValues& settings;
     Database* mainConnection = nullptr;
     QString newLetterStationery = QStringLiteral("Ohne");
