@@ -3,7 +3,9 @@
 #include "client/base/LanguageTable.h"
 #include "client/base/Log.h"
 
+#include <QLocale>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QSet>
 
 namespace Localisation {
@@ -47,9 +49,27 @@ bool load(const QString& path) {
     return table.isReadable();
 }
 
-void setLanguage(const QString& code) { currentLanguage = code; }
+void setLanguage(const QString& code) {
+    currentLanguage = code;
+    QLocale::setDefault(QLocale(code));
+}
 
 QString language() { return currentLanguage; }
+
+QString dateFormat() {
+    QString format = QLocale(currentLanguage).dateFormat(QLocale::ShortFormat);
+    // A two-digit year reads ambiguously in a register reaching back to 2000.
+    static const QRegularExpression shortYear(QStringLiteral("(?<!y)yy(?!y)"));
+    return format.replace(shortYear, QStringLiteral("yyyy"));
+}
+
+QString timeFormat(bool withSeconds) {
+    const QLocale locale(currentLanguage);
+    if (!withSeconds) return locale.timeFormat(QLocale::ShortFormat);
+    // The long format without the time zone that Qt adds to it.
+    static const QRegularExpression zone(QStringLiteral("\\s*\\bt+\\b"));
+    return locale.timeFormat(QLocale::LongFormat).remove(zone).trimmed();
+}
 
 QString text(const QString& key) {
     if (!table.isReadable()) {

@@ -21,8 +21,18 @@ namespace Localisation {
 // malformed (every lookup then gives "!" + key; the error log gets one line per key).
 bool load(const QString& path);
 
+// Also makes the language's locale Qt's default, so that calendars, date
+// fields and month and day names follow the program's language, whatever the
+// system's locale.
 void setLanguage(const QString& code);
 QString language();
+
+// The date format of the program's language, with the year in four digits
+// (German: dd.MM.yyyy).
+QString dateFormat();
+// The time format of the program's language, with or without seconds (German:
+// HH:mm:ss, HH:mm).
+QString timeFormat(bool withSeconds);
 
 // The text of key in the current language; "!" + key when the key or the
 // language column is missing. An empty cell gives an empty text.

@@ -5,29 +5,16 @@
 #include "client/register/RegisterDateTime.h"
 #include "client/store/MailingTypes.h"
 
-#include <QLocale>
-#include <QRegularExpression>
 
 #include <utility>
 
 namespace {
 
-const QString& longTimeFormat() {
-    // The system's long time format without the time zone that Qt adds to it.
-    static const QString format = QLocale::system()
-                                      .timeFormat(QLocale::LongFormat)
-                                      .remove(QRegularExpression(QStringLiteral("\\s*\\bt+\\b")))
-                                      .trimmed();
-    return format;
-}
-
-QString shortDate(qint64 value) {
-    return QLocale::system().toString(RegisterDateTime::date(value), QLocale::ShortFormat);
-}
+QString shortDate(qint64 value) { return RegisterDateTime::date(value).toString(Localisation::dateFormat()); }
 
 QString shortDateAndLongTime(qint64 value) {
     if (value == 0) return {};
-    return shortDate(value) + u' ' + RegisterDateTime::time(value).toString(longTimeFormat());
+    return shortDate(value) + u' ' + RegisterDateTime::time(value).toString(Localisation::timeFormat(true));
 }
 
 // "€ " and the euro amount with three decimals and a decimal comma, whatever the locale.

@@ -5,9 +5,11 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QTabBar>
 
 namespace {
@@ -33,6 +35,8 @@ void translateObject(QObject* object) {
     } else if (auto* box = qobject_cast<QComboBox*>(object)) {
         for (int item = 0; item < box->count(); ++item)
             translateCaption(box->itemText(item), [box, item](const QString& text) { box->setItemText(item, text); });
+    } else if (auto* dates = qobject_cast<QDateEdit*>(object)) {
+        dates->setDisplayFormat(Localisation::dateFormat());
     } else if (auto* action = qobject_cast<QAction*>(object)) {
         // A QMenu's title is the text of its menu action, a child of the menu.
         translateCaption(action->text(), [action](const QString& text) { action->setText(text); });
@@ -42,6 +46,8 @@ void translateObject(QObject* object) {
 }  // namespace
 
 void translateWindow(QWidget* window) {
+    // Calendars, date fields and month names follow the program's language too.
+    window->setLocale(QLocale(Localisation::language()));
     translateCaption(window->windowTitle(), [window](const QString& text) { window->setWindowTitle(text); });
     for (QObject* child : window->findChildren<QObject*>()) translateObject(child);
 }

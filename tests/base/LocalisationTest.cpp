@@ -4,7 +4,10 @@
 #include "QtPrinters.h"
 #include "TestFolders.h"
 
+#include <QDate>
 #include <QFile>
+#include <QLocale>
+#include <QTime>
 #include <QStringEncoder>
 
 #include <gtest/gtest.h>
@@ -56,6 +59,29 @@ struct LookupCase {
     const char* key;
     QString expected;
 };
+
+// Dates and times follow the program's language, whatever the system's locale,
+// with four-digit years.
+TEST_F(LocalisationTest, GermanDatesWhateverTheSystemLocale) {
+    const struct {
+        const char* language;
+        const char* date;
+        const char* time;
+        const char* january;
+    } cases[] = {
+        {"de", "15.12.2026", "16:05:09", "Januar"},
+        {"en", "12/15/2026", nullptr, "January"},  // the space before "PM" differs between CLDR versions
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        Localisation::setLanguage(c.language);
+        EXPECT_EQ(QDate(2026, 12, 15).toString(Localisation::dateFormat()), c.date);
+        if (c.time) EXPECT_EQ(QTime(16, 5, 9).toString(Localisation::timeFormat(true)), c.time);
+        EXPECT_EQ(QLocale().monthName(1), c.january);
+    }
+    Localisation::setLanguage("de");
+    EXPECT_EQ(Localisation::timeFormat(false), "HH:mm");
+}
 
 TEST_F(LocalisationTest, LooksUpTheFirstRowOfAKeyInTheCurrentLanguage) {
     ASSERT_TRUE(loadTable(sampleTable.toUtf8()));

@@ -16,7 +16,6 @@
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -46,11 +45,11 @@ QString helpText() {
     return info(1) + "\r\n\r\n" + info(2) + "\r\n\r\n" + info(3) + "\r\n" + info(4) + "\r\n\r\n" + info(5);
 }
 
-// When the letter was read in, in the system's date and time format.
+// When the letter was read in, in the date and time format of the program's language.
 QString addedText(const QString& stored) {
     const qint64 added = RegisterDateTime::parse(stored);
-    return QLocale::system().toString(QDateTime(RegisterDateTime::date(added), RegisterDateTime::time(added)),
-                                      QLocale::ShortFormat);
+    return RegisterDateTime::date(added).toString(Localisation::dateFormat()) + u' ' +
+           RegisterDateTime::time(added).toString(Localisation::timeFormat(false));
 }
 
 // A tab's caption: the shortened recipient on one line.

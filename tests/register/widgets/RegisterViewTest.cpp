@@ -8,10 +8,12 @@
 #include "client/register/widgets/RegisterView.h"
 #include "client/ui/BusyIndicator.h"
 #include "client/ui/Question.h"
+#include "client/ui/TranslateWindow.h"
 #include "client/ui/UserNotice.h"
 
 #include "register/RegisterFixture.h"
 
+#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
@@ -251,6 +253,15 @@ TEST_F(RegisterViewTest, HoveringARecipientShowsTheBusyIndicatorUntilItsPictureC
 
     pointAt(RegisterColumns::mark);
     EXPECT_FALSE(panel.isVisible());
+}
+
+// The search dates and their calendar speak the program's language, with four-digit years.
+TEST_F(RegisterViewTest, SearchDatesAreGermanDates) {
+    translateWindow(&view);
+    auto* from = view.searchBar().findChild<QDateEdit*>("FullTextSearchFromDateTimePicker");
+    ASSERT_TRUE(from);
+    EXPECT_EQ(from->text(), "01.01.2000");
+    EXPECT_EQ(from->calendarWidget()->locale().monthName(1), "Januar");
 }
 
 TEST_F(RegisterViewTest, OptionCellsFlipAtOnceAndTellTheRules) {
