@@ -15,6 +15,7 @@
 #include <sqlite3.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -566,6 +567,58 @@ TEST(SandboxCommandLineTest, InvalidOptionsEndWithExitCodeTwo) {
         ASSERT_TRUE(process.waitForFinished());
         EXPECT_EQ(process.exitCode(), 2);
         EXPECT_TRUE(QDir(folder.path()).isEmpty());
+    }
+}
+
+// The data folder keeps the keys, the accounts and the letters: the sandbox
+// uses only a folder of its caller's that nobody else may open, and makes a
+// missing one so.
+TEST(SandboxCommandLineTest, DataFolderMustBeTheCallersAlone) {
+    QTemporaryDir folder;
+    const auto makeFolder = [&](const QString& name, QFile::Permissions permissions) {
+        const QString path = folder.filePath(name);
+        EXPECT_TRUE(QDir().mkpath(path));
+        EXPECT_TRUE(QFile::setPermissions(path, permissions));
+        return path;
+    };
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    const QString linked = makeFolder("linked", ownerOnly);
+    ASSERT_TRUE(QFile::link(linked, folder.filePath("link")));
+    const QString othersFolder = makeFolder("others", ownerOnly);
+    // Only root can give a folder away; for anyone else that case is left out.
+    const bool givenAway = ::chown(QFile::encodeName(othersFolder).constData(), 65534, 65534) == 0;
+    const struct {
+        const char* what;
+        QString data;
+        bool used;
+    } cases[] = {
+        {"missing, with a missing parent", folder.filePath("new/data"), true},
+        {"missing, named with a trailing separator", folder.filePath("slash") + "/", true},
+        {"the caller's alone", makeFolder("own", ownerOnly), true},
+        {"readable by the group", makeFolder("group", ownerOnly | QFile::ReadGroup | QFile::ExeGroup), false},
+        {"open to everyone", makeFolder("open", ownerOnly | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
+         false},
+        {"a symbolic link to a private folder", folder.filePath("link"), false},
+        {"another user's", othersFolder, false},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.data == othersFolder && !givenAway) continue;
+        const QString exported = folder.filePath(QStringLiteral("key-%1.pem").arg(++number));
+        QProcess process;
+        process.start(VELMORA_SANDBOX_PROGRAM, {"--data", c.data, "--export-update-key", exported});
+        ASSERT_TRUE(process.waitForFinished());
+
+        EXPECT_EQ(process.exitCode(), c.used ? 0 : 1) << process.readAllStandardError().toStdString();
+        EXPECT_EQ(QFile::exists(exported), c.used);
+        if (c.used) {
+            struct stat data {};
+            ASSERT_EQ(::stat(QFile::encodeName(c.data).constData(), &data), 0);
+            EXPECT_EQ(data.st_mode & 0777, 0700u);
+        } else {
+            EXPECT_TRUE(QDir(c.data).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+        }
     }
 }
 

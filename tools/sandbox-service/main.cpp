@@ -2,6 +2,7 @@
 // Prints the port, the CA certificate to trust and the backend address, then
 // serves until SIGINT or SIGTERM.
 
+#include "DataFolder.h"
 #include "SandboxOptions.h"
 #include "SandboxServer.h"
 #include "SandboxStore.h"
@@ -32,8 +33,10 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     try {
-        const std::string data = std::filesystem::absolute(options->dataFolder).lexically_normal();
-        std::filesystem::create_directories(data);
+        std::filesystem::path dataPath = std::filesystem::absolute(options->dataFolder).lexically_normal();
+        if (!dataPath.has_filename()) dataPath = dataPath.parent_path();  // a trailing separator
+        const std::string data = dataPath;
+        prepareDataFolder(data);
         const UpdateSigningKey updateKey(data + "/update-signing");
         if (!options->updateKeyExport.empty()) {
             std::filesystem::copy_file(updateKey.publicKeyPath(), options->updateKeyExport,
