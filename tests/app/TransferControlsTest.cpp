@@ -66,7 +66,7 @@ protected:
     // configuration trusts the one below the program folder, its answers held
     // for 30 s once the installation is open.
     void openOnHeldSandbox() {
-        sandbox = std::make_unique<SandboxProcess>(folders.path("sandbox"), QStringList{"--account", "demo:geheim:100000"});
+        sandbox = std::make_unique<SandboxProcess>(folders.path("sandbox"), QStringList{"demo:geheim:100000"});
         ASSERT_TRUE(sandbox->isReady()) << sandbox->output().toStdString();
         QDir().mkpath(program + "sandbox/tls");
         ASSERT_TRUE(QFile::copy(sandbox->caCertificate(), program + "sandbox/tls/ca.pem"));

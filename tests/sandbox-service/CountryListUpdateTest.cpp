@@ -200,7 +200,7 @@ TEST_F(CountryListUpdateTest, CancelledFetchLeavesTheOldList) {
 // and its notice comes after the service's own.
 TEST_F(CountryListUpdateTest, SettingsExchangeRunsTheCheck) {
     ASSERT_TRUE(sandbox->stop());
-    sandbox = std::make_unique<SandboxProcess>(folders.path("sandbox"), QStringList{"--account", "demo:geheim:100"});
+    sandbox = std::make_unique<SandboxProcess>(folders.path("sandbox"), QStringList{"demo:geheim:100"});
     ASSERT_TRUE(sandbox->isReady()) << sandbox->output().toStdString();
     provider.backendUrl = sandbox->url("/client-software/backend");
     provider.destListUrl = sandbox->url(listPath);

@@ -5,11 +5,20 @@
 #include <QDir>
 #include <QFileInfo>
 
-SandboxProcess::SandboxProcess(const QString& dataFolder, const QStringList& arguments)
+SandboxProcess::SandboxProcess(const QString& dataFolder, const QStringList& accounts)
     : dataFolder(dataFolder), outputPath(QFileInfo(dataFolder).absolutePath() + "/output.txt") {
+    QStringList arguments{"--data", dataFolder, "--port", "0"};
+    if (!accounts.isEmpty()) {
+        const QString accountsPath = QFileInfo(dataFolder).absolutePath() + "/accounts.txt";
+        QFile file(accountsPath);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner) || file.write((accounts.join('\n') + '\n').toUtf8()) < 0)
+            return;
+        arguments << "--accounts-file" << accountsPath;
+    }
     process.setStandardOutputFile(outputPath);
     process.setStandardErrorFile(outputPath, QIODevice::Append);
-    process.start(VELMORA_SANDBOX_PROGRAM, QStringList{"--data", dataFolder, "--port", "0"} + arguments);
+    process.start(VELMORA_SANDBOX_PROGRAM, arguments);
     if (!process.waitForStarted()) return;
     // The program prints its port, CA file and update key, then "ready".
     if (!waitFor([&] { return output().contains("\nready\n") || process.state() == QProcess::NotRunning; })) return;

@@ -8,10 +8,11 @@
 // folder given by the test; stopped with SIGTERM at the latest on destruction.
 class SandboxProcess {
 public:
-    // Starts the program with --data dataFolder --port 0 and the extra
-    // arguments, and waits until it tells its port. Its output goes to
-    // output.txt beside the data folder.
-    explicit SandboxProcess(const QString& dataFolder, const QStringList& arguments = {});
+    // Starts the program with --data dataFolder --port 0 and the accounts,
+    // each "NAME:PASSWORD:BALANCE" (balance in euro cents), in an accounts
+    // file beside the data folder, and waits until it tells its port. Its
+    // output goes to output.txt beside the data folder.
+    explicit SandboxProcess(const QString& dataFolder, const QStringList& accounts = {});
     ~SandboxProcess();
 
     bool isReady() const { return port > 0; }

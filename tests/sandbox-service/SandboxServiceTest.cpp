@@ -107,11 +107,11 @@ class SandboxServiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(folder.isValid());
-        startSandbox({"--account", "demo:geheim:10000", "--account", "poor:arm:100"});
+        startSandbox({"demo:geheim:10000", "poor:arm:100"});
     }
 
-    void startSandbox(const QStringList& arguments) {
-        sandbox = std::make_unique<SandboxProcess>(dataFolder(), arguments);
+    void startSandbox(const QStringList& accounts) {
+        sandbox = std::make_unique<SandboxProcess>(dataFolder(), accounts);
         ASSERT_TRUE(sandbox->isReady()) << sandbox->output().toStdString();
     }
 
@@ -550,23 +550,38 @@ TEST_F(SandboxServiceTest, UpdateFilesAndTheirSignatures) {
               400);
 }
 
+// Nothing is made before the options and the accounts file were read whole;
+// a password is taken from the file only, and never repeated in a message.
 TEST(SandboxCommandLineTest, InvalidOptionsEndWithExitCodeTwo) {
     QTemporaryDir folder;
-    const QStringList cases[] = {
-        {},
-        {"--port", "0"},
-        {"--data", folder.path(), "--port", "70000"},
-        {"--data", folder.path(), "--account", "demo:10000"},
-        {"--data", folder.path(), "--account", "demo:geheim:viel"},
-        {"--data", folder.path(), "--colour"},
+    const QString data = folder.filePath("data");
+    const QString accounts = folder.filePath("accounts.txt");
+    const struct {
+        QStringList arguments;
+        QByteArray accounts;  // the content of the accounts file
+    } cases[] = {
+        {{}, {}},
+        {{"--port", "0"}, {}},
+        {{"--data", data, "--port", "70000"}, {}},
+        {{"--data", data, "--colour"}, {}},
+        {{"--data", data, "--account", "demo:streng-geheim:10000"}, {}},
+        {{"--data", data, "--accounts-file", folder.filePath("missing.txt")}, {}},
+        {{"--data", data, "--accounts-file", accounts}, "demo:10000\n"},
+        {{"--data", data, "--accounts-file", accounts}, "demo:geheim:10000\n\npoor:streng-geheim:viel\n"},
+        {{"--data", data, "--accounts-file", accounts}, ":streng-geheim:10000\n"},
     };
-    for (const QStringList& arguments : cases) {
-        SCOPED_TRACE(arguments.join(' ').toStdString());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString() + " / " + c.accounts.toStdString());
+        QFile file(accounts);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.accounts);
+        file.close();
         QProcess process;
-        process.start(VELMORA_SANDBOX_PROGRAM, arguments);
+        process.start(VELMORA_SANDBOX_PROGRAM, c.arguments);
         ASSERT_TRUE(process.waitForFinished());
         EXPECT_EQ(process.exitCode(), 2);
-        EXPECT_TRUE(QDir(folder.path()).isEmpty());
+        EXPECT_FALSE(QFile::exists(data));
+        EXPECT_FALSE(process.readAllStandardError().contains("streng-geheim"));
     }
 }
 

@@ -37,7 +37,7 @@ protected:
         QDir().mkpath(appData);
         Log::setFolder(appData);
         sandbox =
-            std::make_unique<SandboxProcess>(folders.path("sandbox"), QStringList{"--account", "demo:geheim:12345"});
+            std::make_unique<SandboxProcess>(folders.path("sandbox"), QStringList{"demo:geheim:12345"});
         ASSERT_TRUE(sandbox->isReady()) << sandbox->output().toStdString();
         http.setCaBundle(sandbox->caCertificate());
         provider.providerId = "sandbox";

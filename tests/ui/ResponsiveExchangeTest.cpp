@@ -32,7 +32,7 @@ TEST(ResponsiveExchangeTest, HeldExchangeKeepsTheWindowAnsweringAndEndsAtCancel)
     const QString appData = folders.path("appdata") + "/";
     QDir().mkpath(appData);
     Log::setFolder(appData);
-    SandboxProcess sandbox(folders.path("sandbox"), {"--account", "demo:geheim:12345"});
+    SandboxProcess sandbox(folders.path("sandbox"), {"demo:geheim:12345"});
     ASSERT_TRUE(sandbox.isReady()) << sandbox.output().toStdString();
     ASSERT_EQ(postFields(sandbox.url("/sandbox/hold"), sandbox.caCertificate(), {{"seconds", "30"}}).status, 200);
 

@@ -2,6 +2,7 @@
 // Prints the port, the CA certificate to trust and the backend address, then
 // serves until SIGINT or SIGTERM.
 
+#include "AccountsFile.h"
 #include "DataFolder.h"
 #include "SandboxOptions.h"
 #include "SandboxServer.h"
@@ -24,6 +25,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "velmora-sandbox: %s\n%s", error.c_str(), sandboxUsage);
         return 2;
     }
+    std::vector<SandboxAccount> accounts;
+    if (!options->accountsFile.empty()) {
+        const std::optional<std::vector<SandboxAccount>> read = readAccountsFile(options->accountsFile, error);
+        if (!read) {
+            std::fprintf(stderr, "velmora-sandbox: %s\n", error.c_str());
+            return 2;
+        }
+        accounts = *read;
+    }
 
     // Every thread started from here on leaves the two signals to the waiter below.
     sigset_t signals;
@@ -44,7 +54,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         SandboxStore store(data + "/sandbox.db");
-        for (const AccountOption& account : options->accounts)
+        for (const SandboxAccount& account : accounts)
             store.putAccount(account.name, account.password, account.fund);
         const TlsIdentity tls(data + "/tls");
         ServiceClock clock;
