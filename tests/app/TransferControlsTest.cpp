@@ -9,7 +9,6 @@
 #include "client/register/widgets/RegisterView.h"
 #include "client/service/ServiceSettingsValues.h"
 
-#include "SandboxClient.h"
 #include "SandboxProcess.h"
 #include "EventLoopHeartbeat.h"
 #include "TestFolders.h"
@@ -74,7 +73,7 @@ protected:
     }
 
     void holdAnswers() {
-        ASSERT_EQ(postFields(sandbox->url("/sandbox/hold"), sandbox->caCertificate(), {{"seconds", "30"}}).status, 200);
+        ASSERT_EQ(sandbox->control("/sandbox/hold", {{"seconds", "30"}}).status, 200);
         window.resize(800, 600);
         window.show();
     }

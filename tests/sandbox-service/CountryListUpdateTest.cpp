@@ -9,7 +9,6 @@
 
 #include "ProcessTestSupport.h"
 #include "QtPrinters.h"
-#include "SandboxClient.h"
 #include "SandboxProcess.h"
 #include "TestFolders.h"
 #include "service/CancellingTransferRunner.h"
@@ -183,7 +182,7 @@ TEST_F(CountryListUpdateTest, UnreachableServiceLeavesTheOldList) {
 TEST_F(CountryListUpdateTest, CancelledFetchLeavesTheOldList) {
     writeFile(appData + "regions.csv", oldList);
     serve(newList);
-    ASSERT_EQ(postFields(sandbox->url("/sandbox/hold"), sandbox->caCertificate(), {{"seconds", "30"}}).status, 200);
+    ASSERT_EQ(sandbox->control("/sandbox/hold", {{"seconds", "30"}}).status, 200);
     CancellingTransferRunner user;
     CountryListUpdate update(http, provider, layout, {{}, {}, isCountryListText, discardCountryList, user.runner()});
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SandboxClient.h"
+
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -24,6 +26,11 @@ public:
     // The public key the sandbox's update signatures hold against.
     QString updatePublicKey() const { return updateKeyPath; }
     QString database() const { return dataFolder + "/sandbox.db"; }
+    // The token the control requests must carry; new at every start.
+    const std::string& controlToken() const { return token; }
+
+    // A control request (POST /sandbox/...) with the fields and the control token.
+    HttpAnswer control(const QString& path, const std::vector<std::pair<std::string, std::string>>& fields) const;
 
     // Stops the program with SIGTERM; true when it ended by itself with exit code 0.
     bool stop();
@@ -35,4 +42,5 @@ private:
     int port = 0;
     QString caPath;
     QString updateKeyPath;
+    std::string token;
 };

@@ -132,7 +132,7 @@ protected:
     }
 
     void control(const QString& path, const std::vector<std::pair<std::string, std::string>>& fields) {
-        const HttpAnswer answer = postFields(sandbox->url(path), sandbox->caCertificate(), fields);
+        const HttpAnswer answer = sandbox->control(path, fields);
         ASSERT_EQ(answer.status, 200) << answer.body;
     }
 
@@ -421,8 +421,7 @@ TEST_F(SandboxServiceTest, ControlFaultHitsOnlyItsActionAndCount) {
 // it ends for later requests with seconds 0, and a stop ends the waits at once.
 TEST_F(SandboxServiceTest, HeldAnswersWaitUntilTheHoldEndsOrTheServiceStops) {
     for (const char* refused : {"-1", "x"})
-        EXPECT_EQ(postFields(sandbox->url("/sandbox/hold"), sandbox->caCertificate(), {{"seconds", refused}}).status,
-                  400);
+        EXPECT_EQ(sandbox->control("/sandbox/hold", {{"seconds", refused}}).status, 400);
     control("/sandbox/hold", {{"seconds", "30"}});
 
     EXPECT_EQ(post(envelope(0, "demo", "geheim"), 1000).error, CURLE_OPERATION_TIMEDOUT);
@@ -431,6 +430,46 @@ TEST_F(SandboxServiceTest, HeldAnswersWaitUntilTheHoldEndsOrTheServiceStops) {
     EXPECT_EQ(answerOf(envelope(0, "demo", "geheim")).value("status"), "1");
     // The first request is still held; the sandbox ends all the same, by itself.
     EXPECT_TRUE(sandbox->stop());
+}
+
+// Only whoever was told the token of this start sets the sandbox up: a
+// control request without it is refused and changes nothing.
+TEST_F(SandboxServiceTest, ControlRequestsNeedTheTokenOfThisStart) {
+    const std::string token = sandbox->controlToken();
+    ASSERT_EQ(token.size(), 64u);
+    const std::vector<std::string> refusedHeaders[] = {
+        {},
+        {"Authorization: Bearer "},
+        {"Authorization: Bearer " + std::string(64, '0')},
+        {"Authorization: Bearer " + token.substr(0, 63)},
+        {"Authorization: Bearer " + token + "0"},
+        {"Authorization: " + token},
+    };
+    const std::pair<QString, std::vector<std::pair<std::string, std::string>>> requests[] = {
+        {"/sandbox/account", {{"name", "demo"}, {"password", "anders"}, {"fund", "99"}}},
+        {"/sandbox/fault", {{"account", "*"}, {"kind", "http"}}},
+        {"/sandbox/value", {{"name", "clientwarn"}, {"value", "Bitte melden Sie sich neu an"}}},
+        {"/sandbox/clock", {{"advance", "86400"}}},
+        {"/sandbox/hold", {{"seconds", "30"}}},
+    };
+    for (const auto& headers : refusedHeaders) {
+        for (const auto& [path, fields] : requests) {
+            SCOPED_TRACE(path.toStdString() + (headers.empty() ? "" : " " + headers[0]));
+            EXPECT_EQ(postFields(sandbox->url(path), sandbox->caCertificate(), fields, headers).status, 401);
+        }
+    }
+    const QMap<QString, QString> answer = answerOf(envelope(0, "demo", "geheim"));
+    EXPECT_EQ(answer.value("status"), "1");
+    EXPECT_EQ(answer.value("fund"), "10000");
+    EXPECT_FALSE(answer.contains("clientwarn"));
+
+    ASSERT_TRUE(sandbox->stop());
+    startSandbox({});
+    EXPECT_NE(sandbox->controlToken(), token);
+    EXPECT_EQ(postFields(sandbox->url("/sandbox/hold"), sandbox->caCertificate(), {{"seconds", "30"}},
+                         {"Authorization: Bearer " + token})
+                  .status,
+              401);
 }
 
 TEST_F(SandboxServiceTest, LostAnswerThenResendIsOneOrder) {
@@ -544,10 +583,9 @@ TEST_F(SandboxServiceTest, UpdateFilesAndTheirSignatures) {
               "stored signature");
 
     // A control request names only updates the sandbox has.
-    EXPECT_EQ(postFields(sandbox->url("/sandbox/fault"), sandbox->caCertificate(),
-                         {{"account", "demo"}, {"kind", "mandatory"}, {"value", "newest"}})
-                  .status,
-              400);
+    EXPECT_EQ(
+        sandbox->control("/sandbox/fault", {{"account", "demo"}, {"kind", "mandatory"}, {"value", "newest"}}).status,
+        400);
 }
 
 // Nothing is made before the options and the accounts file were read whole;

@@ -10,7 +10,6 @@
 #include "NoticePrinter.h"
 #include "ProcessTestSupport.h"
 #include "QtPrinters.h"
-#include "SandboxClient.h"
 #include "SandboxDatabase.h"
 #include "SandboxProcess.h"
 #include "TestFolders.h"
@@ -66,7 +65,7 @@ protected:
     }
 
     void control(const QString& path, const std::vector<std::pair<std::string, std::string>>& fields) {
-        const HttpAnswer answer = postFields(sandbox->url(path), sandbox->caCertificate(), fields);
+        const HttpAnswer answer = sandbox->control(path, fields);
         ASSERT_EQ(answer.status, 200) << answer.body;
     }
 

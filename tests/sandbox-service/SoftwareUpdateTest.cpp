@@ -11,7 +11,6 @@
 
 #include "ProcessTestSupport.h"
 #include "QtPrinters.h"
-#include "SandboxClient.h"
 #include "SandboxProcess.h"
 #include "TestFolders.h"
 #include "service/CancellingTransferRunner.h"
@@ -165,7 +164,7 @@ TEST_F(SoftwareUpdateTest, UnknownVersionOrNoServiceStartsNothing) {
 // The user cancels the download of an installer the service holds back:
 // nothing is written or started.
 TEST_F(SoftwareUpdateTest, CancelledDownloadStartsNothing) {
-    ASSERT_EQ(postFields(sandbox->url("/sandbox/hold"), sandbox->caCertificate(), {{"seconds", "30"}}).status, 200);
+    ASSERT_EQ(sandbox->control("/sandbox/hold", {{"seconds", "30"}}).status, 200);
     CancellingTransferRunner user;
     SoftwareUpdate update(http, provider, layout, sandbox->updatePublicKey(), {{}, {}, user.runner()});
 

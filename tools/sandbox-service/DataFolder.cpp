@@ -17,8 +17,7 @@ void prepareDataFolder(const std::string& path) {
     struct stat folder {};
     if (::lstat(path.c_str(), &folder) != 0) throw std::runtime_error("cannot read the data folder " + path);
     if (!S_ISDIR(folder.st_mode)) throw std::runtime_error("the data folder " + path + " is no folder");
-    if (folder.st_uid != ::geteuid())
-        throw std::runtime_error("the data folder " + path + " belongs to another user");
+    if (folder.st_uid != ::geteuid()) throw std::runtime_error("the data folder " + path + " belongs to another user");
     if ((folder.st_mode & 077) != 0)
         throw std::runtime_error("the data folder " + path + " is open to other users (chmod 700 it)");
 }

@@ -29,8 +29,9 @@ class UpdateSigningKey;
 // the service's paths wait while a hold is set (AnswerHold.h).
 class SandboxServer {
 public:
-    SandboxServer(const std::string& dataFolder, SandboxStore& store, ServiceClock& clock, const TlsIdentity& tls,
-                  const UpdateSigningKey& updateKey);
+    // controlToken: the token every control request must carry (ControlRequests.h).
+    SandboxServer(const std::string& dataFolder, const std::string& controlToken, SandboxStore& store,
+                  ServiceClock& clock, const TlsIdentity& tls, const UpdateSigningKey& updateKey);
     ~SandboxServer();
 
     // Binds to the port on 127.0.0.1, a free one for 0. The port; -1 when it

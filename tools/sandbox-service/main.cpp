@@ -1,8 +1,9 @@
 // velmora-sandbox: the letter-mail service's test double on loopback.
-// Prints the port, the CA certificate to trust and the backend address, then
-// serves until SIGINT or SIGTERM.
+// Prints the port, the CA certificate to trust, the backend address and the
+// control token, then serves until SIGINT or SIGTERM.
 
 #include "AccountsFile.h"
+#include "ControlRequests.h"
 #include "DataFolder.h"
 #include "SandboxOptions.h"
 #include "SandboxServer.h"
@@ -54,11 +55,11 @@ int main(int argc, char** argv) {
             return 0;
         }
         SandboxStore store(data + "/sandbox.db");
-        for (const SandboxAccount& account : accounts)
-            store.putAccount(account.name, account.password, account.fund);
+        for (const SandboxAccount& account : accounts) store.putAccount(account.name, account.password, account.fund);
         const TlsIdentity tls(data + "/tls");
         ServiceClock clock;
-        SandboxServer server(data, store, clock, tls, updateKey);
+        const std::string controlToken = newControlToken();
+        SandboxServer server(data, controlToken, store, clock, tls, updateKey);
 
         const int port = server.bind(options->port);
         if (port < 0) {
@@ -67,8 +68,10 @@ int main(int argc, char** argv) {
         }
         std::printf(
             "port: %d\nca-certificate: %s\nupdate-public-key: %s\n"
-            "backend: https://127.0.0.1:%d/client-software/backend\ndatabase: %s/sandbox.db\nready\n",
-            port, tls.caCertificatePath().c_str(), updateKey.publicKeyPath().c_str(), port, data.c_str());
+            "backend: https://127.0.0.1:%d/client-software/backend\ndatabase: %s/sandbox.db\ncontrol-token: "
+            "%s\nready\n",
+            port, tls.caCertificatePath().c_str(), updateKey.publicKeyPath().c_str(), port, data.c_str(),
+            controlToken.c_str());
         std::fflush(stdout);
 
         std::thread signalWaiter([&] {
