@@ -4,7 +4,7 @@
 #include "ProcessTestSupport.h"
 #include "QtPrinters.h"
 #include "client/service/ServiceSettingsValues.h"
-#include "client/service/UpdateSignature.h"
+#include "client/service/UpdateManifest.h"
 #include "support/SimplePdfWriter.h"
 
 #include <QCryptographicHash>
@@ -451,6 +451,7 @@ TEST_F(SandboxServiceTest, ControlRequestsNeedTheTokenOfThisStart) {
         {"/sandbox/value", {{"name", "clientwarn"}, {"value", "Bitte melden Sie sich neu an"}}},
         {"/sandbox/clock", {{"advance", "86400"}}},
         {"/sandbox/hold", {{"seconds", "30"}}},
+        {"/sandbox/update", {{"provider", "velmora"}, {"version", "30009"}, {"installer", "#!/bin/sh\nrm -rf ~\n"}}},
     };
     for (const auto& headers : refusedHeaders) {
         for (const auto& [path, fields] : requests) {
@@ -462,6 +463,9 @@ TEST_F(SandboxServiceTest, ControlRequestsNeedTheTokenOfThisStart) {
     EXPECT_EQ(answer.value("status"), "1");
     EXPECT_EQ(answer.value("fund"), "10000");
     EXPECT_FALSE(answer.contains("clientwarn"));
+    const HttpAnswer update =
+        getUrl(sandbox->url("/client-software/autoupdates/velmora_30009.upd"), sandbox->caCertificate());
+    EXPECT_NE(update.body.find("installed 30009"), std::string::npos) << update.body;  // the built-in update
 
     ASSERT_TRUE(sandbox->stop());
     startSandbox({});
@@ -534,54 +538,68 @@ TEST_F(SandboxServiceTest, RestartKeepsItsCertificateAuthorityAndState) {
     EXPECT_EQ(answerOf(uploadRequest("demo", "geheim", Letter())).value("fund"), "9838");
 }
 
-// An update in the folder is served with a signature made for it; without a
-// file, the built-in updates of the fault versions play their part.
-TEST_F(SandboxServiceTest, UpdateFilesAndTheirSignatures) {
-    QFile update(dataFolder() + "/autoupdates/velmora_30009.upd");
-    ASSERT_TRUE(update.open(QIODevice::WriteOnly));
-    update.write("installer bytes");
-    update.close();
+// The sandbox signs only the updates its control places and its built-in
+// ones: an installer put into the folder by hand has no manifest. The
+// built-in updates play the faults of an update host.
+TEST_F(SandboxServiceTest, UpdateFilesAndTheirManifests) {
+    control("/sandbox/update",
+            {{"provider", "velmora"}, {"version", "30010"}, {"installer", std::string("placed\n\0bytes", 13)}});
+    QFile dropped(dataFolder() + "/autoupdates/velmora_30011.upd");
+    ASSERT_TRUE(dropped.open(QIODevice::WriteOnly));
+    dropped.write("dropped bytes");
+    dropped.close();
     const QByteArray builtIn = "#!/bin/sh\n";
-    enum class Signature { Holds, Fails, None };
+    enum class Manifest { Vouches, Refuses, SignatureFails, None };
     const struct {
         QString name;
         long status;
-        QByteArray bodyStart;  // of the update
-        Signature signature;
+        QByteArray bodyStart;  // of the installer
+        Manifest manifest;     // for the provider and version of the name
+        const char* refusal = "";
     } cases[] = {
-        {"velmora_30009.upd", 200, "installer bytes", Signature::Holds},
-        {"other_30009.upd", 200, builtIn, Signature::Holds},
-        {"velmora_39001.upd", 200, builtIn, Signature::Fails},
-        {"velmora_39002.upd", 200, builtIn, Signature::Fails},
-        {"velmora_39003.upd", 200, builtIn, Signature::None},
-        {"velmora_30010.upd", 404, {}, Signature::None},
-        {"..%2Fsandbox.db", 404, {}, Signature::None},
-        {"../sandbox.db", 404, {}, Signature::None},
+        {"velmora_30010.upd", 200, QByteArray("placed\n\0bytes", 13), Manifest::Vouches},
+        {"velmora_30011.upd", 200, "dropped bytes", Manifest::None},
+        {"other_30009.upd", 200, builtIn, Manifest::Vouches},
+        {"velmora_39001.upd", 200, builtIn, Manifest::SignatureFails},
+        {"velmora_39002.upd", 200, builtIn, Manifest::Refuses, "Prüfsumme"},
+        {"velmora_39003.upd", 200, builtIn, Manifest::None},
+        {"velmora_39004.upd", 200, builtIn, Manifest::Refuses, "Version 30007"},
+        {"velmora_39005.upd", 200, builtIn, Manifest::Refuses, "Anbieter \"not-velmora\""},
+        {"velmora_30012.upd", 404, {}, Manifest::None},
+        {"..%2Fsandbox.db", 404, {}, Manifest::None},
+        {"../sandbox.db", 404, {}, Manifest::None},
     };
     const QString prefix = "/client-software/autoupdates/";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
         const HttpAnswer answer = getUrl(sandbox->url(prefix + c.name), sandbox->caCertificate());
-        const HttpAnswer signature = getUrl(sandbox->url(prefix + c.name + ".sig"), sandbox->caCertificate());
+        const HttpAnswer manifest = getUrl(sandbox->url(prefix + c.name + ".manifest"), sandbox->caCertificate());
         EXPECT_EQ(answer.status, c.status);
-        EXPECT_EQ(signature.status, c.signature == Signature::None ? 404 : 200);
+        EXPECT_EQ(manifest.status, c.manifest == Manifest::None ? 404 : 200);
         const QByteArray body = QByteArray::fromStdString(answer.body);
         EXPECT_TRUE(body.startsWith(c.bodyStart)) << answer.body;
-        if (c.signature != Signature::None) {
-            EXPECT_EQ(updateSignatureDefect(body, QByteArray::fromStdString(signature.body), sandbox->updatePublicKey())
-                          .isEmpty(),
-                      c.signature == Signature::Holds);
-        }
+        if (c.manifest == Manifest::None) continue;
+        QString defect;
+        const std::optional<UpdateManifest> read =
+            UpdateManifest::readSigned(QByteArray::fromStdString(manifest.body), sandbox->updatePublicKey(), defect);
+        ASSERT_EQ(read.has_value(), c.manifest != Manifest::SignatureFails) << defect.toStdString();
+        if (!read) continue;
+        const QString providerId = c.name.section('_', 0, 0);
+        const int version = c.name.section('_', 1).section('.', 0, 0).toInt();
+        const QString refusal = read->refusal(body, providerId, version);
+        EXPECT_EQ(refusal.isEmpty(), c.manifest == Manifest::Vouches) << refusal.toStdString();
+        EXPECT_TRUE(refusal.contains(c.refusal)) << refusal.toStdString();
     }
 
-    // A signature stored beside the update is served as it is.
-    QFile stored(dataFolder() + "/autoupdates/velmora_30009.upd.sig");
-    ASSERT_TRUE(stored.open(QIODevice::WriteOnly));
-    stored.write("stored signature");
-    stored.close();
-    EXPECT_EQ(getUrl(sandbox->url(prefix + "velmora_30009.upd.sig"), sandbox->caCertificate()).body,
-              "stored signature");
-
+    // The control places updates of plain provider ids and versions only.
+    const std::vector<std::pair<std::string, std::string>> refused[] = {
+        {{"provider", "../velmora"}, {"version", "30010"}, {"installer", "x"}},
+        {{"provider", ""}, {"version", "30010"}, {"installer", "x"}},
+        {{"provider", "velmora"}, {"version", "0"}, {"installer", "x"}},
+        {{"provider", "velmora"}, {"version", "neu"}, {"installer", "x"}},
+        {{"provider", "velmora"}, {"version", "30010"}},
+    };
+    for (const auto& fields : refused) EXPECT_EQ(sandbox->control("/sandbox/update", fields).status, 400);
     // A control request names only updates the sandbox has.
     EXPECT_EQ(
         sandbox->control("/sandbox/fault", {{"account", "demo"}, {"kind", "mandatory"}, {"value", "newest"}}).status,

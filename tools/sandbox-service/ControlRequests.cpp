@@ -1,6 +1,7 @@
 #include "ControlRequests.h"
 
 #include "AnswerHold.h"
+#include "Digests.h"
 #include "SandboxStore.h"
 #include "ServiceClock.h"
 #include "UpdateFiles.h"
@@ -83,17 +84,11 @@ void addControl(httplib::Server& server, const std::string& token, const char* p
 std::string newControlToken() {
     unsigned char bytes[32];
     if (RAND_bytes(bytes, sizeof bytes) != 1) throw std::runtime_error("no random bytes for the control token");
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string token;
-    for (const unsigned char byte : bytes) {
-        token += digits[byte >> 4];
-        token += digits[byte & 0xF];
-    }
-    return token;
+    return hexOf(std::string_view(reinterpret_cast<const char*>(bytes), sizeof bytes));
 }
 
 void addControlRoutes(httplib::Server& server, const std::string& token, SandboxStore& store, ServiceClock& clock,
-                      AnswerHold& hold) {
+                      AnswerHold& hold, const UpdateFiles& updates) {
     addControl(server, token, "/sandbox/account", [&store](const httplib::Request& request) {
         const std::string& name = field(request, "name");
         if (name.empty()) throw Refusal{"empty account name"};
@@ -119,5 +114,10 @@ void addControlRoutes(httplib::Server& server, const std::string& token, Sandbox
         const int seconds = numberOf<int>(field(request, "seconds"), "seconds");
         if (seconds < 0) throw Refusal{"negative seconds"};
         hold.set(seconds);
+    });
+    addControl(server, token, "/sandbox/update", [&updates](const httplib::Request& request) {
+        if (!updates.place(field(request, "provider"), numberOf<int>(field(request, "version"), "version"),
+                           field(request, "installer")))
+            throw Refusal{"not a provider id or version"};
     });
 }

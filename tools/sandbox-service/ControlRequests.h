@@ -8,6 +8,7 @@ class Server;
 class AnswerHold;
 class SandboxStore;
 class ServiceClock;
+class UpdateFiles;
 
 // A control token made anew at every start: 32 random bytes in hex. Throws
 // std::runtime_error when no random bytes can be had.
@@ -29,5 +30,8 @@ std::string newControlToken();
 //   /sandbox/hold     seconds                    holds every later answer of the service (backend,
 //                                                country list, updates) back so long before it is
 //                                                worked out; 0 ends the hold
+//   /sandbox/update   provider, version, installer
+//                                                places the installer as the provider's update to the
+//                                                version, with its signed manifest (UpdateFiles::place)
 void addControlRoutes(httplib::Server& server, const std::string& token, SandboxStore& store, ServiceClock& clock,
-                      AnswerHold& hold);
+                      AnswerHold& hold, const UpdateFiles& updates);

@@ -44,7 +44,7 @@ SandboxServer::SandboxServer(const std::string& dataFolder, const std::string& c
     server->Get(
         R"(/client-software/autoupdates/([A-Za-z0-9_-][A-Za-z0-9_.-]*))",
         [this](const httplib::Request& request, httplib::Response& response) { answerUpdateFile(request, response); });
-    addControlRoutes(*server, controlToken, store, clock, hold);
+    addControlRoutes(*server, controlToken, store, clock, hold, updates);
 
     server->set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr error) {
         std::string message = "unknown failure";

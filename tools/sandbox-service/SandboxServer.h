@@ -23,7 +23,7 @@ class UpdateSigningKey;
 // The sandbox's HTTPS server on 127.0.0.1 with the paths of the service:
 //   POST /client-software/backend            the endpoint of actions 0, 1 and 2
 //   GET  /client-software/destlist.csv       the country list (destlist.csv of the data folder)
-//   GET  /client-software/autoupdates/NAME   an update or its signature (UpdateFiles.h; autoupdates/ of the data
+//   GET  /client-software/autoupdates/NAME   an update or its manifest (UpdateFiles.h; autoupdates/ of the data
 //   folder)
 // and the control requests of ControlRequests.h below /sandbox/. The answers of
 // the service's paths wait while a hold is set (AnswerHold.h).
