@@ -112,6 +112,7 @@ std::optional<std::string> UpdateFiles::builtIn(const std::string& updateName, b
     const std::optional<UpdateName> name = parseUpdateName(updateName);
     if (!name) return std::nullopt;
     const int version = name->version;
+    // The installer as served, or the manifest as it was signed for the provider, version and installer given.
     const auto served = [&](const std::string& installer, const std::string& signedFor, int signedVersion,
                             const std::string& signedInstaller) {
         return manifest ? signedUpdateManifest(key, signedFor, signedVersion, signedInstaller) : installer;

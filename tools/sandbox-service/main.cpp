@@ -68,8 +68,8 @@ int main(int argc, char** argv) {
         }
         std::printf(
             "port: %d\nca-certificate: %s\nupdate-public-key: %s\n"
-            "backend: https://127.0.0.1:%d/client-software/backend\ndatabase: %s/sandbox.db\ncontrol-token: "
-            "%s\nready\n",
+            "backend: https://127.0.0.1:%d/client-software/backend\ndatabase: %s/sandbox.db\n"
+            "control-token: %s\nready\n",
             port, tls.caCertificatePath().c_str(), updateKey.publicKeyPath().c_str(), port, data.c_str(),
             controlToken.c_str());
         std::fflush(stdout);
