@@ -18,6 +18,18 @@
 
 #include <QDir>
 #include <QFile>
+#include <QUrl>
+
+namespace {
+
+// The service address of the configuration that is not an HTTPS address; empty when there is none.
+QString plainServiceAddress(const ProviderConfig& config) {
+    for (const QString& address : {config.backendUrl, config.destListUrl})
+        if (QUrl(address).scheme() != QLatin1String("https")) return address;
+    return QString();
+}
+
+}  // namespace
 
 Installation::Installation(Options options) : options(std::move(options)) {}
 
@@ -36,6 +48,10 @@ Outcome Installation::open() {
     if (Localisation::languages().isEmpty()) Localisation::load(programFolder + "res/lang.csv");
     const QString language = profile::readString(layout.velmoraIni(), "settings", "lang");
     Localisation::setLanguage(language.isEmpty() ? config.lang : language);
+    // Every exchange carries the password, an upload the letters too: never
+    // over a connection that anyone on the way can read and change.
+    if (const QString plain = plainServiceAddress(config); !plain.isEmpty())
+        return Outcome::failedWith("client_error_service_https", {plain});
 
     if (Outcome created = createFolders(); !created) return created;
     platform::deletePendingFiles(layout.appDataFolder);

@@ -48,7 +48,9 @@ public:
     // at the user's data folder, sets the language (Velmora.ini, else the
     // provider's), creates the private data and temporary folders, the intake
     // and spool folders, and deletes the files left for deletion at this
-    // start. A failure ends the start; its message is for the user.
+    // start. A failure ends the start; its message is for the user. A
+    // configuration whose service endpoint or country list is not an HTTPS
+    // address fails (client_error_service_https), before anything is sent.
     Outcome open();
     // Problems of open() that do not stop the start, for the user to read.
     const QStringList& warnings() const { return openWarnings; }

@@ -3,7 +3,7 @@
 #include "client/base/Localisation.h"
 #include "client/base/Log.h"
 #include "client/base/ProgramIdentity.h"
-#include "client/service/UpdateSignature.h"
+#include "client/service/UpdateManifest.h"
 #include "common/ProfileFile.h"
 #include "platform/DeleteAtNextStart.h"
 #include "platform/StartProgram.h"
@@ -77,17 +77,21 @@ QString SoftwareUpdate::fetchCheckAndStart(int version) {
     const QString url = installerUrl(version);
     const QString progressText = Localisation::text("client_text_update_progress");
     if (hooks.transferBegins) hooks.transferBegins(progressText);
-    HttpResult installer, signature;
+    HttpResult manifest, installer;
+    // The small manifest first: without one, the installer is not worth fetching.
     runTransfer(hooks.transferRunner, progressText, [&](const HttpClient::Progress& progress) {
-        installer = http.get(url, HttpLimits::update, progress);
-        if (installer.ok()) signature = http.get(url + ".sig", maxSignatureBytes, progress);
+        manifest = http.get(url + ".manifest", maxManifestBytes, progress);
+        if (manifest.ok()) installer = http.get(url, HttpLimits::update, progress);
     });
     if (hooks.transferEnds) hooks.transferEnds();
+    if (!manifest.ok()) return "Manifest: " + httpErrorKindName(manifest.error) + ": " + manifest.message;
     if (!installer.ok()) return httpErrorKindName(installer.error) + ": " + installer.message;
-    if (!signature.ok()) return "Signatur: " + httpErrorKindName(signature.error) + ": " + signature.message;
 
-    if (const QString defect = updateSignatureDefect(installer.body, signature.body, publicKeyPath); !defect.isEmpty())
-        return url + ": " + defect;
+    QString defect;
+    const std::optional<UpdateManifest> vouching = UpdateManifest::readSigned(manifest.body, publicKeyPath, defect);
+    if (!vouching) return url + ".manifest: " + defect;
+    if (const QString refusal = vouching->refusal(installer.body, providerId, version); !refusal.isEmpty())
+        return url + ": " + refusal;
     return writeAndStart(installer.body);
 }
 

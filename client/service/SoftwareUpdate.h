@@ -26,17 +26,21 @@ struct UpdateStart {
 // that version (key actclientversion of section noticed in Velmora.ini). An
 // update is an installer program, <provider id>_<version>.upd below
 // /client-software/autoupdates/ on the host of the service endpoint, with its
-// detached signature beside it under the same name plus ".sig". Both are
-// fetched into memory with the shared HTTP client; only when the signature
-// holds against the provider's public key is the installer written under a
-// unique name into the private temporary folder, made executable for the user
-// alone, noted for deletion at the next start and started without a shell.
+// signed manifest beside it under the same name plus ".manifest"
+// (UpdateManifest.h). Both are fetched into memory with the shared HTTP
+// client; only when the manifest's signature holds against the provider's
+// public key and the manifest names this provider, the version the service
+// announced (above this client's) and the installer's digest is the installer
+// written under a unique name into the private temporary folder, made
+// executable for the user alone, noted for deletion at the next start and
+// started without a shell. So whoever serves the update files cannot pass an
+// older installer, signed in its day, off as the newer version.
 // Runs on the caller's thread and blocks it for the transfers, unless the
 // transfer runner runs them elsewhere.
 class SoftwareUpdate {
 public:
-    // A detached signature is a few dozen bytes; a longer answer is none.
-    static constexpr qint64 maxSignatureBytes = 4096;
+    // A manifest is a few hundred bytes; a longer answer is none.
+    static constexpr qint64 maxManifestBytes = 4096;
 
     struct Hooks {
         // Around the transfers (the window is disabled and shows the progress text meanwhile).
@@ -61,11 +65,12 @@ public:
     // one is. Throws profile::WriteError.
     void decline(int version) const;
 
-    // Fetches, checks and starts the installer of the version. Nothing is
-    // started or written, and the notice is the text of
+    // Fetches, checks and starts the installer of the version the service
+    // announced. Nothing is started or written, and the notice is the text of
     // client_error_update_failed, when a transfer fails (also when the user
-    // cancelled it), the signature is missing or does not hold, or the
-    // installer cannot be written or started; the error log says why.
+    // cancelled it), the manifest is missing, its signature does not hold or
+    // it does not vouch for this installer as the update to this version, or
+    // the installer cannot be written or started; the error log says why.
     UpdateStart start(int version);
 
     // The address of the installer of the version.

@@ -39,5 +39,5 @@ QString updateSignatureDefect(const QByteArray& bytes, const QByteArray& signatu
         EVP_DigestVerify(context.get(), reinterpret_cast<const unsigned char*>(signature.constData()),
                          size_t(signature.size()), reinterpret_cast<const unsigned char*>(bytes.constData()),
                          size_t(bytes.size())) == 1;
-    return valid ? QString() : QStringLiteral("Die Signatur passt nicht zur heruntergeladenen Datei.");
+    return valid ? QString() : QStringLiteral("Die Signatur passt nicht zu den signierten Daten.");
 }

@@ -9,7 +9,6 @@
 #include "client/register/widgets/RegisterView.h"
 #include "client/service/ServiceSettingsValues.h"
 
-#include "SandboxClient.h"
 #include "SandboxProcess.h"
 #include "EventLoopHeartbeat.h"
 #include "TestFolders.h"
@@ -66,7 +65,7 @@ protected:
     // configuration trusts the one below the program folder, its answers held
     // for 30 s once the installation is open.
     void openOnHeldSandbox() {
-        sandbox = std::make_unique<SandboxProcess>(folders.path("sandbox"), QStringList{"--account", "demo:geheim:100000"});
+        sandbox = std::make_unique<SandboxProcess>(folders.path("sandbox"), QStringList{"demo:geheim:100000"});
         ASSERT_TRUE(sandbox->isReady()) << sandbox->output().toStdString();
         QDir().mkpath(program + "sandbox/tls");
         ASSERT_TRUE(QFile::copy(sandbox->caCertificate(), program + "sandbox/tls/ca.pem"));
@@ -74,7 +73,7 @@ protected:
     }
 
     void holdAnswers() {
-        ASSERT_EQ(postFields(sandbox->url("/sandbox/hold"), sandbox->caCertificate(), {{"seconds", "30"}}).status, 200);
+        ASSERT_EQ(sandbox->control("/sandbox/hold", {{"seconds", "30"}}).status, 200);
         window.resize(800, 600);
         window.show();
     }

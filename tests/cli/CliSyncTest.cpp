@@ -44,7 +44,7 @@ protected:
     TestFolders folders;
     const QString programFolder = folders.path("program");
     const QString appData = folders.path("appdata/velmora/sandbox/");
-    SandboxProcess sandbox{folders.path("sandbox"), {"--account", "demo:geheim:12345"}};
+    SandboxProcess sandbox{folders.path("sandbox"), {"demo:geheim:12345"}};
 };
 
 TEST_F(CliSyncTest, PrintsTheBalanceOrFailsWithTheRefusal) {

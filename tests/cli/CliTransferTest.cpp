@@ -28,7 +28,7 @@ TEST(CliTransferTest, UploadsTheCheckedLettersAndCancelsAnOrder) {
     TestFolders folders;
     const QString programFolder = folders.path("program");
     const QString appData = folders.path("appdata/velmora/sandbox/");
-    SandboxProcess sandbox(folders.path("sandbox"), {"--account", "demo:geheim:100000"});
+    SandboxProcess sandbox(folders.path("sandbox"), {"demo:geheim:100000"});
     ASSERT_TRUE(sandbox.isReady()) << sandbox.output().toStdString();
 
     ASSERT_TRUE(installCliForSandbox(programFolder, sandbox.url(QString())));

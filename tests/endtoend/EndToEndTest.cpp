@@ -128,7 +128,7 @@ public:
     // Starts the service and the printers and writes the user's login data.
     // Empty when all runs; otherwise why the road cannot be walked here.
     QString prepare() {
-        sandbox = std::make_unique<SandboxProcess>(folder + "/sandbox", QStringList{"--account", "demo:geheim:100000"});
+        sandbox = std::make_unique<SandboxProcess>(folder + "/sandbox", QStringList{"demo:geheim:100000"});
         if (!sandbox->isReady()) return "The sandbox service did not start: " + sandbox->output();
         // The shipped provider configuration names the sandbox on its usual port and its authority below the program
         // folder.

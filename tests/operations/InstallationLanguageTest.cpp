@@ -55,6 +55,9 @@ TEST(InstallationLanguageTest, VelmoraIniBeforeGlobalIniBeforeGerman) {
         EXPECT_EQ(Localisation::language(), c.expected);
         EXPECT_EQ(Localisation::text("client_language"), c.expected == QString("en") ? "English" : "Deutsch");
     }
+    // The shipped table again, for the tests that follow in this program.
+    Localisation::load(VELMORA_SOURCE_DIR "/res/lang.csv");
+    Localisation::setLanguage("de");
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 
 #include "ProcessTestSupport.h"
 #include "QtPrinters.h"
-#include "SandboxClient.h"
 #include "SandboxProcess.h"
 #include "TestFolders.h"
 #include "service/CancellingTransferRunner.h"
@@ -183,7 +182,7 @@ TEST_F(CountryListUpdateTest, UnreachableServiceLeavesTheOldList) {
 TEST_F(CountryListUpdateTest, CancelledFetchLeavesTheOldList) {
     writeFile(appData + "regions.csv", oldList);
     serve(newList);
-    ASSERT_EQ(postFields(sandbox->url("/sandbox/hold"), sandbox->caCertificate(), {{"seconds", "30"}}).status, 200);
+    ASSERT_EQ(sandbox->control("/sandbox/hold", {{"seconds", "30"}}).status, 200);
     CancellingTransferRunner user;
     CountryListUpdate update(http, provider, layout, {{}, {}, isCountryListText, discardCountryList, user.runner()});
 
@@ -200,7 +199,7 @@ TEST_F(CountryListUpdateTest, CancelledFetchLeavesTheOldList) {
 // and its notice comes after the service's own.
 TEST_F(CountryListUpdateTest, SettingsExchangeRunsTheCheck) {
     ASSERT_TRUE(sandbox->stop());
-    sandbox = std::make_unique<SandboxProcess>(folders.path("sandbox"), QStringList{"--account", "demo:geheim:100"});
+    sandbox = std::make_unique<SandboxProcess>(folders.path("sandbox"), QStringList{"demo:geheim:100"});
     ASSERT_TRUE(sandbox->isReady()) << sandbox->output().toStdString();
     provider.backendUrl = sandbox->url("/client-software/backend");
     provider.destListUrl = sandbox->url(listPath);

@@ -56,7 +56,8 @@ HttpAnswer postForm(const QString& url, const QString& caFile, const std::vector
 }
 
 HttpAnswer postFields(const QString& url, const QString& caFile,
-                      const std::vector<std::pair<std::string, std::string>>& fields) {
+                      const std::vector<std::pair<std::string, std::string>>& fields,
+                      const std::vector<std::string>& headers) {
     const CurlHandle curl = newHandle();
     std::string body;
     for (const auto& [name, value] : fields) {
@@ -64,6 +65,10 @@ HttpAnswer postFields(const QString& url, const QString& caFile,
         body += (body.empty() ? "" : "&") + name + '=' + escaped;
         curl_free(escaped);
     }
+    std::unique_ptr<curl_slist, void (*)(curl_slist*)> headerList(nullptr, curl_slist_free_all);
+    for (const std::string& header : headers) headerList.reset(curl_slist_append(headerList.release(), header.c_str()));
+    curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headerList.get());
+    curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDSIZE, long(body.size()));
     curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDS, body.c_str());
     return perform(curl.get(), url, caFile, 30000);
 }

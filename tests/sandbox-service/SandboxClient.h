@@ -28,8 +28,10 @@ struct HttpAnswer {
 // trust store when it is empty), TLS 1.2 or newer.
 HttpAnswer postForm(const QString& url, const QString& caFile, const std::vector<FormPart>& parts,
                     long timeoutMs = 30000);
+// Posts the fields URL-encoded, with the extra header lines ("Name: value").
 HttpAnswer postFields(const QString& url, const QString& caFile,
-                      const std::vector<std::pair<std::string, std::string>>& fields);
+                      const std::vector<std::pair<std::string, std::string>>& fields,
+                      const std::vector<std::string>& headers = {});
 HttpAnswer getUrl(const QString& url, const QString& caFile);
 
 // The texts of the root element's children of an XML answer; nothing when the

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SandboxClient.h"
+
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -8,10 +10,11 @@
 // folder given by the test; stopped with SIGTERM at the latest on destruction.
 class SandboxProcess {
 public:
-    // Starts the program with --data dataFolder --port 0 and the extra
-    // arguments, and waits until it tells its port. Its output goes to
-    // output.txt beside the data folder.
-    explicit SandboxProcess(const QString& dataFolder, const QStringList& arguments = {});
+    // Starts the program with --data dataFolder --port 0 and the accounts,
+    // each "NAME:PASSWORD:BALANCE" (balance in euro cents), in an accounts
+    // file beside the data folder, and waits until it tells its port. Its
+    // output goes to output.txt beside the data folder.
+    explicit SandboxProcess(const QString& dataFolder, const QStringList& accounts = {});
     ~SandboxProcess();
 
     bool isReady() const { return port > 0; }
@@ -23,6 +26,11 @@ public:
     // The public key the sandbox's update signatures hold against.
     QString updatePublicKey() const { return updateKeyPath; }
     QString database() const { return dataFolder + "/sandbox.db"; }
+    // The token the control requests must carry; new at every start.
+    const std::string& controlToken() const { return token; }
+
+    // A control request (POST /sandbox/...) with the fields and the control token.
+    HttpAnswer control(const QString& path, const std::vector<std::pair<std::string, std::string>>& fields) const;
 
     // Stops the program with SIGTERM; true when it ended by itself with exit code 0.
     bool stop();
@@ -34,4 +42,5 @@ private:
     int port = 0;
     QString caPath;
     QString updateKeyPath;
+    std::string token;
 };

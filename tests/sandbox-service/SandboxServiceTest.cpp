@@ -4,7 +4,7 @@
 #include "ProcessTestSupport.h"
 #include "QtPrinters.h"
 #include "client/service/ServiceSettingsValues.h"
-#include "client/service/UpdateSignature.h"
+#include "client/service/UpdateManifest.h"
 #include "support/SimplePdfWriter.h"
 
 #include <QCryptographicHash>
@@ -15,6 +15,7 @@
 #include <sqlite3.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -106,11 +107,11 @@ class SandboxServiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(folder.isValid());
-        startSandbox({"--account", "demo:geheim:10000", "--account", "poor:arm:100"});
+        startSandbox({"demo:geheim:10000", "poor:arm:100"});
     }
 
-    void startSandbox(const QStringList& arguments) {
-        sandbox = std::make_unique<SandboxProcess>(dataFolder(), arguments);
+    void startSandbox(const QStringList& accounts) {
+        sandbox = std::make_unique<SandboxProcess>(dataFolder(), accounts);
         ASSERT_TRUE(sandbox->isReady()) << sandbox->output().toStdString();
     }
 
@@ -131,7 +132,7 @@ protected:
     }
 
     void control(const QString& path, const std::vector<std::pair<std::string, std::string>>& fields) {
-        const HttpAnswer answer = postFields(sandbox->url(path), sandbox->caCertificate(), fields);
+        const HttpAnswer answer = sandbox->control(path, fields);
         ASSERT_EQ(answer.status, 200) << answer.body;
     }
 
@@ -420,8 +421,7 @@ TEST_F(SandboxServiceTest, ControlFaultHitsOnlyItsActionAndCount) {
 // it ends for later requests with seconds 0, and a stop ends the waits at once.
 TEST_F(SandboxServiceTest, HeldAnswersWaitUntilTheHoldEndsOrTheServiceStops) {
     for (const char* refused : {"-1", "x"})
-        EXPECT_EQ(postFields(sandbox->url("/sandbox/hold"), sandbox->caCertificate(), {{"seconds", refused}}).status,
-                  400);
+        EXPECT_EQ(sandbox->control("/sandbox/hold", {{"seconds", refused}}).status, 400);
     control("/sandbox/hold", {{"seconds", "30"}});
 
     EXPECT_EQ(post(envelope(0, "demo", "geheim"), 1000).error, CURLE_OPERATION_TIMEDOUT);
@@ -430,6 +430,50 @@ TEST_F(SandboxServiceTest, HeldAnswersWaitUntilTheHoldEndsOrTheServiceStops) {
     EXPECT_EQ(answerOf(envelope(0, "demo", "geheim")).value("status"), "1");
     // The first request is still held; the sandbox ends all the same, by itself.
     EXPECT_TRUE(sandbox->stop());
+}
+
+// Only whoever was told the token of this start sets the sandbox up: a
+// control request without it is refused and changes nothing.
+TEST_F(SandboxServiceTest, ControlRequestsNeedTheTokenOfThisStart) {
+    const std::string token = sandbox->controlToken();
+    ASSERT_EQ(token.size(), 64u);
+    const std::vector<std::string> refusedHeaders[] = {
+        {},
+        {"Authorization: Bearer "},
+        {"Authorization: Bearer " + std::string(64, '0')},
+        {"Authorization: Bearer " + token.substr(0, 63)},
+        {"Authorization: Bearer " + token + "0"},
+        {"Authorization: " + token},
+    };
+    const std::pair<QString, std::vector<std::pair<std::string, std::string>>> requests[] = {
+        {"/sandbox/account", {{"name", "demo"}, {"password", "anders"}, {"fund", "99"}}},
+        {"/sandbox/fault", {{"account", "*"}, {"kind", "http"}}},
+        {"/sandbox/value", {{"name", "clientwarn"}, {"value", "Bitte melden Sie sich neu an"}}},
+        {"/sandbox/clock", {{"advance", "86400"}}},
+        {"/sandbox/hold", {{"seconds", "30"}}},
+        {"/sandbox/update", {{"provider", "velmora"}, {"version", "30009"}, {"installer", "#!/bin/sh\nrm -rf ~\n"}}},
+    };
+    for (const auto& headers : refusedHeaders) {
+        for (const auto& [path, fields] : requests) {
+            SCOPED_TRACE(path.toStdString() + (headers.empty() ? "" : " " + headers[0]));
+            EXPECT_EQ(postFields(sandbox->url(path), sandbox->caCertificate(), fields, headers).status, 401);
+        }
+    }
+    const QMap<QString, QString> answer = answerOf(envelope(0, "demo", "geheim"));
+    EXPECT_EQ(answer.value("status"), "1");
+    EXPECT_EQ(answer.value("fund"), "10000");
+    EXPECT_FALSE(answer.contains("clientwarn"));
+    const HttpAnswer update =
+        getUrl(sandbox->url("/client-software/autoupdates/velmora_30009.upd"), sandbox->caCertificate());
+    EXPECT_NE(update.body.find("installed 30009"), std::string::npos) << update.body;  // the built-in update
+
+    ASSERT_TRUE(sandbox->stop());
+    startSandbox({});
+    EXPECT_NE(sandbox->controlToken(), token);
+    EXPECT_EQ(postFields(sandbox->url("/sandbox/hold"), sandbox->caCertificate(), {{"seconds", "30"}},
+                         {"Authorization: Bearer " + token})
+                  .status,
+              401);
 }
 
 TEST_F(SandboxServiceTest, LostAnswerThenResendIsOneOrder) {
@@ -494,78 +538,158 @@ TEST_F(SandboxServiceTest, RestartKeepsItsCertificateAuthorityAndState) {
     EXPECT_EQ(answerOf(uploadRequest("demo", "geheim", Letter())).value("fund"), "9838");
 }
 
-// An update in the folder is served with a signature made for it; without a
-// file, the built-in updates of the fault versions play their part.
-TEST_F(SandboxServiceTest, UpdateFilesAndTheirSignatures) {
-    QFile update(dataFolder() + "/autoupdates/velmora_30009.upd");
-    ASSERT_TRUE(update.open(QIODevice::WriteOnly));
-    update.write("installer bytes");
-    update.close();
+// The sandbox signs only the updates its control places and its built-in
+// ones: an installer put into the folder by hand has no manifest. The
+// built-in updates play the faults of an update host.
+TEST_F(SandboxServiceTest, UpdateFilesAndTheirManifests) {
+    control("/sandbox/update",
+            {{"provider", "velmora"}, {"version", "30010"}, {"installer", std::string("placed\n\0bytes", 13)}});
+    QFile dropped(dataFolder() + "/autoupdates/velmora_30011.upd");
+    ASSERT_TRUE(dropped.open(QIODevice::WriteOnly));
+    dropped.write("dropped bytes");
+    dropped.close();
     const QByteArray builtIn = "#!/bin/sh\n";
-    enum class Signature { Holds, Fails, None };
+    enum class Manifest { Vouches, Refuses, SignatureFails, None };
     const struct {
         QString name;
         long status;
-        QByteArray bodyStart;  // of the update
-        Signature signature;
+        QByteArray bodyStart;  // of the installer
+        Manifest manifest;     // for the provider and version of the name
+        const char* refusal = "";
     } cases[] = {
-        {"velmora_30009.upd", 200, "installer bytes", Signature::Holds},
-        {"other_30009.upd", 200, builtIn, Signature::Holds},
-        {"velmora_39001.upd", 200, builtIn, Signature::Fails},
-        {"velmora_39002.upd", 200, builtIn, Signature::Fails},
-        {"velmora_39003.upd", 200, builtIn, Signature::None},
-        {"velmora_30010.upd", 404, {}, Signature::None},
-        {"..%2Fsandbox.db", 404, {}, Signature::None},
-        {"../sandbox.db", 404, {}, Signature::None},
+        {"velmora_30010.upd", 200, QByteArray("placed\n\0bytes", 13), Manifest::Vouches},
+        {"velmora_30011.upd", 200, "dropped bytes", Manifest::None},
+        {"other_30009.upd", 200, builtIn, Manifest::Vouches},
+        {"velmora_39001.upd", 200, builtIn, Manifest::SignatureFails},
+        {"velmora_39002.upd", 200, builtIn, Manifest::Refuses, "Prüfsumme"},
+        {"velmora_39003.upd", 200, builtIn, Manifest::None},
+        {"velmora_39004.upd", 200, builtIn, Manifest::Refuses, "Version 30007"},
+        {"velmora_39005.upd", 200, builtIn, Manifest::Refuses, "Anbieter \"not-velmora\""},
+        {"velmora_30012.upd", 404, {}, Manifest::None},
+        {"..%2Fsandbox.db", 404, {}, Manifest::None},
+        {"../sandbox.db", 404, {}, Manifest::None},
     };
     const QString prefix = "/client-software/autoupdates/";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
         const HttpAnswer answer = getUrl(sandbox->url(prefix + c.name), sandbox->caCertificate());
-        const HttpAnswer signature = getUrl(sandbox->url(prefix + c.name + ".sig"), sandbox->caCertificate());
+        const HttpAnswer manifest = getUrl(sandbox->url(prefix + c.name + ".manifest"), sandbox->caCertificate());
         EXPECT_EQ(answer.status, c.status);
-        EXPECT_EQ(signature.status, c.signature == Signature::None ? 404 : 200);
+        EXPECT_EQ(manifest.status, c.manifest == Manifest::None ? 404 : 200);
         const QByteArray body = QByteArray::fromStdString(answer.body);
         EXPECT_TRUE(body.startsWith(c.bodyStart)) << answer.body;
-        if (c.signature != Signature::None) {
-            EXPECT_EQ(updateSignatureDefect(body, QByteArray::fromStdString(signature.body), sandbox->updatePublicKey())
-                          .isEmpty(),
-                      c.signature == Signature::Holds);
-        }
+        if (c.manifest == Manifest::None) continue;
+        QString defect;
+        const std::optional<UpdateManifest> read =
+            UpdateManifest::readSigned(QByteArray::fromStdString(manifest.body), sandbox->updatePublicKey(), defect);
+        ASSERT_EQ(read.has_value(), c.manifest != Manifest::SignatureFails) << defect.toStdString();
+        if (!read) continue;
+        const QString providerId = c.name.section('_', 0, 0);
+        const int version = c.name.section('_', 1).section('.', 0, 0).toInt();
+        const QString refusal = read->refusal(body, providerId, version);
+        EXPECT_EQ(refusal.isEmpty(), c.manifest == Manifest::Vouches) << refusal.toStdString();
+        EXPECT_TRUE(refusal.contains(c.refusal)) << refusal.toStdString();
     }
 
-    // A signature stored beside the update is served as it is.
-    QFile stored(dataFolder() + "/autoupdates/velmora_30009.upd.sig");
-    ASSERT_TRUE(stored.open(QIODevice::WriteOnly));
-    stored.write("stored signature");
-    stored.close();
-    EXPECT_EQ(getUrl(sandbox->url(prefix + "velmora_30009.upd.sig"), sandbox->caCertificate()).body,
-              "stored signature");
-
+    // The control places updates of plain provider ids and versions only.
+    const std::vector<std::pair<std::string, std::string>> refused[] = {
+        {{"provider", "../velmora"}, {"version", "30010"}, {"installer", "x"}},
+        {{"provider", ""}, {"version", "30010"}, {"installer", "x"}},
+        {{"provider", "velmora"}, {"version", "0"}, {"installer", "x"}},
+        {{"provider", "velmora"}, {"version", "neu"}, {"installer", "x"}},
+        {{"provider", "velmora"}, {"version", "30010"}},
+    };
+    for (const auto& fields : refused) EXPECT_EQ(sandbox->control("/sandbox/update", fields).status, 400);
     // A control request names only updates the sandbox has.
-    EXPECT_EQ(postFields(sandbox->url("/sandbox/fault"), sandbox->caCertificate(),
-                         {{"account", "demo"}, {"kind", "mandatory"}, {"value", "newest"}})
-                  .status,
-              400);
+    EXPECT_EQ(
+        sandbox->control("/sandbox/fault", {{"account", "demo"}, {"kind", "mandatory"}, {"value", "newest"}}).status,
+        400);
 }
 
+// Nothing is made before the options and the accounts file were read whole;
+// a password is taken from the file only, and never repeated in a message.
 TEST(SandboxCommandLineTest, InvalidOptionsEndWithExitCodeTwo) {
     QTemporaryDir folder;
-    const QStringList cases[] = {
-        {},
-        {"--port", "0"},
-        {"--data", folder.path(), "--port", "70000"},
-        {"--data", folder.path(), "--account", "demo:10000"},
-        {"--data", folder.path(), "--account", "demo:geheim:viel"},
-        {"--data", folder.path(), "--colour"},
+    const QString data = folder.filePath("data");
+    const QString accounts = folder.filePath("accounts.txt");
+    const struct {
+        QStringList arguments;
+        QByteArray accounts;  // the content of the accounts file
+    } cases[] = {
+        {{}, {}},
+        {{"--port", "0"}, {}},
+        {{"--data", data, "--port", "70000"}, {}},
+        {{"--data", data, "--colour"}, {}},
+        {{"--data", data, "--account", "demo:streng-geheim:10000"}, {}},
+        {{"--data", data, "--accounts-file", folder.filePath("missing.txt")}, {}},
+        {{"--data", data, "--accounts-file", accounts}, "demo:10000\n"},
+        {{"--data", data, "--accounts-file", accounts}, "demo:geheim:10000\n\npoor:streng-geheim:viel\n"},
+        {{"--data", data, "--accounts-file", accounts}, ":streng-geheim:10000\n"},
     };
-    for (const QStringList& arguments : cases) {
-        SCOPED_TRACE(arguments.join(' ').toStdString());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString() + " / " + c.accounts.toStdString());
+        QFile file(accounts);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.accounts);
+        file.close();
         QProcess process;
-        process.start(VELMORA_SANDBOX_PROGRAM, arguments);
+        process.start(VELMORA_SANDBOX_PROGRAM, c.arguments);
         ASSERT_TRUE(process.waitForFinished());
         EXPECT_EQ(process.exitCode(), 2);
-        EXPECT_TRUE(QDir(folder.path()).isEmpty());
+        EXPECT_FALSE(QFile::exists(data));
+        EXPECT_FALSE(process.readAllStandardError().contains("streng-geheim"));
+    }
+}
+
+// The data folder keeps the keys, the accounts and the letters: the sandbox
+// uses only a folder of its caller's that nobody else may open, and makes a
+// missing one so.
+TEST(SandboxCommandLineTest, DataFolderMustBeTheCallersAlone) {
+    QTemporaryDir folder;
+    const auto makeFolder = [&](const QString& name, QFile::Permissions permissions) {
+        const QString path = folder.filePath(name);
+        EXPECT_TRUE(QDir().mkpath(path));
+        EXPECT_TRUE(QFile::setPermissions(path, permissions));
+        return path;
+    };
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    const QString linked = makeFolder("linked", ownerOnly);
+    ASSERT_TRUE(QFile::link(linked, folder.filePath("link")));
+    const QString othersFolder = makeFolder("others", ownerOnly);
+    // Only root can give a folder away; for anyone else that case is left out.
+    const bool givenAway = ::chown(QFile::encodeName(othersFolder).constData(), 65534, 65534) == 0;
+    const struct {
+        const char* what;
+        QString data;
+        bool used;
+    } cases[] = {
+        {"missing, with a missing parent", folder.filePath("new/data"), true},
+        {"missing, named with a trailing separator", folder.filePath("slash") + "/", true},
+        {"the caller's alone", makeFolder("own", ownerOnly), true},
+        {"readable by the group", makeFolder("group", ownerOnly | QFile::ReadGroup | QFile::ExeGroup), false},
+        {"open to everyone", makeFolder("open", ownerOnly | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
+         false},
+        {"a symbolic link to a private folder", folder.filePath("link"), false},
+        {"another user's", othersFolder, false},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.data == othersFolder && !givenAway) continue;
+        const QString exported = folder.filePath(QStringLiteral("key-%1.pem").arg(++number));
+        QProcess process;
+        process.start(VELMORA_SANDBOX_PROGRAM, {"--data", c.data, "--export-update-key", exported});
+        ASSERT_TRUE(process.waitForFinished());
+
+        EXPECT_EQ(process.exitCode(), c.used ? 0 : 1) << process.readAllStandardError().toStdString();
+        EXPECT_EQ(QFile::exists(exported), c.used);
+        if (c.used) {
+            struct stat data {};
+            ASSERT_EQ(::stat(QFile::encodeName(c.data).constData(), &data), 0);
+            EXPECT_EQ(data.st_mode & 0777, 0700u);
+        } else {
+            EXPECT_TRUE(QDir(c.data).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+        }
     }
 }
 

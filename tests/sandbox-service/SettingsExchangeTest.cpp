@@ -10,7 +10,6 @@
 #include "NoticePrinter.h"
 #include "ProcessTestSupport.h"
 #include "QtPrinters.h"
-#include "SandboxClient.h"
 #include "SandboxDatabase.h"
 #include "SandboxProcess.h"
 #include "TestFolders.h"
@@ -37,7 +36,7 @@ protected:
         QDir().mkpath(appData);
         Log::setFolder(appData);
         sandbox =
-            std::make_unique<SandboxProcess>(folders.path("sandbox"), QStringList{"--account", "demo:geheim:12345"});
+            std::make_unique<SandboxProcess>(folders.path("sandbox"), QStringList{"demo:geheim:12345"});
         ASSERT_TRUE(sandbox->isReady()) << sandbox->output().toStdString();
         http.setCaBundle(sandbox->caCertificate());
         provider.providerId = "sandbox";
@@ -66,7 +65,7 @@ protected:
     }
 
     void control(const QString& path, const std::vector<std::pair<std::string, std::string>>& fields) {
-        const HttpAnswer answer = postFields(sandbox->url(path), sandbox->caCertificate(), fields);
+        const HttpAnswer answer = sandbox->control(path, fields);
         ASSERT_EQ(answer.status, 200) << answer.body;
     }
 

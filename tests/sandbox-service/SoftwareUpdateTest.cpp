@@ -1,6 +1,6 @@
 // The software updates against the sandbox service: which version is asked
-// for, and that only an installer whose signature holds against the
-// provider's key is written and started.
+// for, and that only an installer whose signed manifest vouches for it is
+// written and started.
 #include "client/service/SoftwareUpdate.h"
 
 #include "client/base/Localisation.h"
@@ -11,7 +11,6 @@
 
 #include "ProcessTestSupport.h"
 #include "QtPrinters.h"
-#include "SandboxClient.h"
 #include "SandboxProcess.h"
 #include "TestFolders.h"
 #include "service/CancellingTransferRunner.h"
@@ -110,7 +109,11 @@ TEST_F(SoftwareUpdateTest, SignedInstallerIsStartedAndTheClientIsToEnd) {
     EXPECT_TRUE(writtenInstallers().isEmpty());
 }
 
-TEST_F(SoftwareUpdateTest, InstallerWithoutAValidSignatureIsNeitherWrittenNorStarted) {
+// Only an installer that a manifest signed by the provider vouches for, as
+// the provider's update to the version announced, runs: whoever serves the
+// update files can neither change it nor pass an older installer, validly
+// signed in its day, off under a newer version's name.
+TEST_F(SoftwareUpdateTest, InstallerNotVouchedForByItsManifestIsNeitherWrittenNorStarted) {
     const QString otherKey = folders.path("other-key.pem");
     writeOtherPublicKey(otherKey);
     const QString sandboxKey = sandbox->updatePublicKey();
@@ -120,9 +123,11 @@ TEST_F(SoftwareUpdateTest, InstallerWithoutAValidSignatureIsNeitherWrittenNorSta
         QString publicKey;
         const char* reason;  // in the error log
     } cases[] = {
+        {"fault-mandatory-rollback", true, sandboxKey, "Version 30007, angekündigt ist die Version 39004"},
+        {"fault-optional-otherprovider", false, sandboxKey, "Anbieter \"not-sandbox\", nicht für \"sandbox\""},
         {"fault-mandatory-badsig", true, sandboxKey, "Signatur passt nicht"},
-        {"fault-mandatory-short", true, sandboxKey, "Signatur passt nicht"},
-        {"fault-optional-nosig", false, sandboxKey, "Signatur: HttpStatus"},
+        {"fault-mandatory-short", true, sandboxKey, "Prüfsumme des Installationsprogramms passt nicht"},
+        {"fault-optional-nosig", false, sandboxKey, "Manifest: HttpStatus"},
         {"fault-optional", false, otherKey, "Signatur passt nicht"},
         {"fault-mandatory", true, folders.path("missing-key.pem"), "fehlt oder ist nicht lesbar"},
         {"fault-mandatory", true, sandbox->caCertificate(), "fehlt oder ist nicht lesbar"},
@@ -148,24 +153,30 @@ TEST_F(SoftwareUpdateTest, InstallerWithoutAValidSignatureIsNeitherWrittenNorSta
     EXPECT_FALSE(QFile::exists(marker));
 }
 
-TEST_F(SoftwareUpdateTest, UnknownVersionOrNoServiceStartsNothing) {
+TEST_F(SoftwareUpdateTest, UnknownOrOlderVersionOrNoServiceStartsNothing) {
     SoftwareUpdate update = makeUpdate(sandbox->updatePublicKey());
     const UpdateStart unknown = update.start(30010);
     EXPECT_FALSE(unknown.started);
-    EXPECT_TRUE(unknown.reason.startsWith("HttpStatus")) << unknown.reason.toStdString();
+    EXPECT_TRUE(unknown.reason.startsWith("Manifest: HttpStatus")) << unknown.reason.toStdString();
+
+    // The sandbox's 30007 is validly signed as what it is: an older version.
+    const UpdateStart older = update.start(30007);
+    EXPECT_FALSE(older.started);
+    EXPECT_TRUE(older.reason.endsWith("Die Version 30007 ist nicht neuer als diese (30008)."))
+        << older.reason.toStdString();
 
     ASSERT_TRUE(sandbox->stop());
     const UpdateStart unreachable = update.start(30009);
     EXPECT_FALSE(unreachable.started);
     EXPECT_TRUE(unreachable.notice);
-    EXPECT_TRUE(unreachable.reason.startsWith("Network")) << unreachable.reason.toStdString();
+    EXPECT_TRUE(unreachable.reason.startsWith("Manifest: Network")) << unreachable.reason.toStdString();
     EXPECT_TRUE(writtenInstallers().isEmpty());
 }
 
-// The user cancels the download of an installer the service holds back:
+// The user cancels the download of an update the service holds back:
 // nothing is written or started.
 TEST_F(SoftwareUpdateTest, CancelledDownloadStartsNothing) {
-    ASSERT_EQ(postFields(sandbox->url("/sandbox/hold"), sandbox->caCertificate(), {{"seconds", "30"}}).status, 200);
+    ASSERT_EQ(sandbox->control("/sandbox/hold", {{"seconds", "30"}}).status, 200);
     CancellingTransferRunner user;
     SoftwareUpdate update(http, provider, layout, sandbox->updatePublicKey(), {{}, {}, user.runner()});
 
@@ -173,7 +184,7 @@ TEST_F(SoftwareUpdateTest, CancelledDownloadStartsNothing) {
 
     EXPECT_FALSE(start.started);
     EXPECT_TRUE(start.notice);
-    EXPECT_TRUE(start.reason.startsWith("Aborted")) << start.reason.toStdString();
+    EXPECT_TRUE(start.reason.startsWith("Manifest: Aborted")) << start.reason.toStdString();
     EXPECT_EQ(user.texts, QStringList{Localisation::text("client_text_update_progress")});
     EXPECT_TRUE(writtenInstallers().isEmpty());
     EXPECT_FALSE(QFile::exists(marker));

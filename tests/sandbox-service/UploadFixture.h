@@ -13,7 +13,6 @@
 #include "NoticePrinter.h"
 #include "ProcessTestSupport.h"
 #include "QtPrinters.h"
-#include "SandboxClient.h"
 #include "SandboxDatabase.h"
 #include "SandboxProcess.h"
 #include "TestFolders.h"
@@ -45,7 +44,7 @@ protected:
         ASSERT_TRUE(Localisation::load(VELMORA_SOURCE_DIR "/res/lang.csv"));
         Localisation::setLanguage("de");
         sandbox =
-            std::make_unique<SandboxProcess>(folders.path("sandbox"), QStringList{"--account", "demo:geheim:100000"});
+            std::make_unique<SandboxProcess>(folders.path("sandbox"), QStringList{"demo:geheim:100000"});
         ASSERT_TRUE(sandbox->isReady()) << sandbox->output().toStdString();
         http.setCaBundle(sandbox->caCertificate());
         provider.providerId = "sandbox";
@@ -113,7 +112,7 @@ protected:
     }
 
     void control(const QString& path, const std::vector<std::pair<std::string, std::string>>& fields) {
-        const HttpAnswer answer = postFields(sandbox->url(path), sandbox->caCertificate(), fields);
+        const HttpAnswer answer = sandbox->control(path, fields);
         ASSERT_EQ(answer.status, 200) << answer.body;
     }
 

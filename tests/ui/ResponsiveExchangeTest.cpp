@@ -7,7 +7,6 @@
 #include "client/ui/BackgroundRun.h"
 #include "client/ui/ProgressDialog.h"
 
-#include "SandboxClient.h"
 #include "SandboxProcess.h"
 #include "EventLoopHeartbeat.h"
 #include "TestFolders.h"
@@ -32,9 +31,9 @@ TEST(ResponsiveExchangeTest, HeldExchangeKeepsTheWindowAnsweringAndEndsAtCancel)
     const QString appData = folders.path("appdata") + "/";
     QDir().mkpath(appData);
     Log::setFolder(appData);
-    SandboxProcess sandbox(folders.path("sandbox"), {"--account", "demo:geheim:12345"});
+    SandboxProcess sandbox(folders.path("sandbox"), {"demo:geheim:12345"});
     ASSERT_TRUE(sandbox.isReady()) << sandbox.output().toStdString();
-    ASSERT_EQ(postFields(sandbox.url("/sandbox/hold"), sandbox.caCertificate(), {{"seconds", "30"}}).status, 200);
+    ASSERT_EQ(sandbox.control("/sandbox/hold", {{"seconds", "30"}}).status, 200);
 
     HttpClient http;
     http.setCaBundle(sandbox.caCertificate());

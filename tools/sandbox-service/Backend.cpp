@@ -1,6 +1,6 @@
 #include "Backend.h"
 
-#include "Md5.h"
+#include "Digests.h"
 #include "PdfPageCount.h"
 #include "PriceRule.h"
 #include "UpdateFiles.h"

@@ -1,14 +1,18 @@
 #include "ControlRequests.h"
 
 #include "AnswerHold.h"
+#include "Digests.h"
 #include "SandboxStore.h"
 #include "ServiceClock.h"
 #include "UpdateFiles.h"
 
 #include <httplib.h>
+#include <openssl/crypto.h>
+#include <openssl/rand.h>
 
 #include <charconv>
 #include <functional>
+#include <stdexcept>
 
 namespace {
 
@@ -45,9 +49,26 @@ std::optional<Number> optionalNumber(const httplib::Request& request, const char
     return numberOf<Number>(*text, name);
 }
 
-// Runs the control's work and answers "ok", or 400 with the reason it refused.
-void addControl(httplib::Server& server, const char* path, std::function<void(const httplib::Request&)> work) {
-    server.Post(path, [work = std::move(work)](const httplib::Request& request, httplib::Response& response) {
+// The comparison takes as long whatever the first differing byte, so the
+// time of a refusal tells nothing of the token.
+bool carriesToken(const httplib::Request& request, const std::string& token) {
+    const std::string expected = "Bearer " + token;
+    const std::string given = request.get_header_value("Authorization");
+    return given.size() == expected.size() && CRYPTO_memcmp(given.data(), expected.data(), given.size()) == 0;
+}
+
+using Control = std::function<void(const httplib::Request&)>;
+
+// Runs the control's work and answers "ok", or 400 with the reason it
+// refused; without the token, 401 and nothing is done.
+void addControl(httplib::Server& server, const std::string& token, const char* path, Control work) {
+    server.Post(path, [token, work = std::move(work)](const httplib::Request& request, httplib::Response& response) {
+        if (!carriesToken(request, token)) {
+            response.status = 401;
+            response.set_header("WWW-Authenticate", "Bearer");
+            response.set_content("the control token is missing or wrong\n", "text/plain");
+            return;
+        }
         try {
             work(request);
             response.set_content("ok\n", "text/plain");
@@ -60,13 +81,20 @@ void addControl(httplib::Server& server, const char* path, std::function<void(co
 
 }  // namespace
 
-void addControlRoutes(httplib::Server& server, SandboxStore& store, ServiceClock& clock, AnswerHold& hold) {
-    addControl(server, "/sandbox/account", [&store](const httplib::Request& request) {
+std::string newControlToken() {
+    unsigned char bytes[32];
+    if (RAND_bytes(bytes, sizeof bytes) != 1) throw std::runtime_error("no random bytes for the control token");
+    return hexOf(std::string_view(reinterpret_cast<const char*>(bytes), sizeof bytes));
+}
+
+void addControlRoutes(httplib::Server& server, const std::string& token, SandboxStore& store, ServiceClock& clock,
+                      AnswerHold& hold, const UpdateFiles& updates) {
+    addControl(server, token, "/sandbox/account", [&store](const httplib::Request& request) {
         const std::string& name = field(request, "name");
         if (name.empty()) throw Refusal{"empty account name"};
         store.putAccount(name, field(request, "password"), numberOf<double>(field(request, "fund"), "fund"));
     });
-    addControl(server, "/sandbox/fault", [&store](const httplib::Request& request) {
+    addControl(server, token, "/sandbox/fault", [&store](const httplib::Request& request) {
         const std::optional<FaultKind> kind = faultKindNamed(field(request, "kind"));
         if (!kind) throw Refusal{"unknown fault kind"};
         const std::optional<std::string> value = optionalField(request, "value");
@@ -76,15 +104,20 @@ void addControlRoutes(httplib::Server& server, SandboxStore& store, ServiceClock
         store.addFault(field(request, "account"), makeFault(*kind, value), optionalNumber<int>(request, "action"),
                        optionalNumber<int>(request, "count"));
     });
-    addControl(server, "/sandbox/value", [&store](const httplib::Request& request) {
+    addControl(server, token, "/sandbox/value", [&store](const httplib::Request& request) {
         if (!store.setValue(field(request, "name"), field(request, "value"))) throw Refusal{"unknown value name"};
     });
-    addControl(server, "/sandbox/clock", [&clock](const httplib::Request& request) {
+    addControl(server, token, "/sandbox/clock", [&clock](const httplib::Request& request) {
         clock.advance(numberOf<std::int64_t>(field(request, "advance"), "advance"));
     });
-    addControl(server, "/sandbox/hold", [&hold](const httplib::Request& request) {
+    addControl(server, token, "/sandbox/hold", [&hold](const httplib::Request& request) {
         const int seconds = numberOf<int>(field(request, "seconds"), "seconds");
         if (seconds < 0) throw Refusal{"negative seconds"};
         hold.set(seconds);
+    });
+    addControl(server, token, "/sandbox/update", [&updates](const httplib::Request& request) {
+        if (!updates.place(field(request, "provider"), numberOf<int>(field(request, "version"), "version"),
+                           field(request, "installer")))
+            throw Refusal{"not a provider id or version"};
     });
 }

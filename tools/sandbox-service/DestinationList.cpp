@@ -1,6 +1,6 @@
 #include "DestinationList.h"
 
-#include "Md5.h"
+#include "Digests.h"
 
 #include <filesystem>
 #include <fstream>

@@ -3,7 +3,7 @@
 #include <charconv>
 
 const char* const sandboxUsage =
-    "usage: velmora-sandbox --data DIR [--port N] [--account NAME:PASSWORD:BALANCE]...\n"
+    "usage: velmora-sandbox --data DIR [--port N] [--accounts-file FILE]\n"
     "       velmora-sandbox --data DIR --export-update-key FILE\n";
 
 namespace {
@@ -14,15 +14,6 @@ std::optional<Number> numberOf(const std::string& text) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return value;
-}
-
-std::optional<AccountOption> accountOf(const std::string& text) {
-    const size_t first = text.find(':');
-    const size_t last = text.rfind(':');
-    if (first == std::string::npos || first == last || first == 0) return std::nullopt;
-    const std::optional<double> fund = numberOf<double>(text.substr(last + 1));
-    if (!fund) return std::nullopt;
-    return AccountOption{text.substr(0, first), text.substr(first + 1, last - first - 1), *fund};
 }
 
 }  // namespace
@@ -45,13 +36,8 @@ std::optional<SandboxOptions> parseSandboxOptions(const std::vector<std::string>
                 return std::nullopt;
             }
             options.port = *port;
-        } else if (name == "--account") {
-            const std::optional<AccountOption> account = accountOf(value);
-            if (!account) {
-                error = "not NAME:PASSWORD:BALANCE: " + value;
-                return std::nullopt;
-            }
-            options.accounts.push_back(*account);
+        } else if (name == "--accounts-file") {
+            options.accountsFile = value;
         } else if (name == "--export-update-key") {
             options.updateKeyExport = value;
         } else {

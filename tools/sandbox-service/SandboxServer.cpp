@@ -21,8 +21,8 @@ FormField finished(FormField part) {
 
 }  // namespace
 
-SandboxServer::SandboxServer(const std::string& dataFolder, SandboxStore& store, ServiceClock& clock,
-                             const TlsIdentity& tls, const UpdateSigningKey& updateKey)
+SandboxServer::SandboxServer(const std::string& dataFolder, const std::string& controlToken, SandboxStore& store,
+                             ServiceClock& clock, const TlsIdentity& tls, const UpdateSigningKey& updateKey)
     : server(std::make_unique<httplib::SSLServer>([&tls](SSL_CTX& context) { return tls.configure(context); })),
       destinations(dataFolder + "/destlist.csv"),
       backend(store, clock, destinations),
@@ -44,7 +44,7 @@ SandboxServer::SandboxServer(const std::string& dataFolder, SandboxStore& store,
     server->Get(
         R"(/client-software/autoupdates/([A-Za-z0-9_-][A-Za-z0-9_.-]*))",
         [this](const httplib::Request& request, httplib::Response& response) { answerUpdateFile(request, response); });
-    addControlRoutes(*server, store, clock, hold);
+    addControlRoutes(*server, controlToken, store, clock, hold, updates);
 
     server->set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr error) {
         std::string message = "unknown failure";

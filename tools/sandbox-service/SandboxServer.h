@@ -23,14 +23,15 @@ class UpdateSigningKey;
 // The sandbox's HTTPS server on 127.0.0.1 with the paths of the service:
 //   POST /client-software/backend            the endpoint of actions 0, 1 and 2
 //   GET  /client-software/destlist.csv       the country list (destlist.csv of the data folder)
-//   GET  /client-software/autoupdates/NAME   an update or its signature (UpdateFiles.h; autoupdates/ of the data
+//   GET  /client-software/autoupdates/NAME   an update or its manifest (UpdateFiles.h; autoupdates/ of the data
 //   folder)
 // and the control requests of ControlRequests.h below /sandbox/. The answers of
 // the service's paths wait while a hold is set (AnswerHold.h).
 class SandboxServer {
 public:
-    SandboxServer(const std::string& dataFolder, SandboxStore& store, ServiceClock& clock, const TlsIdentity& tls,
-                  const UpdateSigningKey& updateKey);
+    // controlToken: the token every control request must carry (ControlRequests.h).
+    SandboxServer(const std::string& dataFolder, const std::string& controlToken, SandboxStore& store,
+                  ServiceClock& clock, const TlsIdentity& tls, const UpdateSigningKey& updateKey);
     ~SandboxServer();
 
     // Binds to the port on 127.0.0.1, a free one for 0. The port; -1 when it

@@ -1,5 +1,10 @@
 #include "UpdateFiles.h"
 
+#include "Digests.h"
+#include "UpdateManifest.h"
+#include "WholeFile.h"
+
+#include <cctype>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -14,13 +19,13 @@ struct VariantEntry {
 };
 
 constexpr VariantEntry variants[] = {
-    {UpdateVariant::Good, "good", 30009},
-    {UpdateVariant::BadSignature, "badsig", 39001},
-    {UpdateVariant::CutShort, "short", 39002},
-    {UpdateVariant::Unsigned, "nosig", 39003},
+    {UpdateVariant::Good, "good", 30009},         {UpdateVariant::BadSignature, "badsig", 39001},
+    {UpdateVariant::CutShort, "short", 39002},    {UpdateVariant::Unsigned, "nosig", 39003},
+    {UpdateVariant::Rollback, "rollback", 39004}, {UpdateVariant::OtherProvider, "otherprovider", 39005},
+    {UpdateVariant::Older, "old", 30007},
 };
 
-constexpr std::string_view signatureSuffix = ".sig";
+constexpr std::string_view manifestSuffix = ".manifest";
 constexpr std::string_view updateSuffix = ".upd";
 
 std::optional<std::string> readWhole(const std::filesystem::path& path) {
@@ -31,8 +36,13 @@ std::optional<std::string> readWhole(const std::filesystem::path& path) {
     return content.str();
 }
 
-// The version of a name "<anything>_<version>.upd"; nothing for any other name.
-std::optional<int> versionOfName(std::string_view name) {
+struct UpdateName {
+    std::string providerId;
+    int version = 0;
+};
+
+// The provider and version of a name "<provider id>_<version>.upd"; nothing for any other name.
+std::optional<UpdateName> parseUpdateName(std::string_view name) {
     if (!name.ends_with(updateSuffix)) return std::nullopt;
     name.remove_suffix(updateSuffix.size());
     const size_t underscore = name.rfind('_');
@@ -42,7 +52,14 @@ std::optional<int> versionOfName(std::string_view name) {
     const char* last = name.data() + name.size();
     const auto [end, error] = std::from_chars(first, last, version);
     if (error != std::errc() || end != last) return std::nullopt;
-    return version;
+    return UpdateName{std::string(name.substr(0, underscore)), version};
+}
+
+bool isProviderId(std::string_view id) {
+    if (id.empty()) return false;
+    for (const char c : id)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') return false;
+    return true;
 }
 
 std::string script(int version, std::string_view what) {
@@ -76,29 +93,55 @@ UpdateFiles::UpdateFiles(std::string folder, const UpdateSigningKey& key) : fold
 std::string UpdateFiles::installerScript(int version) { return script(version, "installed"); }
 
 std::optional<std::string> UpdateFiles::file(const std::string& name) const {
-    const bool signature = name.ends_with(signatureSuffix);
-    const std::string updateName = signature ? name.substr(0, name.size() - signatureSuffix.size()) : name;
-    const std::optional<std::string> update = readWhole(std::filesystem::path(folder) / updateName);
-    if (!update) return builtIn(updateName, signature);
-    if (!signature) return update;
-    if (std::optional<std::string> stored = readWhole(std::filesystem::path(folder) / name)) return stored;
-    return key.sign(*update);
+    const bool manifest = name.ends_with(manifestSuffix);
+    const std::string updateName = manifest ? name.substr(0, name.size() - manifestSuffix.size()) : name;
+    if (std::filesystem::exists(std::filesystem::path(folder) / updateName))
+        return readWhole(std::filesystem::path(folder) / name);
+    return builtIn(updateName, manifest);
 }
 
-std::optional<std::string> UpdateFiles::builtIn(const std::string& updateName, bool signature) const {
-    const std::optional<int> version = versionOfName(updateName);
-    if (!version) return std::nullopt;
+bool UpdateFiles::place(const std::string& providerId, int version, const std::string& installer) const {
+    if (!isProviderId(providerId) || version <= 0) return false;
+    const std::string path = folder + '/' + providerId + '_' + std::to_string(version) + std::string(updateSuffix);
+    writeWholeFile(path + std::string(manifestSuffix), signedUpdateManifest(key, providerId, version, installer), 0600);
+    writeWholeFile(path, installer, 0600);
+    return true;
+}
+
+std::optional<std::string> UpdateFiles::builtIn(const std::string& updateName, bool manifest) const {
+    const std::optional<UpdateName> name = parseUpdateName(updateName);
+    if (!name) return std::nullopt;
+    const int version = name->version;
+    // The installer as served, or the manifest as it was signed for the provider, version and installer given.
+    const auto served = [&](const std::string& installer, const std::string& signedFor, int signedVersion,
+                            const std::string& signedInstaller) {
+        return manifest ? signedUpdateManifest(key, signedFor, signedVersion, signedInstaller) : installer;
+    };
     for (const VariantEntry& entry : variants) {
-        if (entry.version != *version) continue;
-        const std::string installer = installerScript(*version);
+        if (entry.version != version) continue;
+        const std::string installer = installerScript(version);
         switch (entry.variant) {
-            case UpdateVariant::Good: return signature ? key.sign(installer) : installer;
-            case UpdateVariant::BadSignature: return signature ? key.sign(installer) : script(*version, "tampered");
+            case UpdateVariant::Good:
+            case UpdateVariant::Older: return served(installer, name->providerId, version, installer);
+            case UpdateVariant::BadSignature: {
+                // The installer was changed and its digest written into the manifest after the signing.
+                const std::string tampered = script(version, "tampered");
+                if (!manifest) return tampered;
+                std::string text = signedUpdateManifest(key, name->providerId, version, installer);
+                const std::string digest = sha256Hex(installer);
+                return text.replace(text.find(digest), digest.size(), sha256Hex(tampered));
+            }
             case UpdateVariant::CutShort:
-                return signature ? key.sign(installer) : installer.substr(0, installer.size() / 2);
+                return served(installer.substr(0, installer.size() / 2), name->providerId, version, installer);
             case UpdateVariant::Unsigned:
-                if (signature) return std::nullopt;
+                if (manifest) return std::nullopt;
                 return installer;
+            case UpdateVariant::Rollback: {
+                const int older = versionOf(UpdateVariant::Older);
+                const std::string olderInstaller = installerScript(older);
+                return served(olderInstaller, name->providerId, older, olderInstaller);
+            }
+            case UpdateVariant::OtherProvider: return served(installer, "not-" + name->providerId, version, installer);
         }
     }
     return std::nullopt;

@@ -1,7 +1,10 @@
 // velmora-sandbox: the letter-mail service's test double on loopback.
-// Prints the port, the CA certificate to trust and the backend address, then
-// serves until SIGINT or SIGTERM.
+// Prints the port, the CA certificate to trust, the backend address and the
+// control token, then serves until SIGINT or SIGTERM.
 
+#include "AccountsFile.h"
+#include "ControlRequests.h"
+#include "DataFolder.h"
 #include "SandboxOptions.h"
 #include "SandboxServer.h"
 #include "SandboxStore.h"
@@ -23,6 +26,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "velmora-sandbox: %s\n%s", error.c_str(), sandboxUsage);
         return 2;
     }
+    std::vector<SandboxAccount> accounts;
+    if (!options->accountsFile.empty()) {
+        const std::optional<std::vector<SandboxAccount>> read = readAccountsFile(options->accountsFile, error);
+        if (!read) {
+            std::fprintf(stderr, "velmora-sandbox: %s\n", error.c_str());
+            return 2;
+        }
+        accounts = *read;
+    }
 
     // Every thread started from here on leaves the two signals to the waiter below.
     sigset_t signals;
@@ -32,8 +44,10 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     try {
-        const std::string data = std::filesystem::absolute(options->dataFolder).lexically_normal();
-        std::filesystem::create_directories(data);
+        std::filesystem::path dataPath = std::filesystem::absolute(options->dataFolder).lexically_normal();
+        if (!dataPath.has_filename()) dataPath = dataPath.parent_path();  // a trailing separator
+        const std::string data = dataPath;
+        prepareDataFolder(data);
         const UpdateSigningKey updateKey(data + "/update-signing");
         if (!options->updateKeyExport.empty()) {
             std::filesystem::copy_file(updateKey.publicKeyPath(), options->updateKeyExport,
@@ -41,11 +55,11 @@ int main(int argc, char** argv) {
             return 0;
         }
         SandboxStore store(data + "/sandbox.db");
-        for (const AccountOption& account : options->accounts)
-            store.putAccount(account.name, account.password, account.fund);
+        for (const SandboxAccount& account : accounts) store.putAccount(account.name, account.password, account.fund);
         const TlsIdentity tls(data + "/tls");
         ServiceClock clock;
-        SandboxServer server(data, store, clock, tls, updateKey);
+        const std::string controlToken = newControlToken();
+        SandboxServer server(data, controlToken, store, clock, tls, updateKey);
 
         const int port = server.bind(options->port);
         if (port < 0) {
@@ -54,8 +68,10 @@ int main(int argc, char** argv) {
         }
         std::printf(
             "port: %d\nca-certificate: %s\nupdate-public-key: %s\n"
-            "backend: https://127.0.0.1:%d/client-software/backend\ndatabase: %s/sandbox.db\nready\n",
-            port, tls.caCertificatePath().c_str(), updateKey.publicKeyPath().c_str(), port, data.c_str());
+            "backend: https://127.0.0.1:%d/client-software/backend\ndatabase: %s/sandbox.db\n"
+            "control-token: %s\nready\n",
+            port, tls.caCertificatePath().c_str(), updateKey.publicKeyPath().c_str(), port, data.c_str(),
+            controlToken.c_str());
         std::fflush(stdout);
 
         std::thread signalWaiter([&] {

@@ -122,15 +122,20 @@ def encode_password(plain):
 
 
 class Sandbox:
-    """velmora-sandbox on a free loopback port with its data in `data`; its
-    request lines go to sandbox.log beside the data. Ends with SIGTERM."""
+    """velmora-sandbox on a free loopback port with its data in `data` and the
+    accounts (name, password, fund) in a file of the user's alone beside it;
+    its request lines go to sandbox.log beside the data. Ends with SIGTERM."""
 
     def __init__(self, build, data, accounts):
         self.data = pathlib.Path(data)
         self.log_path = self.data.parent / (self.data.name + ".log")
-        argv = [str(sandbox_program(build)), "--data", str(self.data), "--port", "0"]
-        for name, password, fund in accounts:
-            argv += ["--account", "%s:%s:%d" % (name, password, fund)]
+        accounts_path = self.data.parent / (self.data.name + ".accounts")
+        with os.fdopen(os.open(accounts_path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600), "w",
+                       encoding="utf-8") as accounts_file:
+            for name, password, fund in accounts:
+                accounts_file.write("%s:%s:%d\n" % (name, password, fund))
+        argv = [str(sandbox_program(build)), "--data", str(self.data), "--port", "0",
+                "--accounts-file", str(accounts_path)]
         with open(self.log_path, "wb") as log:
             self.process = subprocess.Popen(argv, stdout=log, stderr=subprocess.STDOUT)
         values = {}
