@@ -235,7 +235,7 @@ TEST_F(RegisterLoadTest, ProcessingDateIsShownWithinTomorrowAndTheLatestProcessi
     const QDate today = QDate::currentDate();
     settings.latestProcessingDate = today.addDays(30);
     const qint64 id = add(letter());
-    const auto date = [](const QDate& day) { return QLocale::system().toString(day, QLocale::ShortFormat); };
+    const auto date = [](const QDate& day) { return day.toString("dd.MM.yyyy"); };
     const struct {
         QVariant stored;
         QString readyToSend;
