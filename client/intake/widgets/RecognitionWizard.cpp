@@ -138,8 +138,9 @@ void RecognitionWizard::buildWidgets() {
     modeGrid->setContentsMargins(4, 4, 4, 4);
     modeGrid->setHorizontalSpacing(2);
     allInOneButton = namedButton("AllInOneButton", "Alles in einen Brief", ProcessingChoisesGroupBox);
-    allInOneButton->setDefault(true);
     autoButton = namedButton("AutoButton", "Automatische Erkennung", ProcessingChoisesGroupBox);
+    // Enter splits by address: merging a whole mail merge into one letter is never the default.
+    autoButton->setDefault(true);
     pageCountButton = namedButton("PageCountButton", "Jeder Brief umfasst Seiten", ProcessingChoisesGroupBox);
     pageCountButton->setEnabled(false);
     pagesPerLetterSpinEdit = new QSpinBox(ProcessingChoisesGroupBox);
@@ -264,6 +265,8 @@ void RecognitionWizard::pageCountChanged(int pages) {
     const bool fixedCount = pages > 0;
     pageCountButton->setEnabled(fixedCount);
     for (QPushButton* button : {allInOneButton, autoButton, separatorPageButton}) button->setEnabled(!fixedCount);
+    pageCountButton->setDefault(fixedCount);
+    autoButton->setDefault(!fixedCount);
 }
 
 void RecognitionWizard::findAllFiles() {

@@ -139,13 +139,19 @@ protected:
     }
 };
 
+// Enter never merges a whole mail merge into one letter: it starts the
+// automatic split, or the split by page count once a count is entered.
 TEST_F(RecognitionWizardTest, PageCountSwitchesTheModeButtons) {
     auto* pages = child<QSpinBox>("ProcessingMode3PageCountSpinEdit");
     const char* others[] = {"AllInOneButton", "AutoButton", "SeparatorPageButton"};
+    EXPECT_TRUE(child<QPushButton>("AutoButton")->isDefault());
+    EXPECT_FALSE(child<QPushButton>("AllInOneButton")->isDefault());
     for (const int value : {3, 0, 392}) {
         pages->setValue(value);
         EXPECT_EQ(child<QPushButton>("PageCountButton")->isEnabled(), value > 0) << value;
         for (const char* name : others) EXPECT_EQ(child<QPushButton>(name)->isEnabled(), value == 0) << name;
+        EXPECT_EQ(child<QPushButton>("PageCountButton")->isDefault(), value > 0) << value;
+        EXPECT_EQ(child<QPushButton>("AutoButton")->isDefault(), value == 0) << value;
     }
     pages->setValue(400);
     EXPECT_EQ(pages->value(), 392);
