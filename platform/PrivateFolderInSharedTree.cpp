@@ -1,5 +1,7 @@
 #include "platform/PrivateFolderInSharedTree.h"
 
+#include "platform/FileDescriptor.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -7,7 +9,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
-#include <utility>
 
 namespace platform {
 namespace {
@@ -15,34 +16,19 @@ namespace {
 constexpr mode_t sharedMode = S_IRWXU | S_IRWXG | S_IRWXO | S_ISVTX;  // 1777
 constexpr mode_t privateMode = S_IRWXU;                               // 0700
 
-class Folder {
-public:
-    explicit Folder(int fd) : fd(fd) {}
-    ~Folder() {
-        if (fd >= 0) ::close(fd);
-    }
-    Folder(Folder&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
-    Folder& operator=(Folder&& other) noexcept {
-        std::swap(fd, other.fd);
-        return *this;
-    }
-    int get() const { return fd; }
-
-private:
-    int fd;
-};
+using Folder = FileDescriptor;
 
 // Opens the level `name` in parent, creating it when missing, and gives it
 // `mode` when this user owns it. The mode is set explicitly, as the umask
 // clears bits of the one given to mkdir. Returns the open level, or -1.
 Folder openLevel(const Folder& parent, const QByteArray& name, mode_t mode, bool mustBeOwn) {
-    if (::mkdirat(parent.get(), name.constData(), mode) != 0 && errno != EEXIST) return Folder(-1);
-    Folder level(::openat(parent.get(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (::mkdirat(parent, name.constData(), mode) != 0 && errno != EEXIST) return Folder(-1);
+    Folder level(::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat status;
-    if (level.get() < 0 || ::fstat(level.get(), &status) != 0) return Folder(-1);
+    if (level < 0 || ::fstat(level, &status) != 0) return Folder(-1);
     const bool own = status.st_uid == ::geteuid();
     if (mustBeOwn && !own) return Folder(-1);
-    if (own && (status.st_mode & 07777) != mode && ::fchmod(level.get(), mode) != 0) return Folder(-1);
+    if (own && (status.st_mode & 07777) != mode && ::fchmod(level, mode) != 0) return Folder(-1);
     return level;
 }
 
@@ -51,14 +37,14 @@ Folder openLevel(const Folder& parent, const QByteArray& name, mode_t mode, bool
 QString createPrivateFolderInSharedTree(const QString& root, const QString& relativePath) {
     if (!QDir().mkpath(root)) return root;
     Folder folder(::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.get() < 0) return root;
+    if (folder < 0) return root;
     const QStringList levels = relativePath.split('/', Qt::SkipEmptyParts);
     QString path = QDir::cleanPath(root);
     for (qsizetype index = 0; index < levels.size(); ++index) {
         path += '/' + levels[index];
         const bool last = index == levels.size() - 1;
         folder = openLevel(folder, QFile::encodeName(levels[index]), last ? privateMode : sharedMode, last);
-        if (folder.get() < 0) return path;
+        if (folder < 0) return path;
     }
     return {};
 }
