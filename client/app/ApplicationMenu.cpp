@@ -135,12 +135,18 @@ void ApplicationMenu::saveLoginData(const LoginData& login) {
         const auto save = [&](FileFallback fallback) {
             return storedlogin::save(ini, login, installation.keyring(), fallback);
         };
-        if (!save(FileFallback::Refused) && !(passwordIntoFileAgreed() && save(FileFallback::Allowed))) return;
+        // A password the user let into the file before stays there without a new question.
+        const FileFallback earlier = fallbackAgreedBefore(storedlogin::passwordPlace(ini));
+        if (!save(earlier) && !(passwordIntoFileAgreed() && save(FileFallback::Allowed))) return;
     } catch (const profile::WriteError& error) {
         Log::error(QString::fromUtf8(error.what()));
     }
     loginDataPage->showPasswordPlace(storedlogin::passwordPlace(ini), ini);
     emit loginDataSaved(login);
+}
+
+FileFallback ApplicationMenu::fallbackAgreedBefore(PasswordPlace place) {
+    return place == PasswordPlace::File ? FileFallback::Allowed : FileFallback::Refused;
 }
 
 bool ApplicationMenu::passwordIntoFileAgreed() {
@@ -167,7 +173,8 @@ void ApplicationMenu::saveProxySettings() {
         const auto save = [&](FileFallback fallback) {
             return installation.networkSettings().save(proxyPage->settings(), fallback);
         };
-        std::optional<ProxyChoice> saved = save(FileFallback::Refused);
+        std::optional<ProxyChoice> saved =
+            save(fallbackAgreedBefore(ProxySettings::passwordPlace(installation.folders().velmoraIni())));
         if (!saved && passwordIntoFileAgreed()) saved = save(FileFallback::Allowed);
         if (saved) proxyPage->showSettings(saved->inUse);
     } catch (const profile::WriteError& error) {

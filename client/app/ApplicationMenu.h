@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/service/StoredPassword.h"
+
 #include "client/register/StationerySettings.h"
 #include "common/LoginData.h"
 
@@ -53,6 +55,7 @@ private:
     void saveProxySettings();
     // Asks whether a password may go into Velmora.ini, the keyring not answering.
     bool passwordIntoFileAgreed();
+    static FileFallback fallbackAgreedBefore(PasswordPlace place);
     void saveCostCentres();
 
     Installation& installation;

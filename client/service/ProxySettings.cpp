@@ -75,6 +75,8 @@ ProxySettings ProxySettings::load(const QString& velmoraIni, const PasswordKeyri
     return settings;
 }
 
+PasswordPlace ProxySettings::passwordPlace(const QString& velmoraIni) { return proxyPassword.place(velmoraIni); }
+
 bool ProxySettings::save(const QString& velmoraIni, const PasswordKeyring& keyring, FileFallback fallback) const {
     if (!proxyPassword.write(velmoraIni, type == ProxyType::Socks4 ? QString() : password, keyring, fallback))
         return false;

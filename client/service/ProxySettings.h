@@ -45,6 +45,8 @@ struct ProxySettings {
     // Missing keys give the defaults; a password the keyring cannot be asked
     // for and Velmora.ini does not hold is empty.
     static ProxySettings load(const QString& velmoraIni, const PasswordKeyring& keyring);
+    // Where the stored proxy password is kept.
+    static PasswordPlace passwordPlace(const QString& velmoraIni);
     // Writes every key. False, with nothing changed, when the keyring does not
     // answer and the password may not go into the file. Throws
     // profile::WriteError when Velmora.ini cannot be written.

@@ -101,6 +101,11 @@ TEST_F(ApplicationMenuTest, WithoutKeyringThePasswordGoesIntoTheFileOnlyWhenTheU
     EXPECT_EQ(installation.storedLogin().password, "Geheim 7");
     EXPECT_EQ(loginSaved.count(), 1);
     EXPECT_EQ(placeShown(), Localisation::format("client_text_password_in_file", {ini}));
+
+    // Agreed once: the next close keeps it there without asking again.
+    menu.save();
+    EXPECT_EQ(Question::answeredTexts().size(), 2);
+    EXPECT_EQ(loginSaved.count(), 2);
     setUserNoticeSink({});
 }
 
