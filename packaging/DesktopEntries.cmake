@@ -25,6 +25,8 @@ set(entry_dir "${VELMORA_ENTRY_DIR}/${prefix_key}")
 
 set(client "\"${CMAKE_INSTALL_PREFIX}/velmora\"")
 set(helper "\"${CMAKE_INSTALL_PREFIX}/vmrhelper\"")
+# The program folder's drawn icon; the Debian package names the theme icon instead.
+set(icon "${CMAKE_INSTALL_PREFIX}/media/velmora.svg")
 
 # A macro, not a function: file(INSTALL) records the file in the install
 # manifest of the calling scope.

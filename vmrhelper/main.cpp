@@ -4,6 +4,7 @@
 //   vmrhelper /debug    resident with vmrhelper.log, beside any other instance
 //   vmrhelper <file>    import: copies the file into the PDF intake folder
 #include "common/FolderLayout.h"
+#include "common/InformationRequest.h"
 #include "common/ProviderConfig.h"
 #include "platform/FolderWatch.h"
 #include "platform/KnownFolders.h"
@@ -17,7 +18,24 @@
 
 #include <optional>
 
+namespace {
+
+const char usage[] =
+    "Usage: vmrhelper [/debug | FILE]\n"
+    "Velmora's spool helper of the session, without a window: moves the jobs of the\n"
+    "Velmora printers into the client's intake and starts the client and printsmith.\n"
+    "\n"
+    "  (nothing)  resident, one instance per provider and user\n"
+    "  /debug     resident and writing vmrhelper.log, beside any other instance\n"
+    "  FILE       import: copies the PDF file into the client's intake and ends\n"
+    "  --help     show this text\n"
+    "  --version  show the version\n";
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
+    if (const std::optional<int> answered = program::answerInformationRequest(argc, argv, "vmrhelper", usage))
+        return *answered;
     QCoreApplication app(argc, argv);
     const QString argument = app.arguments().value(1);
     const bool debug = argument == QStringLiteral("/debug");

@@ -15,6 +15,7 @@
 #include "client/operations/Installation.h"
 #include "client/recognition/CountryList.h"
 #include "client/store/MigrationProgress.h"
+#include "common/InformationRequest.h"
 #include "platform/MemoryTuning.h"
 
 #include <QCommandLineParser>
@@ -178,6 +179,9 @@ int copyCommand(const QCommandLineParser& options, const QString& command, QStri
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // --version alone; with a command it is compose's option, and --help is the parser's.
+    if (const std::optional<int> answered = program::answerInformationRequest(argc, argv, "velmora-cli", nullptr))
+        return *answered;
     platform::tuneMemoryAllocator();
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
@@ -198,7 +202,8 @@ int main(int argc, char* argv[]) {
         "velmora-cli export ID...|--checked [--sent] DIR  the file export copies of letters into a folder\n"
         "velmora-cli print ID...|--checked [--sent] [--printer NAME]  printed copies of letters\n"
         "velmora-cli login USER [--password-in-file]      store the login data (the password from standard input)\n"
-        "velmora-cli logout                               remove the stored login data");
+        "velmora-cli logout                               remove the stored login data\n"
+        "velmora-cli --version                            the version");
     parser.addHelpOption();
     parser.addPositionalArgument("command", "split, list, check, set, delete, totals, sync, combine, separate, upload, "
                                             "cancel, compose, export, print, login or logout");

@@ -5,6 +5,7 @@
 #include "client/ui/ApplicationIcon.h"
 #include "client/ui/UserNotice.h"
 #include "common/FolderLayout.h"
+#include "common/InformationRequest.h"
 #include "common/ProviderConfig.h"
 #include "platform/GhostscriptProgram.h"
 #include "platform/KnownFolders.h"
@@ -19,6 +20,14 @@
 #include <QTimer>
 
 namespace {
+
+const char usage[] =
+    "Usage: printsmith\n"
+    "Turns the oldest job of the printer Velmora-PDF into a PDF file that you save\n"
+    "where you choose; without a waiting job it ends at once.\n"
+    "\n"
+    "  --help     show this text\n"
+    "  --version  show the version\n";
 
 // Claims the oldest job; while the only jobs left are still being written,
 // looks again every half second (their writer's last change starts no
@@ -35,6 +44,8 @@ QString waitForFirstJob(const QString& folder) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    if (const std::optional<int> answered = program::answerInformationRequest(argc, argv, "printsmith", usage))
+        return *answered;
     QApplication app(argc, argv);
     QApplication::setApplicationName(PrintsmithTexts::applicationTitle);
     // The save dialog and notices come and go before the window shows; the window ends the program itself.

@@ -1,6 +1,7 @@
 // `cmake --install` of the build tree into a temporary prefix: the program
 // folder it lays out, its desktop entries, and an installed program that runs
 // from there.
+#include "DesktopEntryFile.h"
 #include "ProcessTestSupport.h"
 #include "QtPrinters.h"
 #include "TestFolders.h"
@@ -12,18 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// The lines "key=value" of a desktop entry's [Desktop Entry] group.
-QMap<QString, QString> desktopEntry(const QString& path) {
-    QMap<QString, QString> keys;
-    const QStringList lines = QString::fromUtf8(readFile(path)).split('\n');
-    EXPECT_EQ(lines.value(0), "[Desktop Entry]") << qPrintable(path);
-    for (const QString& line : lines) {
-        const qsizetype equals = line.indexOf('=');
-        if (equals > 0) keys.insert(line.left(equals), line.mid(equals + 1));
-    }
-    return keys;
-}
 
 class InstallLayoutTest : public ::testing::Test {
 protected:
@@ -51,7 +40,7 @@ protected:
 };
 
 TEST_F(InstallLayoutTest, TheProgramFolderHoldsProgramsDataAndPrinterFiles) {
-    for (const char* program : {"velmora", "velmora-cli", "printsmith", "vmrhelper", "cups/velmora"}) {
+    for (const char* program : {"velmora", "velmora-cli", "printsmith", "vmrhelper", "cups/velmora", "install-printers"}) {
         const QFileInfo file(installed(program));
         EXPECT_TRUE(file.isFile() && file.isExecutable()) << program;
     }
@@ -65,6 +54,8 @@ TEST_F(InstallLayoutTest, DesktopEntriesStartTheInstalledPrograms) {
     const auto client = desktopEntry(installed("share/applications/velmora.desktop"));
     EXPECT_EQ(client.value("Type"), "Application");
     EXPECT_EQ(client.value("Exec"), '"' + installed("velmora") + '"');
+    EXPECT_EQ(client.value("Icon"), installed("media/velmora.svg"));
+    EXPECT_TRUE(QFileInfo(client.value("Icon")).isFile());
 
     const auto pdfImport = desktopEntry(installed("share/applications/velmora-pdf-import.desktop"));
     EXPECT_EQ(pdfImport.value("Exec"), '"' + installed("vmrhelper") + "\" %f");
