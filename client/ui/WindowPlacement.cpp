@@ -44,6 +44,14 @@ QRect placeWindow(const StoredPosition& stored, const QRect& defaults, const QRe
     return keepOnDesktop(window, workArea, desktop, screen);
 }
 
+QRect pulledOntoWorkArea(const QRect& window, const QRect& workArea) {
+    const int width = std::min(window.width(), workArea.width());
+    const int height = std::min(window.height(), workArea.height());
+    const int left = std::clamp(window.left(), workArea.left(), workArea.left() + workArea.width() - width);
+    const int top = std::clamp(window.top(), workArea.top(), workArea.top() + workArea.height() - height);
+    return QRect(left, top, width, height);
+}
+
 Placement placeMainWindow(const StoredPosition& stored, const QRect& workArea, const QRect& desktop,
                           const QSize& screen) {
     const QRect window = placeWindow(stored, workArea, workArea, desktop, screen);

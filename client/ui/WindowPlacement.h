@@ -15,6 +15,11 @@ struct StoredPosition {
 // or non-numeric value stays empty.
 StoredPosition readStoredPosition(const QString& settingsFile, const QString& keyPrefix);
 
+// The window moved the least so that it lies wholly in the work area (made no
+// larger than it): a window of its own, such as the preview, is never left
+// partly off screen where its title bar or buttons cannot be reached.
+QRect pulledOntoWorkArea(const QRect& window, const QRect& workArea);
+
 struct Placement {
     QRect geometry;
     bool startMaximized = false;

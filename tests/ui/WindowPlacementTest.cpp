@@ -70,4 +70,21 @@ TEST(WindowPlacement, WindowWithDefaults) {
     }
 }
 
+// A place partly off the work area (a preview once dragged 290 pixels past
+// its right edge) is pulled back whole; one inside stays where it is.
+TEST(WindowPlacement, PulledOntoTheWorkArea) {
+    const struct {
+        const char* name;
+        QRect window;
+        QRect expected;
+    } cases[] = {
+        {"inside", QRect(100, 50, 1000, 626), QRect(100, 50, 1000, 626)},
+        {"past the right edge", QRect(1210, 50, 1000, 626), QRect(920, 50, 1000, 626)},
+        {"above and left", QRect(-300, -20, 1000, 626), QRect(0, 0, 1000, 626)},
+        {"below the task bar", QRect(100, 700, 1000, 626), QRect(100, 414, 1000, 626)},
+        {"larger than the work area", QRect(-10, -10, 2500, 1200), QRect(0, 0, 1920, 1040)},
+    };
+    for (const auto& c : cases) EXPECT_EQ(pulledOntoWorkArea(c.window, work), c.expected) << c.name;
+}
+
 }  // namespace

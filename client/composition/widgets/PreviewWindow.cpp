@@ -136,7 +136,9 @@ void PreviewWindow::toggle(const QRect& defaults) {
     }
     const StoredPosition stored = readStoredPosition(settingsFile, "preview");
     const QScreen* screen = QApplication::primaryScreen();
-    setGeometry(placeWindow(stored, defaults, screen->availableGeometry(), screen->virtualGeometry(), screen->size()));
+    const QRect placed =
+        placeWindow(stored, defaults, screen->availableGeometry(), screen->virtualGeometry(), screen->size());
+    setGeometry(pulledOntoWorkArea(placed, screen->availableGeometry()));
     show();
     emit visibilityToggled(true);
     previewButton->click();

@@ -79,7 +79,9 @@ CombineWindow::CombineWindow(RegisterView& view, Database& database, QWidget* ma
       helpButton(new QToolButton(this)) {
     setObjectName("Implode");
     setWindowTitle("~client_title_combine");
-    setWindowModality(Qt::ApplicationModal);
+    // Modal to the main window only: the preview a letter row opens is a window
+    // of its own and stays usable beside it.
+    setWindowModality(Qt::WindowModal);
     setMinimumSize(684, 136);
 
     auto* intro = new QLabel(QString::fromUtf8(introduction), this);

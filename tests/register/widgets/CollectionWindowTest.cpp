@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabBar>
+#include <QTest>
 
 namespace {
 
@@ -93,7 +94,7 @@ TEST_F(CollectionWindowTest, AutomaticModeReordersDropsPreviewsAndCombinesPerRec
     EXPECT_EQ(automatic->text(), "Empfänger mit mehreren Briefen anzeigen (2)");
     automatic->trigger();
     ASSERT_TRUE(window->isVisible());
-    EXPECT_EQ(window->windowModality(), Qt::ApplicationModal);
+    EXPECT_EQ(window->windowModality(), Qt::WindowModal);
     auto* tabs = named<QTabBar>("ImplodeSkinTabControl");
     ASSERT_EQ(tabs->count(), 2);
     EXPECT_EQ(tabs->tabText(0), "Max Muster * Hauptstr. 1 * 12345 Berlin");
@@ -134,6 +135,23 @@ TEST_F(CollectionWindowTest, AutomaticModeReordersDropsPreviewsAndCombinesPerRec
     EXPECT_FALSE(window->isVisible()) << "a group of two without one letter is no group; none is left";
     EXPECT_EQ(collectionOf(hamburgOne), (QList<qint64>{-1, -1}));
     EXPECT_EQ(collectionOf(hamburgTwo), (QList<qint64>{-1, -1}));
+}
+
+// The preview a letter row opens is a window of its own beside the combine
+// window: the combine window blocks the main window only, never the preview.
+TEST_F(CollectionWindowTest, APreviewOpenedFromTheCombineWindowAcceptsAClick) {
+    mainWindow.show();
+    window->show();
+    QWidget preview;
+    auto* close = new QPushButton("Schließen", &preview);
+    preview.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    QSignalSpy clicked(close, &QPushButton::clicked);
+
+    // Through the window system, where a modal window's blocking acts.
+    QTest::mouseClick(preview.windowHandle(), Qt::LeftButton, {}, close->geometry().center());
+
+    EXPECT_EQ(clicked.count(), 1);
 }
 
 TEST_F(CollectionWindowTest, CombineAllGivesOneNotice) {
