@@ -6,6 +6,8 @@
 #include "client/store/MailingTypes.h"
 
 
+#include <QColor>
+
 #include <utility>
 
 namespace {
@@ -126,6 +128,8 @@ QVariant RegisterModel::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole: return displayText(row, index.row(), index.column());
         case markRole: return mark(row, index.column());
+        // A cancelled order is shown greyed: it was not sent and costs nothing.
+        case Qt::ForegroundRole: return row.canceledDateTime == 0 ? QVariant() : QVariant(QColor(Qt::gray));
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(RegisterColumns::table[size_t(index.column())].centred
                                            ? Qt::Alignment(Qt::AlignCenter)

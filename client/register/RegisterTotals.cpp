@@ -49,6 +49,8 @@ RegisterTotals computeTotals(RegisterPage page, const QList<CheckedPrices>& chec
 
 RegisterTotals computeTotals(const RegisterModel& model) {
     QList<CheckedPrices> checked;
-    for (const RegisterRow& row : model.checkedRows()) checked.append({row.production, row.postage});
+    // A cancelled order costs nothing: it is not counted, even while it stays checked.
+    for (const RegisterRow& row : model.checkedRows())
+        if (row.canceledDateTime == 0) checked.append({row.production, row.postage});
     return computeTotals(model.page(), checked);
 }

@@ -34,5 +34,6 @@ struct CheckedPrices {
 // halves going to the even cent.
 RegisterTotals computeTotals(RegisterPage page, const QList<CheckedPrices>& checked);
 
-// The same for the checked rows of the model, in grid order.
+// The same for the checked rows of the model, in grid order, leaving out
+// cancelled orders.
 RegisterTotals computeTotals(const RegisterModel& model);

@@ -1,6 +1,7 @@
 #include "client/register/RegisterDateTime.h"
 #include "client/register/RegisterListing.h"
 #include "client/register/RegisterModel.h"
+#include "client/register/RegisterTotals.h"
 #include "client/store/StoredDateTime.h"
 
 #include "RegisterFixture.h"
@@ -185,6 +186,31 @@ TEST_F(RegisterLoadTest, SentRowsShowTheStoredPricesAndPages) {
     EXPECT_DOUBLE_EQ(rows[0].productionVat, 19);
     EXPECT_DOUBLE_EQ(rows[0].postage, 62);
     EXPECT_DOUBLE_EQ(rows[0].total, 151.5);
+}
+
+// A cancelled order on the sent page is greyed and costs nothing, even while checked.
+TEST_F(RegisterLoadTest, ACancelledOrderIsGreyedAndNotCountedInTheTotals) {
+    const qint64 kept = add(letter("Max Muster\nHauptstr. 1\n12345 Berlin", 1));
+    const qint64 cancelled = add(letter("Erika Muster\nHauptstr. 2\n12345 Berlin", 1));
+    for (const qint64 id : {kept, cancelled}) {
+        set(id, "SentDateTime", "2026-12-14 10:00:00.000");
+        set(id, "Selected", 1);
+    }
+    set(cancelled, "CanceledDateTime", "2026-12-14 10:05:00.000");
+    RegisterModel model;
+    model.load(db, {RegisterPage::Sent, {}}, settings);
+    ASSERT_EQ(model.rowCount(), 2);
+
+    for (int position = 0; position < 2; ++position) {
+        const bool isCancelled = model.row(position).id == cancelled;
+        EXPECT_EQ(model.data(model.index(position, 2), Qt::ForegroundRole).isValid(), isCancelled);
+    }
+    const RegisterTotals totals = computeTotals(model);
+    RegisterModel onlyKept;
+    set(cancelled, "Selected", 0);
+    onlyKept.load(db, {RegisterPage::Sent, {}}, settings);
+    EXPECT_EQ(totals, computeTotals(onlyKept));
+    EXPECT_EQ(totals.caption, "Summe des markierten übertragenen Briefes");
 }
 
 // The main window makes its register before it reads the language table.
