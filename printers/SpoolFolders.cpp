@@ -108,8 +108,7 @@ SpoolFolder openUserFolder(const SpoolFolder& provider, const SpoolUser& user) {
         if (folder.fd.isOpen()) {
             const struct stat status = statusOf(folder);
             if (status.st_uid == 0) {
-                if (::fchmod(folder.fd.get(), privateMode) != 0 ||
-                    ::fchown(folder.fd.get(), user.uid, user.gid) != 0)
+                if (::fchmod(folder.fd.get(), privateMode) != 0 || ::fchown(folder.fd.get(), user.uid, user.gid) != 0)
                     throw BackendError::fromErrno("Cannot give the folder " + path + " to " + user.name, errno);
                 return folder;
             }
@@ -124,9 +123,10 @@ SpoolFolder openUserFolder(const SpoolFolder& provider, const SpoolUser& user) {
             throw BackendError::fromErrno("Cannot inspect " + path, errno);
         }
         if (entry.st_uid == user.uid)  // the user's own link or file: jobs are not redirected
-            throw BackendError(CUPS_BACKEND_CANCEL, S_ISLNK(entry.st_mode)
-                                                        ? "The folder " + path + " is a symbolic link, which is not followed"
-                                                        : path + " is not a folder");
+            throw BackendError(CUPS_BACKEND_CANCEL,
+                               S_ISLNK(entry.st_mode)
+                                   ? "The folder " + path + " is a symbolic link, which is not followed"
+                                   : path + " is not a folder");
         moveAside(provider, user.name);
     }
     throw BackendError(CUPS_BACKEND_CANCEL, "The folder " + path + " keeps being taken by another user");

@@ -23,7 +23,7 @@ JobState jobState(const QByteArray& path, platform::SettlingFiles& settling, pla
     struct stat file;
     if (job < 0 || ::fstat(job, &file) != 0 || !S_ISREG(file.st_mode)) return JobState::NoJob;
     return platform::writerState(job, path, file, settling) == platform::WriterState::Finished ? JobState::Finished
-                                                                                                : JobState::BeingWritten;
+                                                                                               : JobState::BeingWritten;
 }
 
 }  // namespace
@@ -31,7 +31,8 @@ JobState jobState(const QByteArray& path, platform::SettlingFiles& settling, pla
 PrintsmithClaim claimFirstJob(const QString& folder, platform::SettlingFiles& settling) {
     const QDir dir(folder);
     PrintsmithClaim claim;
-    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks | QDir::System, QDir::Name)) {
+    for (const QString& name :
+         dir.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks | QDir::System, QDir::Name)) {
         if (!name.toLower().endsWith(QStringLiteral(".ps"))) continue;
         const QByteArray path = QFile::encodeName(dir.filePath(name));
         const QString claimed = dir.filePath(name.chopped(3) + QStringLiteral(".tmp"));

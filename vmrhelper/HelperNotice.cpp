@@ -20,10 +20,9 @@ bool showDesktopNotification(const QString& text) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return false;
     const QString icon = platform::programFolder() + QStringLiteral("media/velmora_64.png");
-    QDBusMessage notify =
-        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.Notifications"),
-                                       QStringLiteral("/org/freedesktop/Notifications"),
-                                       QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
+    QDBusMessage notify = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
+        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
     // Application, replaced notification, icon, summary, body, actions, hints, timeout (-1: the service's own).
     notify << QStringLiteral("Velmora") << 0u << (QFile::exists(icon) ? icon : QStringLiteral("velmora"))
            << QStringLiteral("Velmora") << text << QStringList() << QVariantMap() << -1;

@@ -46,9 +46,9 @@ ClaimResult claimJob(const QByteArray& spoolFolder, const QByteArray& name, plat
     if (::fstat(fd, &file) != 0) return refusedByErrno("cannot inspect it", errno);
     if (!S_ISREG(file.st_mode)) return refused(QStringLiteral("only a regular file is a print job"));
     switch (platform::writerState(fd, path, file, settling)) {
-    case platform::WriterState::StillOpen: return {ClaimState::StillOpen, {}, {}};
-    case platform::WriterState::Settling: return {ClaimState::Settling, {}, {}};
-    case platform::WriterState::Finished: break;
+        case platform::WriterState::StillOpen: return {ClaimState::StillOpen, {}, {}};
+        case platform::WriterState::Settling: return {ClaimState::Settling, {}, {}};
+        case platform::WriterState::Finished: break;
     }
     return renameIntoClaimFolder(spoolFolder, name);
 }

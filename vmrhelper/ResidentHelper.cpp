@@ -25,7 +25,8 @@ constexpr int shortestRetryMs = 50;
 
 }  // namespace
 
-ResidentHelper::ResidentHelper(const FolderLayout& layout, platform::SettlingFiles::Duration settlingTime, QObject* parent)
+ResidentHelper::ResidentHelper(const FolderLayout& layout, platform::SettlingFiles::Duration settlingTime,
+                               QObject* parent)
     : QObject(parent), layout(layout), settling(settlingTime) {
     passTimer.setSingleShot(true);
     connect(&passTimer, &QTimer::timeout, this, &ResidentHelper::runPass);

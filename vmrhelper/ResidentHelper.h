@@ -16,7 +16,8 @@ class ResidentHelper : public QObject {
 public:
     // settlingTime: how long a job whose writer cannot be seen must stay
     // unchanged before it is taken (see platform::SettlingFiles).
-    ResidentHelper(const FolderLayout& layout, platform::SettlingFiles::Duration settlingTime, QObject* parent = nullptr);
+    ResidentHelper(const FolderLayout& layout, platform::SettlingFiles::Duration settlingTime,
+                   QObject* parent = nullptr);
 
     // Creates the spool exchange folder (shared levels open to every user, the
     // user's own folder private), creates and watches the two spool folders and

@@ -1,11 +1,11 @@
 #include "vmrhelper/SpoolPass.h"
 
 #include "common/FolderLayout.h"
+#include "platform/SettlingFiles.h"
 #include "vmrhelper/FolderEntries.h"
 #include "vmrhelper/HelperLog.h"
 #include "vmrhelper/JobClaim.h"
 #include "vmrhelper/JobMove.h"
-#include "platform/SettlingFiles.h"
 
 #include <QFile>
 

@@ -96,7 +96,8 @@ QWidget* ApplicationMenu::buildLanguagePage() {
 }
 
 void ApplicationMenu::retranslate() {
-    for (int i = 0; i < items->count(); ++i) items->item(i)->setText(Localisation::translateMarked(items->item(i)->text()));
+    for (int i = 0; i < items->count(); ++i)
+        items->item(i)->setText(Localisation::translateMarked(items->item(i)->text()));
     languageList->clear();
     for (const LanguageEntry& entry : Localisation::languages()) {
         auto* item = new QListWidgetItem(entry.displayName + " (" + entry.code + ")", languageList);

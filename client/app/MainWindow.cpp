@@ -67,9 +67,8 @@ MainWindow::MainWindow(const QString& firstArgument, const platform::SingleInsta
     : firstArgument(firstArgument),
       instanceGuard(instanceGuard),
       // Notices of workers (composing letters) reach the main thread first.
-      installation(std::make_unique<Installation>(Installation::Options{[](const QString& text) {
-          QMetaObject::invokeMethod(qApp, [text] { showUserNotice(text); });
-      }})) {
+      installation(std::make_unique<Installation>(Installation::Options{
+          [](const QString& text) { QMetaObject::invokeMethod(qApp, [text] { showUserNotice(text); }); }})) {
     setObjectName("Form1");
     setMinimumSize(1000, 270);
     // Widgets look their texts up as they are made; the language is chosen
@@ -269,17 +268,18 @@ void MainWindow::createMenu() {
         registerControls->rebuildStationery(settings);
         registerView->loadRegister();
     });
-    connect(applicationMenu, &ApplicationMenu::costCentresSaved, this, [this] { registerControls->costCentresSaved(); });
+    connect(applicationMenu, &ApplicationMenu::costCentresSaved, this,
+            [this] { registerControls->costCentresSaved(); });
     connect(applicationMenu, &ApplicationMenu::loginDataSaved, this, [this] { transfer->requestServerSettings(); });
 }
 
 void MainWindow::createIntakeWindows() {
-    transfer = new TransferControls(*installation, serviceSettings, *this, *fundLabel,
-                                    *startUploadButton, *registerView,
-                                    {[this] { setupAssistentTimer->start(); },
-                                     [this](const UploadMailing& mailing) { preview->hideMailing(mailing.id); },
-                                     // The installer replaces the client: it ends once the installer runs.
-                                     [this] { QTimer::singleShot(0, this, &QWidget::close); }});
+    transfer =
+        new TransferControls(*installation, serviceSettings, *this, *fundLabel, *startUploadButton, *registerView,
+                             {[this] { setupAssistentTimer->start(); },
+                              [this](const UploadMailing& mailing) { preview->hideMailing(mailing.id); },
+                              // The installer replaces the client: it ends once the installer runs.
+                              [this] { QTimer::singleShot(0, this, &QWidget::close); }});
     connect(getServerXmlSettingsButton, &QPushButton::clicked, transfer, &TransferControls::requestServerSettings);
     connect(processServerXmlSettingsButton, &QPushButton::clicked, this, [this] {
         // During the first activation only the values count; notices and checks follow the first request.
@@ -378,10 +378,10 @@ void MainWindow::runFirstActivation() {
         applicationMenu->showStoredSettings();
         registerView->setCostCentresDefined(!applicationMenu->costCentres().table().definedNames().isEmpty());
         preview = new PreviewControls(*installation, *this, *registerView, *previewSkinButton, *previewButton);
-        registerControls = new RegisterControls(
-            *installation, serviceSettings,
-            {*this, *registerView, *changeOptionMenuButton, *implodeMenuButton, *applicationMenu, *wizard, *preview,
-             *vacuumTimer, [this] { return importWindow->isVisible(); }});
+        registerControls =
+            new RegisterControls(*installation, serviceSettings,
+                                 {*this, *registerView, *changeOptionMenuButton, *implodeMenuButton, *applicationMenu,
+                                  *wizard, *preview, *vacuumTimer, [this] { return importWindow->isVisible(); }});
         registerControls->rebuildStationery(StationerySettings::load(folders.velmoraIni()));
         transfer->attachRegister();
         registerView->setSortState({sortColumn, sortDescending});

@@ -38,7 +38,8 @@ LetterCopyResult copyLetter(Database& database, qint64 id, CompositionVersion ve
         result.failure = QString::fromUtf8(error.what());
     }
     if (!result.ok())
-        Log::error(QStringLiteral("Die Kopie der Sendung %1 konnte nicht erstellt werden: %2").arg(id).arg(result.failure));
+        Log::error(
+            QStringLiteral("Die Kopie der Sendung %1 konnte nicht erstellt werden: %2").arg(id).arg(result.failure));
     return result;
 }
 
@@ -64,9 +65,9 @@ LetterCopyResult composeLetterToFile(Database& database, qint64 id, CompositionV
     });
 }
 
-QList<LetterCopyResult> exportLetters(Database& database, const QList<LetterCopyTarget>& letters,
-                                      const QString& folder, const CompositionEnvironment& environment,
-                                      int archiveFolderLength, const CopyProgress& progress) {
+QList<LetterCopyResult> exportLetters(Database& database, const QList<LetterCopyTarget>& letters, const QString& folder,
+                                      const CompositionEnvironment& environment, int archiveFolderLength,
+                                      const CopyProgress& progress) {
     return copyEach(letters, progress, [&](const LetterCopyTarget& letter) {
         return copyLetter(database, letter.id, CompositionVersion::FileExport, environment,
                           [&](PdfObject& pdf, LetterCopyResult& result) {
@@ -82,12 +83,12 @@ QList<LetterCopyResult> printLetters(Database& database, const QList<LetterCopyT
                                      const CopyPrintSetup& setup, const CompositionEnvironment& environment,
                                      const CopyProgress& progress) {
     return copyEach(letters, progress, [&](const LetterCopyTarget& letter) {
-        return copyLetter(database, letter.id, CompositionVersion::Print, environment,
-                          [&](PdfObject& pdf, LetterCopyResult& result) {
-                              result.printJob = printCopy(pdf, setup, environment.tempFolder);
-                              if (result.printJob == 0)
-                                  result.failure =
-                                      QStringLiteral("Der Drucker %1 hat die Kopie nicht angenommen.").arg(setup.printer);
-                          });
+        return copyLetter(
+            database, letter.id, CompositionVersion::Print, environment, [&](PdfObject& pdf, LetterCopyResult& result) {
+                result.printJob = printCopy(pdf, setup, environment.tempFolder);
+                if (result.printJob == 0)
+                    result.failure =
+                        QStringLiteral("Der Drucker %1 hat die Kopie nicht angenommen.").arg(setup.printer);
+            });
     });
 }

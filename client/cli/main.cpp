@@ -169,7 +169,8 @@ int copyCommand(const QCommandLineParser& options, const QString& command, QStri
                                      options.isSet("sent") ? RegisterPage::Sent : RegisterPage::ReadyToSend};
     handleStopSignals();
     int code = cli::exitUsage;
-    if (command == "compose") code = composeCommand(context, arguments, options.value("version"), options.value("output"));
+    if (command == "compose")
+        code = composeCommand(context, arguments, options.value("version"), options.value("output"));
     if (command == "export") code = exportCommand(context, arguments);
     if (command == "print") code = printCommand(context, arguments, options.value("printer"));
     if (stopSignal) return fail(QStringLiteral("stopped by signal %1").arg(stopSignal), 128 + stopSignal);
@@ -205,8 +206,9 @@ int main(int argc, char* argv[]) {
         "velmora-cli logout                               remove the stored login data\n"
         "velmora-cli --version                            the version");
     parser.addHelpOption();
-    parser.addPositionalArgument("command", "split, list, check, set, delete, totals, sync, combine, separate, upload, "
-                                            "cancel, compose, export, print, login or logout");
+    parser.addPositionalArgument("command",
+                                 "split, list, check, set, delete, totals, sync, combine, separate, upload, "
+                                 "cancel, compose, export, print, login or logout");
     parser.addOptions({
         {"mode", "Recognition mode: 0 all in one letter, 1 automatic, 2 separator pages, 3 fixed page count.", "mode",
          "0"},
@@ -233,8 +235,9 @@ int main(int argc, char* argv[]) {
     parser.process(app);
     const QStringList arguments = parser.positionalArguments();
     if (arguments.isEmpty())
-        return fail("a command is needed: split, list, check, set, delete, totals, sync, combine, separate, upload, "
-                    "cancel, compose, export, print, login or logout");
+        return fail(
+            "a command is needed: split, list, check, set, delete, totals, sync, combine, separate, upload, "
+            "cancel, compose, export, print, login or logout");
 
     // Notices go to standard error; the upload also reports them in its answer.
     QStringList notices;

@@ -68,7 +68,8 @@ Outcome Installation::open() {
 Outcome Installation::createFolders() {
     const QString& appData = layout.appDataFolder;
     // Every recipient and letter of the user is kept here: private to the user.
-    if (!platform::createPrivateFolder(appData)) return Outcome::failedWith("client_error_create_adir_parents", {appData});
+    if (!platform::createPrivateFolder(appData))
+        return Outcome::failedWith("client_error_create_adir_parents", {appData});
     const QString probe = platform::createTempFile(appData, "DA");
     if (probe.isEmpty() || !QFile::remove(probe)) return Outcome::failedWith("client_error_adir_writable", {appData});
     if (!platform::createPrivateFolder(layout.intakePsFolder))
@@ -94,9 +95,9 @@ Installation::RegisterOpening Installation::openRegister(MigrationProgress& prog
         // Not a database, or held by another process: never touch it.
         mainDatabase.reset();
         Log::error(QString::fromUtf8(error.what()));
-        opening.outcome = Outcome::failed(
-            QStringLiteral("Die Datenbankdatei konnte nicht geöffnet werden. Bitte prüfen Sie, ob sie "
-                           "durch einen anderen Prozess blockiert wird."));
+        opening.outcome =
+            Outcome::failed(QStringLiteral("Die Datenbankdatei konnte nicht geöffnet werden. Bitte prüfen Sie, ob sie "
+                                           "durch einen anderen Prozess blockiert wird."));
         return opening;
     }
     try {

@@ -5,7 +5,6 @@
 #include "client/register/RegisterDateTime.h"
 #include "client/store/MailingTypes.h"
 
-
 #include <QColor>
 
 #include <utility>

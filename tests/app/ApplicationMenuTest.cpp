@@ -1,8 +1,8 @@
 #include "client/app/ApplicationMenu.h"
 
 #include "client/app/LoginDataPage.h"
-#include "client/base/Localisation.h"
 #include "client/archive/ArchiveSettings.h"
+#include "client/base/Localisation.h"
 #include "client/operations/Installation.h"
 #include "client/register/CostCentreSettings.h"
 #include "client/service/StoredLoginData.h"
@@ -12,8 +12,8 @@
 #include "common/ProfileFile.h"
 
 #include "TestFolders.h"
-#include "service/ScopedEnvironment.h"
 #include "WidgetTestApplication.h"
+#include "service/ScopedEnvironment.h"
 
 #include <QDir>
 #include <QLabel>

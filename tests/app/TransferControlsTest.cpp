@@ -3,14 +3,14 @@
 #include "client/base/Localisation.h"
 #include "client/operations/Installation.h"
 #include "client/register/RegisterModel.h"
+#include "client/register/widgets/RegisterView.h"
+#include "client/service/ServiceSettingsValues.h"
 #include "client/store/MigrationProgress.h"
 #include "client/ui/Question.h"
 #include "client/ui/UserNotice.h"
-#include "client/register/widgets/RegisterView.h"
-#include "client/service/ServiceSettingsValues.h"
 
-#include "SandboxProcess.h"
 #include "EventLoopHeartbeat.h"
+#include "SandboxProcess.h"
 #include "TestFolders.h"
 #include "WidgetTestApplication.h"
 #include "cli/SandboxProgramFolder.h"
@@ -26,7 +26,6 @@
 #include <QTimer>
 
 #include <memory>
-
 
 namespace {
 

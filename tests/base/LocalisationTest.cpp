@@ -7,8 +7,8 @@
 #include <QDate>
 #include <QFile>
 #include <QLocale>
-#include <QTime>
 #include <QStringEncoder>
+#include <QTime>
 
 #include <gtest/gtest.h>
 

@@ -500,7 +500,8 @@ TEST_F(CliProcessTest, ComposesExportsAndPrintsCopiesOfStoredLetters) {
     EXPECT_EQ(exported.objects[0]["id"].toInt(), 2);
     const QString today = QDate::currentDate().toString("yyyy-MM-dd");
     for (const QJsonObject& line : exported.objects) {
-        EXPECT_TRUE(QFileInfo(line["file"].toString()).fileName().startsWith(today + " - ")) << line["file"].toString().toStdString();
+        EXPECT_TRUE(QFileInfo(line["file"].toString()).fileName().startsWith(today + " - "))
+            << line["file"].toString().toStdString();
         EXPECT_EQ(pdfPages(line["file"].toString()), 2);
     }
     EXPECT_EQ(cli({"export", "1", folders.path("missing")}).exitCode, 2);

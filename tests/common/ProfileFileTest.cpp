@@ -91,7 +91,9 @@ TEST_F(ProfileFileTest, WritesIntoExistingLayout) {
 
 // A file made readable by others (an older client, a copy) is private again after the next write.
 TEST_F(ProfileFileTest, EveryWriteLeavesTheFilePrivate) {
-    const auto othersMay = [&] { return QFile::permissions(ini) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther); };
+    const auto othersMay = [&] {
+        return QFile::permissions(ini) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther);
+    };
     profile::writeString(ini, "userdata", "password", "x");
     EXPECT_EQ(othersMay(), 0);
     QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);

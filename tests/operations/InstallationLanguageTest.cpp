@@ -39,7 +39,8 @@ TEST(InstallationLanguageTest, VelmoraIniBeforeGlobalIniBeforeGerman) {
         QFile shipped(QStringLiteral(VELMORA_SOURCE_DIR "/res/global.ini"));
         ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
         QByteArray global = shipped.readAll().replace("lang=de\n", "");
-        if (c.providerLanguage) global.replace("[settings]\n", "[settings]\nlang=" + QByteArray(c.providerLanguage) + "\n");
+        if (c.providerLanguage)
+            global.replace("[settings]\n", "[settings]\nlang=" + QByteArray(c.providerLanguage) + "\n");
         QFile provider(program + "res/global.ini");
         ASSERT_TRUE(provider.open(QIODevice::WriteOnly));
         provider.write(global);

@@ -61,7 +61,8 @@ TEST_F(PackageLayoutTest, InstallsExactlyTheFilesDebianExpects) {
         "usr/share/metainfo/org.velmora.Velmora.metainfo.xml",
         "usr/share/ppd/velmora/velmora.ppd",
     };
-    for (const QString& program : programs) expected << "usr/bin/" + program << "usr/share/man/man1/" + program + ".1.gz";
+    for (const QString& program : programs)
+        expected << "usr/bin/" + program << "usr/share/man/man1/" + program + ".1.gz";
     for (const char* size : {"16", "24", "32", "48", "64", "128", "256"})
         expected << QStringLiteral("usr/share/icons/hicolor/%1x%1/apps/velmora.png").arg(size);
 
@@ -165,8 +166,9 @@ TEST_F(PackageLayoutTest, BashCompletionOffersCommandsOptionsAndValues) {
         QString replies;
     };
     const Case cases[] = {
-        {"velmora-cli ", "split list check set delete totals sync combine separate upload cancel compose export "
-                         "print login logout"},
+        {"velmora-cli ",
+         "split list check set delete totals sync combine separate upload cancel compose export "
+         "print login logout"},
         {"velmora-cli co", "combine compose"},
         {"velmora-cli --", "--help --version"},
         {"velmora-cli split --mode ", "0 1 2 3"},
@@ -185,9 +187,9 @@ TEST_F(PackageLayoutTest, BashCompletionOffersCommandsOptionsAndValues) {
         // The words of the line; a line that ends with a blank completes an empty word.
         const QString words = c.line.endsWith(' ') ? c.line + "''" : c.line;
         const ToolRun completion = run("bash", {"-c", QStringLiteral("source '%1'; COMP_WORDS=(%2); "
-                                                                 "COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); "
-                                                                 "_velmora_cli; echo \"${COMPREPLY[*]}\"")
-                                                      .arg(script, words)});
+                                                                     "COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); "
+                                                                     "_velmora_cli; echo \"${COMPREPLY[*]}\"")
+                                                          .arg(script, words)});
         EXPECT_EQ(completion.errors, "") << qPrintable(c.line);
         EXPECT_EQ(completion.output.trimmed(), c.replies) << qPrintable(c.line);
     }

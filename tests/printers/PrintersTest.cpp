@@ -236,8 +236,7 @@ TEST_F(PrintersTest, RefusedJobsAreLoggedAndLeaveNothingBehind) {
         {"velmora folder of a user", "nobody", twoLetterPdf, giveToNobody(velmora), velmora + sharedLevelRefused},
         {"provider folder of a user", "nobody", twoLetterPdf, giveToNobody(provider), provider + sharedLevelRefused},
         {"provider folder without the sticky bit", "nobody", twoLetterPdf,
-         [&] { ASSERT_EQ(::chmod(QFile::encodeName(provider).constData(), 0777), 0); },
-         provider + sharedLevelRefused},
+         [&] { ASSERT_EQ(::chmod(QFile::encodeName(provider).constData(), 0777), 0); }, provider + sharedLevelRefused},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -303,7 +302,8 @@ TEST_F(PrintersTest, AnEntryOfAnotherUserUnderTheUsersNameIsMovedAside) {
         EXPECT_EQ(QDir(userFolder() + "/client/ps").entryList(QDir::Files).size(), 1);
         EXPECT_EQ(filesBelow(elsewhere).join(", "), QString());
 
-        const QStringList aside = QDir(provider).entryList({".nobody.*"}, QDir::AllEntries | QDir::Hidden | QDir::System);
+        const QStringList aside =
+            QDir(provider).entryList({".nobody.*"}, QDir::AllEntries | QDir::Hidden | QDir::System);
         ASSERT_EQ(aside.size(), 1) << qPrintable(aside.join(", "));
         const QString moved = provider + '/' + aside.first();
         struct stat status {};

@@ -40,7 +40,8 @@ protected:
 };
 
 TEST_F(InstallLayoutTest, TheProgramFolderHoldsProgramsDataAndPrinterFiles) {
-    for (const char* program : {"velmora", "velmora-cli", "printsmith", "vmrhelper", "cups/velmora", "install-printers"}) {
+    for (const char* program :
+         {"velmora", "velmora-cli", "printsmith", "vmrhelper", "cups/velmora", "install-printers"}) {
         const QFileInfo file(installed(program));
         EXPECT_TRUE(file.isFile() && file.isExecutable()) << program;
     }

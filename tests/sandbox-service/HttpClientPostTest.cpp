@@ -44,8 +44,8 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(folder.isValid());
-        sandbox = std::make_unique<SandboxProcess>(
-            folder.filePath("data"), QStringList{"demo:geheim:10000", "jörg:päßwort:500"});
+        sandbox = std::make_unique<SandboxProcess>(folder.filePath("data"),
+                                                   QStringList{"demo:geheim:10000", "jörg:päßwort:500"});
         ASSERT_TRUE(sandbox->isReady()) << sandbox->output().toStdString();
         http.setCaBundle(sandbox->caCertificate());
     }

@@ -35,8 +35,7 @@ protected:
         Localisation::setLanguage("de");
         QDir().mkpath(appData);
         Log::setFolder(appData);
-        sandbox =
-            std::make_unique<SandboxProcess>(folders.path("sandbox"), QStringList{"demo:geheim:12345"});
+        sandbox = std::make_unique<SandboxProcess>(folders.path("sandbox"), QStringList{"demo:geheim:12345"});
         ASSERT_TRUE(sandbox->isReady()) << sandbox->output().toStdString();
         http.setCaBundle(sandbox->caCertificate());
         provider.providerId = "sandbox";

@@ -43,8 +43,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(Localisation::load(VELMORA_SOURCE_DIR "/res/lang.csv"));
         Localisation::setLanguage("de");
-        sandbox =
-            std::make_unique<SandboxProcess>(folders.path("sandbox"), QStringList{"demo:geheim:100000"});
+        sandbox = std::make_unique<SandboxProcess>(folders.path("sandbox"), QStringList{"demo:geheim:100000"});
         ASSERT_TRUE(sandbox->isReady()) << sandbox->output().toStdString();
         http.setCaBundle(sandbox->caCertificate());
         provider.providerId = "sandbox";

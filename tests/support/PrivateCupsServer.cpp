@@ -185,7 +185,7 @@ QString PrivateCupsServer::addFileQueue(const QString& queue, const QString& job
                  "printf '%s\\n%s\\n%s\\n' \"$3\" \"$4\" \"$5\" > \"$out/job-$1.args\"\n");
     script.close();
     QFile::setPermissions(backend, QFile::Permissions(0x7755));
-    const Run add =
-        run("/usr/sbin/lpadmin", {"-p", queue, "-E", "-v", "filequeue:/", "-P", VELMORA_SOURCE_DIR "/printers/velmora.ppd"});
+    const Run add = run("/usr/sbin/lpadmin",
+                        {"-p", queue, "-E", "-v", "filequeue:/", "-P", VELMORA_SOURCE_DIR "/printers/velmora.ppd"});
     return add.exitCode == 0 ? QString() : add.output;
 }

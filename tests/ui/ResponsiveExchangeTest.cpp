@@ -7,8 +7,8 @@
 #include "client/ui/BackgroundRun.h"
 #include "client/ui/ProgressDialog.h"
 
-#include "SandboxProcess.h"
 #include "EventLoopHeartbeat.h"
+#include "SandboxProcess.h"
 #include "TestFolders.h"
 #include "WidgetTestApplication.h"
 #include "service/ScopedEnvironment.h"
@@ -19,7 +19,6 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
-
 
 namespace {
 

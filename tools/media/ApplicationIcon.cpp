@@ -87,5 +87,6 @@ QString applicationIconSvg() {
         svgLine(departure),
         "</svg>",
         "",
-    }.join(u'\n');
+    }
+        .join(u'\n');
 }

@@ -7,11 +7,11 @@
 #include "PaymentForms.h"
 
 #include <QDir>
-#include <QSaveFile>
 #include <QFileInfo>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSaveFile>
 
 #include <functional>
 #include <stdexcept>
@@ -87,7 +87,8 @@ void writeMediaFiles(const QString& folder) {
     }
     for (const int size : applicationIconSizes) {
         const QString path = target.filePath(QStringLiteral("velmora_%1.png").arg(size));
-        if (!drawApplicationIcon(size).save(path, "PNG")) throw std::runtime_error("cannot write " + path.toStdString());
+        if (!drawApplicationIcon(size).save(path, "PNG"))
+            throw std::runtime_error("cannot write " + path.toStdString());
     }
     QSaveFile svg(target.filePath("velmora.svg"));
     if (!svg.open(QIODevice::WriteOnly) || svg.write(applicationIconSvg().toUtf8()) < 0 || !svg.commit())

@@ -312,7 +312,8 @@ void RecognitionWizard::startProcessing(RecognitionMode mode) {
     }
     const QString ini = folders.velmoraIni();
     try {
-        LetterOptionDefaults{colorCheckBox->isChecked(), duplexCheckBox->isChecked(), c4CheckBox->isChecked()}.save(ini);
+        LetterOptionDefaults{colorCheckBox->isChecked(), duplexCheckBox->isChecked(), c4CheckBox->isChecked()}.save(
+            ini);
     } catch (const profile::WriteError&) {
         // The options only come back differently at the next start.
     }

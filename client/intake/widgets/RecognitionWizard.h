@@ -39,8 +39,7 @@ public:
 
     // A window of its own (no parent), so that it has its own taskbar entry;
     // it opens centred on mainWindow, when given.
-    RecognitionWizard(Installation installation, const ServiceSettingsValues& settings,
-                      QWidget* mainWindow = nullptr);
+    RecognitionWizard(Installation installation, const ServiceSettingsValues& settings, QWidget* mainWindow = nullptr);
     ~RecognitionWizard() override;
 
     // The connection on which a cancelled batch deletes what its run stored.
@@ -81,7 +80,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-
     void buildWidgets();
     void addHelpText(QWidget* control, const QString& text);
     void pageCountChanged(int pages);

@@ -23,6 +23,7 @@ namespace {
 struct MenuEntry {
     QString caption;
     std::function<CommandOutcome()> command;
+    bool current = false;  // the letter's value now: the entry shows a check mark
 };
 
 }  // namespace
@@ -52,29 +53,36 @@ void OptionCellMenus::cellClicked(const RegisterRow& row, int column) {
         case 16: return finishCommand(view, notices, toggleC4(database, row));
         case 10:
             menuName = QStringLiteral("RegionPopupMenu");
-            entries = {{QStringLiteral("Deutschland"), [&] { return setRegion(database, row, false); }},
-                       {QStringLiteral("Ausland"), [&] { return setRegion(database, row, true); }}};
+            entries = {{QStringLiteral("Deutschland"), [&] { return setRegion(database, row, false); },
+                        region::isInland(row.region)},
+                       {QStringLiteral("Ausland"), [&] { return setRegion(database, row, true); },
+                        !region::isInland(row.region)}};
             break;
         case 12:
             menuName = QStringLiteral("CertifiedMailPopupMenu");
-            entries.push_back({QStringLiteral("Ohne"), [&] { return setCertifiedMail(database, row, 0); }});
+            entries.push_back(
+                {QStringLiteral("Ohne"), [&] { return setCertifiedMail(database, row, 0); }, row.certifiedMail == 0});
             // Drop-in registered mail exists inland only; personal delivery is not offered.
             if (row.region != region::abroad)
-                entries.push_back({QStringLiteral("Einwurf"), [&] { return setCertifiedMail(database, row, 1); }});
-            entries.push_back({QStringLiteral("Standard"), [&] { return setCertifiedMail(database, row, 2); }});
+                entries.push_back({QStringLiteral("Einwurf"), [&] { return setCertifiedMail(database, row, 1); },
+                                   row.certifiedMail == 1});
+            entries.push_back({QStringLiteral("Standard"), [&] { return setCertifiedMail(database, row, 2); },
+                               row.certifiedMail == 2});
             break;
         case 13:
             menuName = QStringLiteral("PaymentFormPopupMenu");
-            entries = {
-                {QStringLiteral("Druck auf Normalpapier"), [&] { return setPaymentForm(database, row, 0); }},
-                {QStringLiteral("Druck auf SEPA-Zahlschein(e)"), [&] { return setPaymentForm(database, row, 2); }}};
+            entries = {{QStringLiteral("Druck auf Normalpapier"), [&] { return setPaymentForm(database, row, 0); },
+                        row.paymentForm == 0},
+                       {QStringLiteral("Druck auf SEPA-Zahlschein(e)"),
+                        [&] { return setPaymentForm(database, row, 2); }, row.paymentForm == 2}};
             break;
         case 9: {
             menuName = QStringLiteral("CostCentrePopupMenu");
             QStringList names{QStringLiteral("Ohne")};
             names += costcentres::fromStoredValue(profile::readString(velmoraIni, "userdata", "costcentre"));
+            const QString current = row.costCentre.isEmpty() ? QStringLiteral("Ohne") : row.costCentre;
             for (const QString& name : names)
-                entries.push_back({name, [&, name] { return setCostCentre(database, row, name); }});
+                entries.push_back({name, [&, name] { return setCostCentre(database, row, name); }, name == current});
             break;
         }
         case 8: {
@@ -83,8 +91,9 @@ void OptionCellMenus::cellClicked(const RegisterRow& row, int column) {
             if (const QString warning = voidStationeryNotice(database, row); !warning.isEmpty())
                 showUserNotice(warning);
             menuName = QStringLiteral("PaperPopupMenu");
+            const QString current = row.paperName.isEmpty() ? QStringLiteral("Ohne") : row.paperName;
             for (const QString& name : stationeryEntries())
-                entries.push_back({name, [&, name] { return setStationery(database, row, name); }});
+                entries.push_back({name, [&, name] { return setStationery(database, row, name); }, name == current});
             break;
         }
         case 11: {
@@ -102,7 +111,10 @@ void OptionCellMenus::cellClicked(const RegisterRow& row, int column) {
     menu.setObjectName(menuName);
     for (const MenuEntry& entry : entries) {
         const std::function<CommandOutcome()> command = entry.command;
-        menu.addAction(entry.caption, this, [this, command] { finishCommand(view, notices, command()); });
+        QAction* action =
+            menu.addAction(entry.caption, this, [this, command] { finishCommand(view, notices, command()); });
+        action->setCheckable(true);
+        action->setChecked(entry.current);
     }
     menu.exec(QCursor::pos());
 }

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -280,6 +281,36 @@ TEST_F(RegisterViewTest, OptionCellsFlipAtOnceAndTellTheRules) {
                                    "als acht Papierbögen umfasst."});
 }
 
+// The menu of an option cell marks the letter's value now, and only that one.
+TEST_F(RegisterViewTest, OptionCellMenusMarkTheCurrentValue) {
+    const qint64 id = addWithPages(1);
+    set(id, "CertifiedMail", 2);
+    OptionCellMenus menus(
+        view, db, dbPath + ".ini", {}, [] { return QDate(); },
+        [] {
+            return QStringList{"Ohne", "Briefkopf"};
+        });
+    QObject::connect(&view, &RegisterView::optionCellClicked, &menus, &OptionCellMenus::cellClicked);
+    view.loadRegister();
+    const struct {
+        int column;
+        const char* marked;
+    } cases[] = {{10, "Deutschland"}, {12, "Standard"}, {13, "Druck auf Normalpapier"}, {8, "Ohne"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        QStringList marked;
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_TRUE(menu);
+            for (QAction* action : menu->actions())
+                if (action->isChecked()) marked << action->text();
+            menu->close();
+        });
+        clickCell(0, c.column);
+        EXPECT_EQ(marked, QStringList{c.marked});
+    }
+}
+
 TEST_F(RegisterViewTest, MenuOfTheCheckedMailingsChangesThemAllWithCorrections) {
     const qint64 tenPages = addWithPages(10);
     const qint64 onePage = addWithPages(1);
@@ -314,8 +345,9 @@ TEST_F(RegisterViewTest, DeletionAsksFirstAndKeepsTheMailingsOnAbort) {
     view.loadRegister();
     QPushButton button;
     int deletions = 0;
-    CheckedMailingsMenu commands(view, db, folders.path("Velmora.ini"), button, {}, {},
-                                 [] { return QStringList{"Ohne"}; }, [&] { ++deletions; });
+    CheckedMailingsMenu commands(
+        view, db, folders.path("Velmora.ini"), button, {}, {}, [] { return QStringList{"Ohne"}; },
+        [&] { ++deletions; });
     button.menu()->popup({0, 0});  // builds the entries
     QAction* deleteChecked = nullptr;
     for (QAction* entry : button.menu()->actions())
