@@ -52,7 +52,8 @@ struct LetterSplitter::Letter {
     QString recipient;
     QString text;
     int region = -1;
-    QString pages;  // "4,5,6"
+    bool recognised = false;  // the recipient was read by text recognition
+    QString pages;            // "4,5,6"
 };
 
 LetterSplitter::LetterSplitter(SplitJob job, SplitEnvironment environment, ProcessingHost& host)
@@ -213,6 +214,12 @@ void LetterSplitter::splitPages(int pageCount) {
         if (job.mode != RecognitionMode::Automatic && p == 1) startPending = true;
 
         const bool evaluate = job.mode == RecognitionMode::Automatic || startPending;
+        // An address text recognition is unsure of may be a wrong recipient, and
+        // taking it for none would add the letter to the one before: neither is silent.
+        if (evaluate && lines.doubtful)
+            report(p == 1 ? Localisation::text("client_error_valid_address_letter")
+                          : QStringLiteral("Auf Seite %1 wurde keine gültige Adresse gefunden").arg(p),
+                   true);
         const int region = evaluate ? regionOfAddress() : region::noAddress;
 
         if (region == region::noAddress && p == 1)
@@ -227,7 +234,8 @@ void LetterSplitter::splitPages(int pageCount) {
         }
         startPending = false;
         if (!letter.pages.isEmpty()) storeCollectedLetter(letter);
-        letter = {addressLines.join('\n'), lines.pageTextLines.join('\n'), region, QString::number(p)};
+        letter = {addressLines.join('\n'), lines.pageTextLines.join('\n'), region, lines.recognised,
+                  QString::number(p)};
     }
     checkStop();
     if (!pdf->extractPageRanges(letter.pages)) report(Localisation::text("client_error_merge"));
@@ -254,9 +262,9 @@ void LetterSplitter::storeLastLetter() {
     checkPageLimit(pageCount);
     const PageLines lines = ReadAddressArea(*pdf, 1);
     addressLines = lines.addressLines;
-    const int region = regionOfAddress();
+    const int region = lines.doubtful ? region::noAddress : regionOfAddress();
     if (region == region::noAddress) report(Localisation::text("client_error_valid_address"), true);
-    const Letter letter{addressLines.join('\n'), lines.pageTextLines.join('\n'), region, {}};
+    const Letter letter{addressLines.join('\n'), lines.pageTextLines.join('\n'), region, lines.recognised, {}};
     // Making the letter may take long (every page of the job, a password
     // question for an attachment); a stop meanwhile stores nothing.
     checkStop();

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QList>
 #include <QPointF>
+#include <QRectF>
 #include <QString>
 
 #include <memory>
@@ -120,12 +121,17 @@ public:
     // so that a column on the same baseline becomes a block of its own. Texts
     // are trimmed; blocks of blanks are left out. Only the page's content is
     // read (with the annotations made part of it on load), no hidden optional content.
-    QList<TextBlock> textBlocks();
+    // When asked, also the boxes of the pictures the page draws (millimetres).
+    QList<TextBlock> textBlocks(QList<QRectF>* imageBoxes = nullptr);
     // Width of the text in millimetres in the standard Helvetica metrics.
     static double textWidth(const QString& text, double fontSize);
     // The crop box of the page as it is shown, rendered at the resolution (RGB888).
     // Null on failure, also for more than 100 million pixels.
     QImage renderPage(int page, double dpi);
+    // The part of the page in the box (millimetres in the page as it is shown),
+    // rendered at the resolution in grey (Grayscale8). The page's boxes stay
+    // as they are. Null on failure, also for more than 100 million pixels.
+    QImage renderAreaGrey(int page, const QRectF& area, double dpi);
 
 private:
     struct State;
