@@ -295,6 +295,7 @@ void LetterSplitter::store(const Letter& letter, int pageCount, const QByteArray
     if (bytes.isEmpty()) throw std::runtime_error("the letter could not be saved");
     NewMailing mailing;
     mailing.recipient = letter.recipient;
+    mailing.recipientRecognised = letter.recognised;
     mailing.pageCount = pageCount;
     mailing.placeholders = job.placeholders;
     mailing.text = letter.text;

@@ -58,6 +58,7 @@ struct StoredMailing {
     int pages, region, color, duplex, c4;
     QString recipient;
     QByteArray pdf;
+    bool recognised;  // the recipient was read by text recognition
 };
 
 // A page with a recipient in the envelope window.
@@ -131,12 +132,12 @@ public:
         Database db(dbPath);
         QList<StoredMailing> result;
         QueryResult rows = db.query(
-            "SELECT PageCount, Region, Color, Duplex, C4, Recipient, Data FROM Mailings "
+            "SELECT PageCount, Region, Color, Duplex, C4, Recipient, Data, RecipientRecognised FROM Mailings "
             "JOIN Content ON Content.Mailing = Mailings.Id ORDER BY Id");
         for (; !rows.eof(); rows.next())
             result << StoredMailing{int(rows.columnInt64(0)), int(rows.columnInt64(1)), int(rows.columnInt64(2)),
                                     int(rows.columnInt64(3)), int(rows.columnInt64(4)), rows.columnText(5),
-                                    rows.columnBlob(6)};
+                                    rows.columnBlob(6), rows.columnInt64(7) == 1};
         return result;
     }
 
@@ -674,6 +675,7 @@ TEST_F(ScannedLetterTest, ScannedJobIsSplitByTheRecipientsItShows) {
     EXPECT_EQ(storedPageCounts(), QList<int>({2, 1, 1}));
     EXPECT_EQ(mailings[0].recipient, berlin.join('\n'));
     EXPECT_EQ(mailings[0].region, 0);
+    EXPECT_TRUE(mailings[0].recognised);
     EXPECT_EQ(mailings[1].recipient, paris.join('\n'));
     EXPECT_EQ(mailings[1].region, 2);
     EXPECT_EQ(mailings[2].recipient, hamburg.join('\n'));
@@ -704,6 +706,8 @@ TEST_F(ScannedLetterTest, MixedJobIsReadPageByPage) {
     EXPECT_EQ(storedPageCounts(), QList<int>({2, 2, 1}));
     EXPECT_EQ(mailings[1].recipient, wien.join('\n'));
     EXPECT_EQ(mailings[1].region, 2);
+    EXPECT_EQ(QList<bool>({mailings[0].recognised, mailings[1].recognised, mailings[2].recognised}),
+              QList<bool>({false, true, false}));
 }
 
 // A print job that only draws pictures, as a scanning program prints it.
