@@ -98,8 +98,9 @@ bool LetterSplitter::run() {
         const int pageCount = pdf->pageCount();
         mainDocument = pdf->selectedDocument();
         if (job.mode == RecognitionMode::FixedPageCount) checkFixedPageCount(pageCount);
-        if (job.mode != RecognitionMode::AllInOne && pageCount >= 2) splitPages(pageCount);
-        storeLastLetter();
+        std::optional<Letter> lastLetter;
+        if (job.mode != RecognitionMode::AllInOne && pageCount >= 2) lastLetter = splitPages(pageCount);
+        storeLastLetter(lastLetter);
         checkStop();  // the last chance: after the commit the job is done
         finishRun(*database, runFiles(true));
         crashPoint("finished");
@@ -191,7 +192,9 @@ void LetterSplitter::checkFixedPageCount(int pageCount) {
                            "Brief"));
 }
 
-void LetterSplitter::splitPages(int pageCount) {
+// The last letter is left selected as a document of its own; returned is what
+// its first page read.
+LetterSplitter::Letter LetterSplitter::splitPages(int pageCount) {
     const QString shortName = JobNames{{}, jobDisplayName, false}.shortForm();
     PageReadAhead readAhead(pdfFile(), rememberedPdfPassword(), pageCount);
     Letter letter;
@@ -239,6 +242,7 @@ void LetterSplitter::splitPages(int pageCount) {
     }
     checkStop();
     if (!pdf->extractPageRanges(letter.pages)) report(Localisation::text("client_error_merge"));
+    return letter;
 }
 
 void LetterSplitter::storeCollectedLetter(const Letter& letter) {
@@ -254,21 +258,29 @@ void LetterSplitter::storeCollectedLetter(const Letter& letter) {
     host.letterStored();
 }
 
-void LetterSplitter::storeLastLetter() {
+// The first page of a letter cut by the page loop was read there already (with
+// an address, or the loop would have ended): reading it again would only cost
+// another text recognition of a scanned page.
+void LetterSplitter::storeLastLetter(const std::optional<Letter>& firstPageRead) {
     checkStop();
     NormalizePagesToA4(*pdf, 0);
     if (!attachFiles()) report(Localisation::text("client_error_pdf_attach"));
     const int pageCount = pdf->pageCount();
     checkPageLimit(pageCount);
-    const PageLines lines = ReadAddressArea(*pdf, 1);
-    addressLines = lines.addressLines;
-    const int region = lines.doubtful ? region::noAddress : regionOfAddress();
-    if (region == region::noAddress) report(Localisation::text("client_error_valid_address"), true);
-    const Letter letter{addressLines.join('\n'), lines.pageTextLines.join('\n'), region, lines.recognised, {}};
+    const Letter letter = firstPageRead ? *firstPageRead : readOnlyLetter();
     // Making the letter may take long (every page of the job, a password
     // question for an attachment); a stop meanwhile stores nothing.
     checkStop();
     store(letter, pageCount, letterBytes());
+}
+
+// The recipient of a job that is one letter, from its first page.
+LetterSplitter::Letter LetterSplitter::readOnlyLetter() {
+    const PageLines lines = ReadAddressArea(*pdf, 1);
+    addressLines = lines.addressLines;
+    const int region = lines.doubtful ? region::noAddress : regionOfAddress();
+    if (region == region::noAddress) report(Localisation::text("client_error_valid_address"), true);
+    return {addressLines.join('\n'), lines.pageTextLines.join('\n'), region, lines.recognised, {}};
 }
 
 void LetterSplitter::checkPageLimit(int pageCount) {
