@@ -3,6 +3,7 @@
 #include "client/base/Log.h"
 #include "client/pdf/AnnotationFlattening.h"
 #include "client/pdf/HelveticaMetrics.h"
+#include "client/pdf/InvisibleTextMarker.h"
 #include "client/pdf/LayerConfiguration.h"
 #include "client/pdf/MuPdf.h"
 #include "client/pdf/PageContent.h"
@@ -794,6 +795,7 @@ QList<TextBlock> PdfObject::textBlocks(QList<QRectF>* imageBoxes) {
     fz_context* ctx = state->ctx;
     fz_stext_page* text = nullptr;
     fz_device* device = nullptr;
+    fz_device* marker = nullptr;
     pdf_processor* processor = nullptr;
     const bool ok = runMuPdf(ctx, "textBlocks", [&] {
         pdf_obj* page = state->selectedPageObject(*document);
@@ -803,9 +805,10 @@ QList<TextBlock> PdfObject::textBlocks(QList<QRectF>* imageBoxes) {
         const int withImages = imageBoxes ? FZ_STEXT_PRESERVE_IMAGES : 0;
         const fz_stext_options options = {FZ_STEXT_PRESERVE_WHITESPACE | FZ_STEXT_MEDIABOX_CLIP | withImages, 1};
         device = fz_new_stext_device(ctx, text, &options);
+        marker = newInvisibleTextMarker(ctx, device, text);
         // Only the page's content, without annotations: what a letter keeps when
         // its pages are extracted. Hidden optional content is left out.
-        processor = pdf_new_run_processor(ctx, device, geometry.topLeft(), "View", nullptr, nullptr, nullptr);
+        processor = pdf_new_run_processor(ctx, marker, geometry.topLeft(), "View", nullptr, nullptr, nullptr);
         pdf_process_contents(ctx, processor, document->pdf, pdf_dict_get_inheritable(ctx, page, PDF_NAME(Resources)),
                              pdf_dict_get(ctx, page, PDF_NAME(Contents)), nullptr);
         pdf_close_processor(ctx, processor);
@@ -821,6 +824,7 @@ QList<TextBlock> PdfObject::textBlocks(QList<QRectF>* imageBoxes) {
                                           QPointF(millimetres(block->bbox.x1), millimetres(block->bbox.y1))));
     }
     pdf_drop_processor(ctx, processor);
+    fz_drop_device(ctx, marker);
     fz_drop_device(ctx, device);
     fz_drop_stext_page(ctx, text);
     return blocks;

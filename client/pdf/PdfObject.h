@@ -19,6 +19,9 @@ struct TextBlock {
     QString text;
     double fontSize = 0;
     QPointF corners[4];
+    // False when none of its characters shows: the hidden text layer of a
+    // scanned page, text that only clips, fully transparent text.
+    bool visible = true;
 };
 
 // The PDF toolkit of the client: several open documents, one of them selected,

@@ -20,8 +20,12 @@ constexpr double mmPerInch = 25.4;
 // Text smaller than this does not show on paper.
 constexpr double smallestVisibleFontSize = 1;
 // A line read with less confidence (its least certain word, 0 to 100) is not
-// taken. Chosen with tools/bench/ocr: scans at 200 and 300 dpi with noise, a
-// skew and JPEG compression read no recipient wrongly at this bar.
+// taken. Chosen with tools/bench/ocr (scans at 200 and 300 dpi with noise, a
+// skew of up to 1° and JPEG compression): the one misread address line seen
+// there ("00134 Roma" for "00184 Roma") came at 76, right lines at 86 and
+// above but for about one in a hundred letters (76 to 85). At 80 no recipient
+// of 200 was taken wrongly and 3 went to the error report; at 85 the
+// letters refused would rise to about 3 in a hundred.
 constexpr double leastConfidence = 80;
 // Marks darker than this that no line read covers mean that something stands
 // in the window area that could not be read; more than this many pixels of
@@ -39,7 +43,7 @@ QRectF boxOf(const TextBlock& block) {
 
 bool inWindowArea(const TextBlock& block) { return boxOf(block).intersects(windowArea); }
 
-bool visible(const TextBlock& block) { return block.fontSize >= smallestVisibleFontSize; }
+bool visible(const TextBlock& block) { return block.visible && block.fontSize >= smallestVisibleFontSize; }
 
 QPointF onPage(QPointF pixel) { return readArea.topLeft() + pixel * (mmPerInch / dpi); }
 

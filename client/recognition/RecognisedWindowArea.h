@@ -8,8 +8,8 @@
 class PdfObject;
 
 // Whether the envelope-window area of a page must be read by text recognition:
-// a picture is drawn there and no text a reader can see (none, or only text of
-// no size). Text pages never pay for recognition.
+// a picture is drawn there and no text a reader can see (none, or only hidden
+// text or text of no size). Text pages never pay for recognition.
 bool NeedsTextRecognition(const QList<TextBlock>& blocks, const QList<QRectF>& imageBoxes);
 
 // The lines of page `page` of the PDF object's selected document when its

@@ -710,6 +710,24 @@ TEST_F(ScannedLetterTest, MixedJobIsReadPageByPage) {
               QList<bool>({false, true, false}));
 }
 
+// A scan with a hidden text layer (as scanning programs add one) is read from
+// what it shows: the hidden layer may be wrong, and nobody sees it on paper.
+TEST_F(ScannedLetterTest, HiddenTextLayerGivesWayToThePicture) {
+    SimplePdfWriter shown;
+    addLetterPage(shown, berlin);
+    SimplePdfWriter hidden;
+    hidden.addPage();
+    hidden.addOperators("3 Tr");
+    for (int line = 0; line < hamburg.size(); ++line) hidden.addText(25, 58 + 5 * line, hamburg[line], 11);
+    const QString job = folders.path("scan-with-layer.pdf");
+    ASSERT_TRUE(runProgram("qpdf", {scannedJob(shown), "--overlay", writeJob(hidden, "layer.pdf"), "--", job}));
+    ASSERT_TRUE(split(job, RecognitionMode::AllInOne)) << (host.report ? host.report->message.toStdString() : "");
+    const QList<StoredMailing> mailings = stored();
+    ASSERT_EQ(mailings.size(), 1);
+    EXPECT_EQ(mailings[0].recipient, berlin.join('\n'));
+    EXPECT_TRUE(mailings[0].recognised);
+}
+
 // A print job that only draws pictures, as a scanning program prints it.
 TEST_F(ScannedLetterTest, PostScriptJobOfPicturesOnly) {
     SimplePdfWriter pdf;
