@@ -17,7 +17,7 @@ std::optional<QString> mailingJson(Database& database, qint64 id, const Register
     database.addIntegerParameter(":Id", id);
     QueryResult row = database.query(
         "SELECT PageCount, Region, Color, Duplex, C4, CostCentre, ProcessDateTime, Recipient, CertifiedMail, "
-        "PaymentForm "
+        "PaymentForm, RecipientRecognised "
         "FROM Mailings JOIN Content ON Content.Mailing = Mailings.Id WHERE Mailings.Id = :Id");
     if (row.eof()) return std::nullopt;
     const auto text = [&](int column) {
@@ -31,6 +31,8 @@ std::optional<QString> mailingJson(Database& database, qint64 id, const Register
                                         .arg(listed->postage, 0, 'g', 15)
                                         .arg(listed->total, 0, 'g', 15)
                                   : QString();
+    // Only a recipient read from a picture says so.
+    const QString recognised = row.columnInt64(10) ? QStringLiteral(R"(, "ocr":true)") : QString();
     return QStringLiteral(R"({"id":%1, "pages":%2, "region":%3, "color":%4, "duplex":%5, "c4":%6, )"
                           R"("certified":%7, "payment":%8, "costcentre":%9, )")
                .arg(id)
@@ -42,7 +44,7 @@ std::optional<QString> mailingJson(Database& database, qint64 id, const Register
                .arg(row.columnInt64(8))
                .arg(row.columnInt64(9))
                .arg(text(5)) +
-           QStringLiteral(R"("processdate":%1, "recipient":%2)").arg(date(6), jsonString(row.columnText(7))) + prices +
+           QStringLiteral(R"("processdate":%1, "recipient":%2)").arg(date(6), jsonString(row.columnText(7))) + recognised + prices +
            '}';
 }
 

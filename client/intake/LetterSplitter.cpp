@@ -52,7 +52,8 @@ struct LetterSplitter::Letter {
     QString recipient;
     QString text;
     int region = -1;
-    QString pages;  // "4,5,6"
+    bool recognised = false;  // the recipient was read by text recognition
+    QString pages;            // "4,5,6"
 };
 
 LetterSplitter::LetterSplitter(SplitJob job, SplitEnvironment environment, ProcessingHost& host)
@@ -97,8 +98,9 @@ bool LetterSplitter::run() {
         const int pageCount = pdf->pageCount();
         mainDocument = pdf->selectedDocument();
         if (job.mode == RecognitionMode::FixedPageCount) checkFixedPageCount(pageCount);
-        if (job.mode != RecognitionMode::AllInOne && pageCount >= 2) splitPages(pageCount);
-        storeLastLetter();
+        std::optional<Letter> lastLetter;
+        if (job.mode != RecognitionMode::AllInOne && pageCount >= 2) lastLetter = splitPages(pageCount);
+        storeLastLetter(lastLetter);
         checkStop();  // the last chance: after the commit the job is done
         finishRun(*database, runFiles(true));
         crashPoint("finished");
@@ -190,7 +192,9 @@ void LetterSplitter::checkFixedPageCount(int pageCount) {
                            "Brief"));
 }
 
-void LetterSplitter::splitPages(int pageCount) {
+// The last letter is left selected as a document of its own; returned is what
+// its first page read.
+LetterSplitter::Letter LetterSplitter::splitPages(int pageCount) {
     const QString shortName = JobNames{{}, jobDisplayName, false}.shortForm();
     PageReadAhead readAhead(pdfFile(), rememberedPdfPassword(), pageCount);
     Letter letter;
@@ -213,6 +217,12 @@ void LetterSplitter::splitPages(int pageCount) {
         if (job.mode != RecognitionMode::Automatic && p == 1) startPending = true;
 
         const bool evaluate = job.mode == RecognitionMode::Automatic || startPending;
+        // An address text recognition is unsure of may be a wrong recipient, and
+        // taking it for none would add the letter to the one before: neither is silent.
+        if (evaluate && lines.doubtful)
+            report(p == 1 ? Localisation::text("client_error_valid_address_letter")
+                          : QStringLiteral("Auf Seite %1 wurde keine gültige Adresse gefunden").arg(p),
+                   true);
         const int region = evaluate ? regionOfAddress() : region::noAddress;
 
         if (region == region::noAddress && p == 1)
@@ -227,10 +237,12 @@ void LetterSplitter::splitPages(int pageCount) {
         }
         startPending = false;
         if (!letter.pages.isEmpty()) storeCollectedLetter(letter);
-        letter = {addressLines.join('\n'), lines.pageTextLines.join('\n'), region, QString::number(p)};
+        letter = {addressLines.join('\n'), lines.pageTextLines.join('\n'), region, lines.recognised,
+                  QString::number(p)};
     }
     checkStop();
     if (!pdf->extractPageRanges(letter.pages)) report(Localisation::text("client_error_merge"));
+    return letter;
 }
 
 void LetterSplitter::storeCollectedLetter(const Letter& letter) {
@@ -246,21 +258,29 @@ void LetterSplitter::storeCollectedLetter(const Letter& letter) {
     host.letterStored();
 }
 
-void LetterSplitter::storeLastLetter() {
+// The first page of a letter cut by the page loop was read there already (with
+// an address, or the loop would have ended): reading it again would only cost
+// another text recognition of a scanned page.
+void LetterSplitter::storeLastLetter(const std::optional<Letter>& firstPageRead) {
     checkStop();
     NormalizePagesToA4(*pdf, 0);
     if (!attachFiles()) report(Localisation::text("client_error_pdf_attach"));
     const int pageCount = pdf->pageCount();
     checkPageLimit(pageCount);
-    const PageLines lines = ReadAddressArea(*pdf, 1);
-    addressLines = lines.addressLines;
-    const int region = regionOfAddress();
-    if (region == region::noAddress) report(Localisation::text("client_error_valid_address"), true);
-    const Letter letter{addressLines.join('\n'), lines.pageTextLines.join('\n'), region, {}};
+    const Letter letter = firstPageRead ? *firstPageRead : readOnlyLetter();
     // Making the letter may take long (every page of the job, a password
     // question for an attachment); a stop meanwhile stores nothing.
     checkStop();
     store(letter, pageCount, letterBytes());
+}
+
+// The recipient of a job that is one letter, from its first page.
+LetterSplitter::Letter LetterSplitter::readOnlyLetter() {
+    const PageLines lines = ReadAddressArea(*pdf, 1);
+    addressLines = lines.addressLines;
+    const int region = lines.doubtful ? region::noAddress : regionOfAddress();
+    if (region == region::noAddress) report(Localisation::text("client_error_valid_address"), true);
+    return {addressLines.join('\n'), lines.pageTextLines.join('\n'), region, lines.recognised, {}};
 }
 
 void LetterSplitter::checkPageLimit(int pageCount) {
@@ -287,6 +307,7 @@ void LetterSplitter::store(const Letter& letter, int pageCount, const QByteArray
     if (bytes.isEmpty()) throw std::runtime_error("the letter could not be saved");
     NewMailing mailing;
     mailing.recipient = letter.recipient;
+    mailing.recipientRecognised = letter.recognised;
     mailing.pageCount = pageCount;
     mailing.placeholders = job.placeholders;
     mailing.text = letter.text;

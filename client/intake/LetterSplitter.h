@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 class Database;
 class PdfObject;
@@ -78,9 +79,10 @@ private:
     void convertPrintJob();
     void openJob();
     void checkFixedPageCount(int pageCount);
-    void splitPages(int pageCount);
+    Letter splitPages(int pageCount);
     void storeCollectedLetter(const Letter& letter);
-    void storeLastLetter();
+    void storeLastLetter(const std::optional<Letter>& firstPageRead);
+    Letter readOnlyLetter();
     QByteArray letterBytes();
     void store(const Letter& letter, int pageCount, const QByteArray& pdf);
     bool attachFiles();

@@ -3,6 +3,7 @@
 #include "client/base/Log.h"
 #include "client/pdf/AnnotationFlattening.h"
 #include "client/pdf/HelveticaMetrics.h"
+#include "client/pdf/InvisibleTextMarker.h"
 #include "client/pdf/LayerConfiguration.h"
 #include "client/pdf/MuPdf.h"
 #include "client/pdf/PageContent.h"
@@ -788,22 +789,26 @@ void PdfObject::setOptionalContentGroupVisible(int group, bool visible) {
 
 // --- text and pictures ---------------------------------------------------------
 
-QList<TextBlock> PdfObject::textBlocks() {
+QList<TextBlock> PdfObject::textBlocks(QList<QRectF>* imageBoxes) {
     State::Document* document = state->selectedDocument();
     if (!document) return {};
     fz_context* ctx = state->ctx;
     fz_stext_page* text = nullptr;
     fz_device* device = nullptr;
+    fz_device* marker = nullptr;
     pdf_processor* processor = nullptr;
     const bool ok = runMuPdf(ctx, "textBlocks", [&] {
         pdf_obj* page = state->selectedPageObject(*document);
         const PageGeometry geometry = readPageGeometry(ctx, page);
         text = fz_new_stext_page(ctx, fz_make_rect(0, 0, geometry.width(), geometry.height()));
-        const fz_stext_options options = {FZ_STEXT_PRESERVE_WHITESPACE | FZ_STEXT_MEDIABOX_CLIP, 1};
+        // Pictures are only referenced, not decoded.
+        const int withImages = imageBoxes ? FZ_STEXT_PRESERVE_IMAGES : 0;
+        const fz_stext_options options = {FZ_STEXT_PRESERVE_WHITESPACE | FZ_STEXT_MEDIABOX_CLIP | withImages, 1};
         device = fz_new_stext_device(ctx, text, &options);
+        marker = newInvisibleTextMarker(ctx, device, text);
         // Only the page's content, without annotations: what a letter keeps when
         // its pages are extracted. Hidden optional content is left out.
-        processor = pdf_new_run_processor(ctx, device, geometry.topLeft(), "View", nullptr, nullptr, nullptr);
+        processor = pdf_new_run_processor(ctx, marker, geometry.topLeft(), "View", nullptr, nullptr, nullptr);
         pdf_process_contents(ctx, processor, document->pdf, pdf_dict_get_inheritable(ctx, page, PDF_NAME(Resources)),
                              pdf_dict_get(ctx, page, PDF_NAME(Contents)), nullptr);
         pdf_close_processor(ctx, processor);
@@ -811,7 +816,15 @@ QList<TextBlock> PdfObject::textBlocks() {
     });
     QList<TextBlock> blocks;
     if (ok) blocks = readTextBlocks(text);
+    if (ok && imageBoxes) {
+        imageBoxes->clear();
+        for (const fz_stext_block* block = text->first_block; block; block = block->next)
+            if (block->type == FZ_STEXT_BLOCK_IMAGE)
+                imageBoxes->append(QRectF(QPointF(millimetres(block->bbox.x0), millimetres(block->bbox.y0)),
+                                          QPointF(millimetres(block->bbox.x1), millimetres(block->bbox.y1))));
+    }
     pdf_drop_processor(ctx, processor);
+    fz_drop_device(ctx, marker);
     fz_drop_device(ctx, device);
     fz_drop_stext_page(ctx, text);
     return blocks;
@@ -845,6 +858,42 @@ QImage PdfObject::renderPage(int page, double dpi) {
                         fz_pixmap_samples(ctx, pixmap) + qsizetype(y) * fz_pixmap_stride(ctx, pixmap),
                         size_t(width) * 3);
     }
+    fz_drop_pixmap(ctx, pixmap);
+    fz_drop_page(ctx, loaded);
+    return image;
+}
+
+QImage PdfObject::renderAreaGrey(int page, const QRectF& area, double dpi) {
+    State::Document* document = state->selectedDocument();
+    if (!document || dpi <= 0 || area.isEmpty()) return {};
+    fz_context* ctx = state->ctx;
+    fz_page* loaded = nullptr;
+    fz_pixmap* pixmap = nullptr;
+    fz_device* device = nullptr;
+    const bool ok = runMuPdf(ctx, "renderAreaGrey", [&] {
+        loaded = fz_load_page(ctx, &document->pdf->super, page - 1);
+        const fz_matrix scale = fz_scale(float(dpi / 72), float(dpi / 72));
+        const fz_rect box = fz_make_rect(points(area.left()), points(area.top()), points(area.right()),
+                                         points(area.bottom()));
+        const fz_irect pixels = fz_round_rect(fz_transform_rect(box, scale));
+        if (qint64(pixels.x1 - pixels.x0) * (pixels.y1 - pixels.y0) > maximumRenderPixels)
+            fz_throw(ctx, FZ_ERROR_GENERIC, "area too large to render at this resolution");
+        pixmap = fz_new_pixmap_with_bbox(ctx, fz_device_gray(ctx), pixels, nullptr, 0);
+        fz_clear_pixmap_with_value(ctx, pixmap, 255);
+        device = fz_new_draw_device(ctx, fz_identity, pixmap);
+        fz_run_page(ctx, loaded, device, scale, nullptr);
+        fz_close_device(ctx, device);
+    });
+    QImage image;
+    if (ok) {
+        const int width = fz_pixmap_width(ctx, pixmap);
+        const int height = fz_pixmap_height(ctx, pixmap);
+        image = QImage(width, height, QImage::Format_Grayscale8);  // null when out of memory
+        for (int y = 0; !image.isNull() && y < height; ++y)
+            std::memcpy(image.scanLine(y),
+                        fz_pixmap_samples(ctx, pixmap) + qsizetype(y) * fz_pixmap_stride(ctx, pixmap), size_t(width));
+    }
+    fz_drop_device(ctx, device);
     fz_drop_pixmap(ctx, pixmap);
     fz_drop_page(ctx, loaded);
     return image;

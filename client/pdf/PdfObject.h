@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QList>
 #include <QPointF>
+#include <QRectF>
 #include <QString>
 
 #include <memory>
@@ -18,6 +19,9 @@ struct TextBlock {
     QString text;
     double fontSize = 0;
     QPointF corners[4];
+    // False when none of its characters shows: the hidden text layer of a
+    // scanned page, text that only clips, fully transparent text.
+    bool visible = true;
 };
 
 // The PDF toolkit of the client: several open documents, one of them selected,
@@ -120,12 +124,17 @@ public:
     // so that a column on the same baseline becomes a block of its own. Texts
     // are trimmed; blocks of blanks are left out. Only the page's content is
     // read (with the annotations made part of it on load), no hidden optional content.
-    QList<TextBlock> textBlocks();
+    // When asked, also the boxes of the pictures the page draws (millimetres).
+    QList<TextBlock> textBlocks(QList<QRectF>* imageBoxes = nullptr);
     // Width of the text in millimetres in the standard Helvetica metrics.
     static double textWidth(const QString& text, double fontSize);
     // The crop box of the page as it is shown, rendered at the resolution (RGB888).
     // Null on failure, also for more than 100 million pixels.
     QImage renderPage(int page, double dpi);
+    // The part of the page in the box (millimetres in the page as it is shown),
+    // rendered at the resolution in grey (Grayscale8). The page's boxes stay
+    // as they are. Null on failure, also for more than 100 million pixels.
+    QImage renderAreaGrey(int page, const QRectF& area, double dpi);
 
 private:
     struct State;

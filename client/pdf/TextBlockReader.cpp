@@ -1,5 +1,6 @@
 #include "client/pdf/TextBlockReader.h"
 
+#include "client/pdf/InvisibleTextMarker.h"
 #include "client/pdf/PageGeometry.h"
 
 #include <QChar>
@@ -51,6 +52,8 @@ void addBlock(QList<TextBlock>& blocks, const Characters& line, size_t begin, si
     TextBlock block;
     block.text = QString::fromStdU32String(text);
     block.fontSize = first->size;
+    block.visible = false;
+    for (size_t i = begin; i < end; ++i) block.visible |= line[i]->color != invisibleTextColour;
     block.corners[0] = millimetres(first->quad.ul);
     block.corners[1] = millimetres(last->quad.ur);
     block.corners[2] = millimetres(last->quad.lr);

@@ -13,6 +13,11 @@
 struct PageLines {
     QStringList addressLines;
     QStringList pageTextLines;
+    // The window area shows its text as a picture only and was read by text recognition.
+    bool recognised = false;
+    // Text recognition was unsure of a line that would be an address line, or
+    // could not run: the address must not be taken, whatever it reads.
+    bool doubtful = false;
 };
 
 // Width in millimetres of a text at a font size, in the metrics the page's

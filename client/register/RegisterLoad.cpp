@@ -96,6 +96,7 @@ RegisterRows loadRegisterRows(Database& database, const RegisterLoadInput& input
         const QString paperName = data.paper != 0 ? row.columnText(Column::PaperName) : QString();
         data.paperName = paperName.isEmpty() ? without : sharedTexts.shared(paperName);
         data.isCollection = row.columnInt64(Column::IsCollection) == 1;
+        data.recipientRecognised = row.columnInt64(Column::RecipientRecognised) == 1;
         const QString costCentre = row.columnText(Column::CostCentre);
         data.costCentre = costCentre.isEmpty() ? without : sharedTexts.shared(costCentre);
 

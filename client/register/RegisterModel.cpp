@@ -129,6 +129,7 @@ QVariant RegisterModel::data(const QModelIndex& index, int role) const {
         case markRole: return mark(row, index.column());
         // A cancelled order is shown greyed: it was not sent and costs nothing.
         case Qt::ForegroundRole: return row.canceledDateTime == 0 ? QVariant() : QVariant(QColor(Qt::gray));
+        case Qt::ToolTipRole: return toolTip(row, index.column());
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(RegisterColumns::table[size_t(index.column())].centred
                                            ? Qt::Alignment(Qt::AlignCenter)
@@ -162,6 +163,14 @@ QString RegisterModel::displayText(const RegisterRow& row, int position, int col
                                              : shortDateAndLongTime(row.canceledDateTime);
         default: return {};
     }
+}
+
+// A recipient read from a picture of the page may hold a misread letter that
+// the recognition was sure of: the user can tell it from one the text gave.
+QVariant RegisterModel::toolTip(const RegisterRow& row, int column) const {
+    const bool recipientColumn = column >= 2 && column < 2 + RegisterRow::recipientLineCount;
+    if (recipientColumn && row.recipientRecognised) return QStringLiteral("per Texterkennung gelesen");
+    return {};
 }
 
 QVariant RegisterModel::mark(const RegisterRow& row, int column) const {

@@ -80,6 +80,7 @@ private:
     QString registeredMailText(int certifiedMail) const;
     QString paymentFormText(int paymentForm) const;
     QVariant mark(const RegisterRow& row, int column) const;
+    QVariant toolTip(const RegisterRow& row, int column) const;
 
     // The rows in query order; sorting changes only the order in which the grid shows them.
     RegisterRows registerRows;

@@ -36,7 +36,7 @@ QString registerQueryText(RegisterPage page, const RegisterSearch& search) {
         ")) AS ImplodePlaceholderCount"
         ", (SELECT COUNT(*) FROM Mailings WHERE (Mailings.Id = MailingOuter.Id OR Mailings.Collection = "
         "MailingOuter.Id) and Paper IS NOT NULL) AS AtLeastOneHasPaper"
-        ", CostCentre, ProcessDateTime, CanceledDateTime"
+        ", CostCentre, ProcessDateTime, CanceledDateTime, MailingOuter.RecipientRecognised"
         " FROM Mailings AS MailingOuter LEFT JOIN Paper ON Paper.Id = MailingOuter.Paper"
         " LEFT JOIN Content ON Content.Mailing = MailingOuter.Id"
         " WHERE (CollectionIndex is null or CollectionIndex <= 1)"

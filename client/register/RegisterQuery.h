@@ -41,5 +41,6 @@ enum {
     CostCentre,
     ProcessDateTime,
     CanceledDateTime,
+    RecipientRecognised,
 };
 }  // namespace RegisterQueryColumn

@@ -31,6 +31,7 @@ struct RegisterRow {
     qint32 numberOfActiveAndInactiveMergePlaceholder = 0;
     bool isCollection = false;
     bool atLeastOneHasPaper = false;
+    bool recipientRecognised = false;  // read by text recognition from a picture of the page
     // Date-times as RegisterDateTime values; 0 = none.
     qint64 addDateTime = 0;
     qint64 sentDateTime = 0;      // 0 on the ready-to-send page

@@ -83,13 +83,14 @@ qint64 insertMailing(Database& database, const NewMailing& mailing, const QDate&
     database.addTextParameter(":PaperName", mailing.paperName);
     const QString earliest = processDate(mailing.text, latestProcessDate, today);
     if (!earliest.isEmpty()) database.addTextParameter(":ProcessDateTime", earliest);
+    database.addIntegerParameter(":RecipientRecognised", mailing.recipientRecognised ? 1 : 0);
     database.execute(
         QStringLiteral("INSERT INTO Mailings(PageCount, CostCentre, Region, Color, Duplex, C4, CertifiedMail, "
                        "PaymentForm, Selected, AddDateTime, SentDateTime, Production, ProductionVAT, Postage, "
-                       "PostageVAT, Paper, ProcessDateTime) VALUES (:PageCount, :CostCentre, :Region, :Color, "
-                       ":Duplex, :C4, :CertifiedMail, :PaymentForm, 1, :AddDateTime, :SentDateTime, :Production, "
-                       ":ProductionVAT, :Postage, :PostageVAT, (SELECT MAX(Id) FROM Paper WHERE name = :PaperName), "
-                       ":ProcessDateTime)"));
+                       "PostageVAT, Paper, ProcessDateTime, RecipientRecognised) VALUES (:PageCount, :CostCentre, "
+                       ":Region, :Color, :Duplex, :C4, :CertifiedMail, :PaymentForm, 1, :AddDateTime, :SentDateTime, "
+                       ":Production, :ProductionVAT, :Postage, :PostageVAT, "
+                       "(SELECT MAX(Id) FROM Paper WHERE name = :PaperName), :ProcessDateTime, :RecipientRecognised)"));
     if (database.changes() != 1) return -1;
 
     const qint64 id = database.lastInsertId();

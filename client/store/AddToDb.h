@@ -13,6 +13,7 @@
 // A letter cut from an intake job, ready to become a mailing.
 struct NewMailing {
     QString recipient;  // address lines as read from the address area
+    bool recipientRecognised = false;  // read by text recognition from a picture of the page
     int pageCount = 0;
     UnmodifiedPlaceholders placeholders;
     MailingPrices prices;

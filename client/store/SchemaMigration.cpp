@@ -129,7 +129,17 @@ void migrateToVersion6(Database& database, qint64 version) {
     database.execute("UPDATE Meta SET DatabaseVersion = 6");
 }
 
-// Every step tests the version read at the start, so one run can go from 2 to 6.
+// Version 7 marks the mailings whose recipient text recognition read from a
+// picture of the page.
+void migrateToVersion7(Database& database, qint64 version) {
+    Log::debug(QStringLiteral("Die Datenbankformatversionsnummer lautet %1. Starte daher die "
+                              R"(Migration auf Version 7 (Hinzufügen der Spalte "RecipientRecognised").)")
+                   .arg(version));
+    database.execute(R"(ALTER TABLE Mailings ADD COLUMN "RecipientRecognised" INTEGER NOT NULL DEFAULT 0)");
+    database.execute("UPDATE Meta SET DatabaseVersion = 7");
+}
+
+// Every step tests the version read at the start, so one run can go from 2 to 7.
 std::optional<int> runMigrationSteps(Database& database, const QString& iniPath, MigrationProgress& progress) {
     const bool hasMailings =
         database.queryValue(R"(SELECT 1 FROM sqlite_master WHERE type = "table" AND name = "Mailings")") == 1;
@@ -146,6 +156,7 @@ std::optional<int> runMigrationSteps(Database& database, const QString& iniPath,
     if (version < 4) sortColumn = migrateToVersion4(database, version, iniPath);
     if (version < 5) migrateToVersion5(database, version);
     if (version < 6) migrateToVersion6(database, version);
+    if (version < 7) migrateToVersion7(database, version);
     return sortColumn;
 }
 

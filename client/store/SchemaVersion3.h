@@ -2,8 +2,9 @@
 
 #include <array>
 
-// The tables of schema version 3 in creation order. Versions 4 and 5 only add
-// columns to Mailings, so these statements also lay out every new file.
+// The tables of schema version 3 in creation order. Versions 4, 5 and 7 only
+// add columns to Mailings (and 6 tables of its own), so these statements also
+// lay out every new file.
 struct TableDefinition {
     const char* name;
     const char* createStatement;

@@ -166,6 +166,7 @@ TEST_F(CliProcessTest, SplitsAPrintJobAndListsTheRegisterWithPrices) {
         EXPECT_EQ(split.objects[i]["costcentre"].toString(), "Vertrieb");
         EXPECT_TRUE(split.objects[i]["processdate"].isNull());
         EXPECT_EQ(split.objects[i]["recipient"].toString().count('\n'), regions[i] ? 3 : 2);
+        EXPECT_FALSE(split.objects[i].contains("ocr"));
     }
 
     QFile settings(appData + "settings.xml");
@@ -334,6 +335,18 @@ TEST_F(CliProcessTest, AChangeOfARegisterAnotherProgramHoldsIsRefused) {
     const CliRun released = cli({"set", id, "color", "0"});
     EXPECT_EQ(released.exitCode, 0);
     EXPECT_EQ(colour(), 0);
+}
+
+// The same job scanned: every page a picture, every recipient read by text recognition.
+TEST_F(CliProcessTest, SplitTellsRecipientsReadFromPictures) {
+    const QString scan = folders.path("Serienbrief gescannt.pdf");
+    ASSERT_EQ(QProcess::execute("gs", {"-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pdfimage8", "-r200",
+                                       "-sOutputFile=" + scan, sampleJob("000000000000001Serienbrief Dezember.ps")}),
+              0);
+    const CliRun split = cli({"split", scan, "--mode", "1"});
+    ASSERT_EQ(split.exitCode, 0);
+    ASSERT_EQ(split.objects.size(), 6);
+    for (const QJsonObject& letter : split.objects) EXPECT_TRUE(letter["ocr"].toBool());
 }
 
 TEST_F(CliProcessTest, AnUnreadableCountryListIsReportedAndTheJobStays) {

@@ -58,6 +58,7 @@ struct StoredMailing {
     int pages, region, color, duplex, c4;
     QString recipient;
     QByteArray pdf;
+    bool recognised;  // the recipient was read by text recognition
 };
 
 // A page with a recipient in the envelope window.
@@ -131,12 +132,12 @@ public:
         Database db(dbPath);
         QList<StoredMailing> result;
         QueryResult rows = db.query(
-            "SELECT PageCount, Region, Color, Duplex, C4, Recipient, Data FROM Mailings "
+            "SELECT PageCount, Region, Color, Duplex, C4, Recipient, Data, RecipientRecognised FROM Mailings "
             "JOIN Content ON Content.Mailing = Mailings.Id ORDER BY Id");
         for (; !rows.eof(); rows.next())
             result << StoredMailing{int(rows.columnInt64(0)), int(rows.columnInt64(1)), int(rows.columnInt64(2)),
                                     int(rows.columnInt64(3)), int(rows.columnInt64(4)), rows.columnText(5),
-                                    rows.columnBlob(6)};
+                                    rows.columnBlob(6), rows.columnInt64(7) == 1};
         return result;
     }
 
@@ -634,6 +635,152 @@ TEST_F(LetterSplitterTest, WorkerThreadCallsTheHostOnTheMainThread) {
     EXPECT_TRUE(mainThreadHost.allOnMainThread);
     EXPECT_EQ(mainThreadHost.lettersStored, 1);
     EXPECT_EQ(storedPageCounts(), QList<int>({1, 1}));
+}
+
+// --- letters that are pictures only ------------------------------------------
+
+// Runs a program to its end; false when it failed.
+bool runProgram(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    return process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+class ScannedLetterTest : public LetterSplitterTest {
+public:
+    // The job as a scanner delivers it: every page a grey picture at 200 dpi, no text.
+    QString scannedJob(const SimplePdfWriter& pdf, const QString& name = "scan.pdf") {
+        const QString text = writeJob(pdf, "text-" + name);
+        const QString scan = folders.path(name);
+        EXPECT_TRUE(runProgram("gs", {"-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pdfimage8", "-r200",
+                                      "-sOutputFile=" + scan, text}));
+        QFile::remove(text);
+        return scan;
+    }
+};
+
+// Where the page is a picture, the recipient is read from the picture of the
+// window area: inland, abroad with its country line, umlauts and ß; the
+// letters keep their pages as they were, without a text layer.
+TEST_F(ScannedLetterTest, ScannedJobIsSplitByTheRecipientsItShows) {
+    SimplePdfWriter pdf;
+    addLetterPage(pdf, berlin);
+    addFollowingPage(pdf);
+    addLetterPage(pdf, paris);
+    addLetterPage(pdf, hamburg);
+    ASSERT_TRUE(split(scannedJob(pdf), RecognitionMode::Automatic))
+        << (host.report ? host.report->message.toStdString() : "");
+    const QList<StoredMailing> mailings = stored();
+    ASSERT_EQ(mailings.size(), 3);
+    EXPECT_EQ(storedPageCounts(), QList<int>({2, 1, 1}));
+    EXPECT_EQ(mailings[0].recipient, berlin.join('\n'));
+    EXPECT_EQ(mailings[0].region, 0);
+    EXPECT_TRUE(mailings[0].recognised);
+    EXPECT_EQ(mailings[1].recipient, paris.join('\n'));
+    EXPECT_EQ(mailings[1].region, 2);
+    EXPECT_EQ(mailings[2].recipient, hamburg.join('\n'));
+    PdfObject letter;
+    ASSERT_TRUE(letter.loadFromMemory(mailings[0].pdf));
+    for (int page = 1; page <= letter.pageCount(); ++page) {
+        letter.selectPage(page);
+        EXPECT_TRUE(letter.textBlocks().isEmpty()) << "page " << page;
+    }
+}
+
+// A job of text pages and scanned pages is read page by page.
+TEST_F(ScannedLetterTest, MixedJobIsReadPageByPage) {
+    SimplePdfWriter text;
+    addLetterPage(text, berlin);
+    addFollowingPage(text);
+    SimplePdfWriter scan;
+    addLetterPage(scan, wien);
+    addFollowingPage(scan);
+    SimplePdfWriter textAgain;
+    addLetterPage(textAgain, hamburg);
+    const QString job = folders.path("mixed.pdf");
+    ASSERT_TRUE(runProgram("qpdf", {"--empty", "--pages", writeJob(text, "text.pdf"), scannedJob(scan),
+                                    writeJob(textAgain, "text-again.pdf"), "--", job}));
+    ASSERT_TRUE(split(job, RecognitionMode::Automatic)) << (host.report ? host.report->message.toStdString() : "");
+    const QList<StoredMailing> mailings = stored();
+    ASSERT_EQ(mailings.size(), 3);
+    EXPECT_EQ(storedPageCounts(), QList<int>({2, 2, 1}));
+    EXPECT_EQ(mailings[1].recipient, wien.join('\n'));
+    EXPECT_EQ(mailings[1].region, 2);
+    EXPECT_EQ(QList<bool>({mailings[0].recognised, mailings[1].recognised, mailings[2].recognised}),
+              QList<bool>({false, true, false}));
+}
+
+// A scan with a hidden text layer (as scanning programs add one) is read from
+// what it shows: the hidden layer may be wrong, and nobody sees it on paper.
+TEST_F(ScannedLetterTest, HiddenTextLayerGivesWayToThePicture) {
+    SimplePdfWriter shown;
+    addLetterPage(shown, berlin);
+    SimplePdfWriter hidden;
+    hidden.addPage();
+    hidden.addOperators("3 Tr");
+    for (int line = 0; line < hamburg.size(); ++line) hidden.addText(25, 58 + 5 * line, hamburg[line], 11);
+    const QString job = folders.path("scan-with-layer.pdf");
+    ASSERT_TRUE(runProgram("qpdf", {scannedJob(shown), "--overlay", writeJob(hidden, "layer.pdf"), "--", job}));
+    ASSERT_TRUE(split(job, RecognitionMode::AllInOne)) << (host.report ? host.report->message.toStdString() : "");
+    const QList<StoredMailing> mailings = stored();
+    ASSERT_EQ(mailings.size(), 1);
+    EXPECT_EQ(mailings[0].recipient, berlin.join('\n'));
+    EXPECT_TRUE(mailings[0].recognised);
+}
+
+// A print job that only draws pictures, as a scanning program prints it.
+TEST_F(ScannedLetterTest, PostScriptJobOfPicturesOnly) {
+    SimplePdfWriter pdf;
+    addLetterPage(pdf, wien);
+    addLetterPage(pdf, berlin);
+    const QString job = folders.path("000000000000002Scan.ps");
+    ASSERT_TRUE(runProgram("gs", {"-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=ps2write",
+                                  "-sOutputFile=" + job, scannedJob(pdf)}));
+    ASSERT_TRUE(split(job, RecognitionMode::Automatic)) << (host.report ? host.report->message.toStdString() : "");
+    const QList<StoredMailing> mailings = stored();
+    ASSERT_EQ(mailings.size(), 2);
+    EXPECT_EQ(mailings[0].recipient, wien.join('\n'));
+    EXPECT_EQ(mailings[1].recipient, berlin.join('\n'));
+}
+
+// An address the recognition cannot read with certainty never becomes a
+// recipient, nor is its page added to the letter before it: the job goes to
+// the error report with the picture of the address area.
+TEST_F(ScannedLetterTest, BrokenAddressGoesToTheErrorReport) {
+    // White lines across the window area, as a worn scanner leaves them.
+    const QByteArray scratches = [] {
+        QByteArray operators = "1 g\n";
+        for (double y = 56 * 72 / 25.4; y < 70 * 72 / 25.4; y += 1.3)
+            operators += QByteArray::number(55) + " " + QByteArray::number(842 - y, 'f', 2) + " 220 0.35 re f\n";
+        return operators;
+    }();
+    struct Case {
+        const char* name;
+        bool brokenFirst;
+        RecognitionMode mode;
+        QString message;
+    };
+    const Case cases[] = {
+        {"first letter", true, RecognitionMode::Automatic, Localisation::text("client_error_valid_address_letter")},
+        {"second letter", false, RecognitionMode::Automatic,
+         QStringLiteral("Auf Seite 2 wurde keine gültige Adresse gefunden")},
+        {"one letter", true, RecognitionMode::AllInOne, Localisation::text("client_error_valid_address")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.report.reset();
+        host.rollbacks = 0;
+        SimplePdfWriter pdf;
+        addLetterPage(pdf, c.brokenFirst ? berlin : hamburg);
+        if (c.brokenFirst) pdf.addOperators(scratches);
+        if (c.mode != RecognitionMode::AllInOne) {
+            addLetterPage(pdf, berlin);
+            if (!c.brokenFirst) pdf.addOperators(scratches);
+        }
+        EXPECT_FALSE(split(scannedJob(pdf), c.mode));
+        expectReport(c.message);
+        EXPECT_FALSE(host.report->addressPicture.isNull());
+    }
 }
 
 }  // namespace

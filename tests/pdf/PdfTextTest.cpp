@@ -29,6 +29,31 @@ QStringList blockTexts(const QByteArray& bytes) {
     return texts;
 }
 
+// Text a page draws without showing it (the hidden layer of a scanned page,
+// a clip) is read but known as unseen; text shown and clipped is seen.
+TEST(PdfText, BlocksKnowWhetherTheyShow) {
+    const struct {
+        const char* renderMode;
+        bool visible;
+    } cases[] = {{"0", true}, {"3", false}, {"7", false}, {"4", true}};
+    SimplePdfWriter writer;
+    writer.addPage();
+    double baseline = 50;
+    for (const auto& c : cases) {
+        writer.addOperators(QByteArray("q ") + c.renderMode + " Tr");
+        writer.addText(25, baseline += 10, QStringLiteral("Modus %1").arg(c.renderMode), 11);
+        writer.addOperators("Q");
+    }
+    PdfObject pdf;
+    ASSERT_TRUE(pdf.loadFromMemory(writer.toBytes()));
+    const QList<TextBlock> blocks = pdf.textBlocks();
+    ASSERT_EQ(blocks.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(blocks[i].text, QStringLiteral("Modus %1").arg(cases[i].renderMode));
+        EXPECT_EQ(blocks[i].visible, cases[i].visible) << "render mode " << cases[i].renderMode;
+    }
+}
+
 TEST(PdfText, BlocksOfALetterHead) {
     const QList<PlacedText> items = {
         {25, 47, "Velmora GmbH · Postfach 10 · 12345 Berlin", 7},

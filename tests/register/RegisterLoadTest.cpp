@@ -55,6 +55,21 @@ TEST_F(RegisterLoadTest, SingleMailingShowsItsStationeryAndCostCentreOrOhne) {
     EXPECT_EQ(shown(8), "Ohne") << "the stationery set is gone";
 }
 
+// A recipient read by text recognition says so on every recipient column, and only there.
+TEST_F(RegisterLoadTest, RecipientReadFromAPictureCarriesATooltip) {
+    const qint64 id = add(letter());
+    RegisterModel model;
+    const auto tipOf = [&](int column) {
+        model.load(db, {RegisterPage::ReadyToSend, {}}, settings);
+        return model.data(model.index(0, column), Qt::ToolTipRole);
+    };
+    EXPECT_FALSE(tipOf(2).isValid()) << "read from text";
+
+    set(id, "RecipientRecognised", 1);
+    for (int column = 2; column <= 7; ++column) EXPECT_EQ(tipOf(column).toString(), "per Texterkennung gelesen");
+    EXPECT_FALSE(tipOf(8).isValid()) << "not a recipient column";
+}
+
 TEST_F(RegisterLoadTest, DuplexPageCountGrowsByTheBlankPagesOfTheProductionPdf) {
     const struct {
         const char* mailing;

@@ -38,6 +38,7 @@ const QStringList version5MailingsColumns = {"Id",
                                              "CostCentre",
                                              "ProcessDateTime",
                                              "CanceledDateTime"};
+const QStringList currentMailingsColumns = version5MailingsColumns + QStringList{"RecipientRecognised"};
 
 // Version 6 adds the two tables of the splitting journal to the tables of version 5.
 const QStringList currentTables = {"Content",     "Mailings",          "Meta", "OwedDeletions", "Paper",
@@ -125,9 +126,16 @@ void buildCurrentFile(Database& db, const QString& iniPath) {
     db.execute("INSERT INTO Content (Mailing, Data) VALUES (1, X'25504446')");
 }
 
-// A version-5 file: the current one without the tables of the splitting journal.
-void buildVersion5File(Database& db, const QString& iniPath) {
+// A version-6 file: the current one without the mark of recognised recipients.
+void buildVersion6File(Database& db, const QString& iniPath) {
     buildCurrentFile(db, iniPath);
+    db.execute("ALTER TABLE Mailings DROP COLUMN RecipientRecognised");
+    db.execute("UPDATE Meta SET DatabaseVersion = 6");
+}
+
+// A version-5 file: the version-6 one without the tables of the splitting journal.
+void buildVersion5File(Database& db, const QString& iniPath) {
+    buildVersion6File(db, iniPath);
     db.execute("DROP TABLE UnfinishedMailings");
     db.execute("DROP TABLE OwedDeletions");
     db.execute("UPDATE Meta SET DatabaseVersion = 5");
@@ -166,6 +174,7 @@ TEST_F(MigrationTest, EveryVersionEndsAtTheCurrentVersionKeepingItsMailings) {
         {"version 3", buildVersion3File, 1, 0},
         {"version 4", buildVersion4File, 1, 0},
         {"version 5", [this](Database& db) { buildVersion5File(db, iniPath); }, 1, 2},
+        {"version 6", [this](Database& db) { buildVersion6File(db, iniPath); }, 1, 2},
         {"current", [this](Database& db) { buildCurrentFile(db, iniPath); }, 1, 2},
     };
     for (const auto& c : cases) {
@@ -176,9 +185,9 @@ TEST_F(MigrationTest, EveryVersionEndsAtTheCurrentVersionKeepingItsMailings) {
 
         Database db(dbPath);
         EXPECT_EQ(tables(db), currentTables);
-        EXPECT_EQ(columns(db, "Mailings"), version5MailingsColumns);
+        EXPECT_EQ(columns(db, "Mailings"), currentMailingsColumns);
         EXPECT_EQ(db.queryValue("SELECT count(*) FROM Meta"), 1);
-        EXPECT_EQ(db.queryValue("SELECT DatabaseVersion FROM Meta"), 6);
+        EXPECT_EQ(db.queryValue("SELECT DatabaseVersion FROM Meta"), 7);
         EXPECT_EQ(db.queryValue("SELECT count(*) FROM Mailings JOIN Content ON Mailing = Id"), c.mailings);
         EXPECT_EQ(db.queryValue("PRAGMA auto_vacuum"), c.autoVacuum);
         EXPECT_TRUE(progress.events.isEmpty()) << progress.events.join(", ").toStdString();
@@ -191,8 +200,8 @@ TEST_F(MigrationTest, Version2LettersMoveIntoContent) {
 
     Database db(dbPath);
     EXPECT_EQ(tables(db), currentTables);
-    EXPECT_EQ(columns(db, "Mailings"), version5MailingsColumns);
-    EXPECT_EQ(db.queryValue("SELECT DatabaseVersion FROM Meta"), 6);
+    EXPECT_EQ(columns(db, "Mailings"), currentMailingsColumns);
+    EXPECT_EQ(db.queryValue("SELECT DatabaseVersion FROM Meta"), 7);
     EXPECT_EQ(progress.events, version2Progress);
 
     QueryResult row = db.query(
@@ -245,6 +254,8 @@ TEST_F(MigrationTest, Version2MigrationWritesItsStepsToTheDebugLog) {
         R"((Hinzufügen der Spalten "ProcessDateTime" und "CanceledDateTime").)",
         "Die Datenbankformatversionsnummer lautet 2. Starte daher die Migration auf Version 6 "
         R"((Hinzufügen der Tabellen "UnfinishedMailings" und "OwedDeletions").)",
+        "Die Datenbankformatversionsnummer lautet 2. Starte daher die Migration auf Version 7 "
+        R"((Hinzufügen der Spalte "RecipientRecognised").)",
         "Commite die Datenbankmigrationstransaktion",
     };
     EXPECT_EQ(log.debugMessages(), expected);

@@ -27,6 +27,8 @@ LEVELS = [
     # Archive copies and the upload's documents are composed here.
     ["client/composition"],
     ["client/service", "client/recognition"],
+    # Text recognition of pictures; only recognition reads with it.
+    ["client/ocr"],
     ["client/store"],
     ["client/pdf"],
     ["client/ui"],
@@ -39,7 +41,8 @@ RESTRICTED = {"vmrhelper": {"common", "platform"}, "printers": set()}
 # Modules that show windows besides the widgets/ modules; everything else works without them.
 WINDOWED = {"client/app", "client/ui"}
 # Third-party headers and the only module that may include them.
-FENCED = {"mupdf/": "client/pdf", "sqlite3.h": "client/store", "curl/": "client/service"}
+FENCED = {"mupdf/": "client/pdf", "sqlite3.h": "client/store", "curl/": "client/service",
+          "tesseract/": "client/ocr", "leptonica/": "client/ocr"}
 
 LEVEL = {module: rank for rank, names in enumerate(LEVELS) for module in names}
 MODULES = sorted(list(LEVEL) + list(RESTRICTED), key=len, reverse=True)
