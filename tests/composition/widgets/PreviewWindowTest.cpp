@@ -91,7 +91,7 @@ TEST_F(PreviewWindowTest, TheEnvelopeViewOfAnAbroadC4LetterUsesItsPictureAndWind
 TEST_F(PreviewWindowTest, ClosingStoresThePlaceThatTheNextOpeningUses) {
     QSignalSpy toggled(&window, &PreviewWindow::visibilityToggled);
     window.toggle(QRect(100, 100, 800, 600));
-    window.setGeometry(150, 120, 700, 500);
+    window.setGeometry(50, 60, 700, 500);  // on the 800 × 600 screen of the tests
 
     window.close();  // the system command closes as the toggle does
 
@@ -99,10 +99,10 @@ TEST_F(PreviewWindowTest, ClosingStoresThePlaceThatTheNextOpeningUses) {
     ASSERT_EQ(toggled.size(), 2);
     EXPECT_FALSE(toggled[1][0].toBool());
     EXPECT_EQ(profile::readInt(settingsFile, "position", "previewwidth", 0), 700);
-    EXPECT_EQ(profile::readInt(settingsFile, "position", "previewleft", 0), 150);
+    EXPECT_EQ(profile::readInt(settingsFile, "position", "previewleft", 0), 50);
 
     window.toggle(QRect(0, 0, 300, 300));
-    EXPECT_EQ(window.geometry(), QRect(150, 120, 700, 500));
+    EXPECT_EQ(window.geometry(), QRect(50, 60, 700, 500));
 }
 
 TEST_F(PreviewWindowTest, SwitchingTheAddressAreaComposesAgain) {
