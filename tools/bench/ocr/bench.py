@@ -28,7 +28,9 @@ from PIL import Image, ImageChops
 
 TOP = os.path.dirname(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
 sys.path.insert(0, os.path.join(TOP, "tools", "letters"))
+sys.path.insert(0, os.path.join(TOP, "tools", "bench"))
 import letters  # noqa: E402
+from client_env import client_env  # noqa: E402
 
 LETTERS = int(os.environ.get("VELMORA_OCR_BENCH_LETTERS", "100"))
 KINDS = ["de", "at", "abroad"]
@@ -79,15 +81,6 @@ def make_jobs(work):
         for i in range(LETTERS):
             os.remove(os.path.join(work, "page-%d-%04d.png" % (dpi, i + 1)))
     return jobs
-
-
-def client_env(root):
-    env = dict(os.environ)
-    env["VELMORA_APPDATA_ROOT"] = os.path.join(root, "appdata")
-    env["VELMORA_COMMON_APPDATA_ROOT"] = os.path.join(root, "common")
-    env["XDG_RUNTIME_DIR"] = os.path.join(root, "runtime")
-    os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700, exist_ok=True)
-    return env
 
 
 def children_cpu_seconds():

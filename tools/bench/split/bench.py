@@ -15,7 +15,9 @@ import time
 
 TOP = os.path.dirname(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
 sys.path.insert(0, os.path.join(TOP, "tools", "letters"))
+sys.path.insert(0, os.path.join(TOP, "tools", "bench"))
 import letters  # noqa: E402
+from client_env import client_env  # noqa: E402
 
 RUNS = 3
 
@@ -46,15 +48,6 @@ def job_pdf(cache):
     os.replace(pdf + ".part", pdf)
     os.remove(ps)
     return pdf
-
-
-def client_env(root):
-    env = dict(os.environ)
-    env["VELMORA_APPDATA_ROOT"] = os.path.join(root, "appdata")
-    env["VELMORA_COMMON_APPDATA_ROOT"] = os.path.join(root, "common")
-    env["XDG_RUNTIME_DIR"] = os.path.join(root, "runtime")
-    os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700, exist_ok=True)
-    return env
 
 
 def split_run(cli, pdf, work, mode, expected):
