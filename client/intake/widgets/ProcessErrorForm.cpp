@@ -128,7 +128,9 @@ void ProcessErrorForm::addEntry(const ProcessingError& error) {
         appendDetailBlock(error);
         openDetailArea();
     }
+    // Above the wizard, which also stays on top and is still open while letters fail.
     show();
+    raise();
 }
 
 void ProcessErrorForm::resizeEvent(QResizeEvent* event) {
