@@ -8,13 +8,8 @@ namespace {
 constexpr QChar noBreakSpace(0x00A0);
 constexpr QChar middleDot(0x00B7);  // a bullet some programs draw as a block of its own
 
-// The envelope window, in millimetres from the top-left corner of the page.
-constexpr double areaTop = 48;
-constexpr double areaBottom = 92;
-constexpr double areaLeft = 12;
 constexpr double minimumRightEdge = 19;
 // The first address line may run wider than the following ones.
-constexpr double firstLineRightLimit = 102;
 constexpr double followingLineRightLimit = 93;
 // A line ending beyond the right limit still counts when it starts this far left.
 constexpr double overlongLineStartLimit = 56;
@@ -35,12 +30,13 @@ double x(const TextBlock& block, int corner) { return block.corners[corner].x();
 bool inAddressArea(const TextBlock& block, double width, double rightLimit) {
     const double x1 = x(block, 0), x2 = x(block, 1), x3 = x(block, 2), x4 = x(block, 3);
     const double end = x1 + width;
-    const bool allCornersBetweenTopAndBottom =
-        std::all_of(std::begin(block.corners), std::end(block.corners),
-                    [](const QPointF& corner) { return areaTop < corner.y() && corner.y() < areaBottom; });
+    const bool allCornersBetweenTopAndBottom = std::all_of(
+        std::begin(block.corners), std::end(block.corners),
+        [](const QPointF& corner) { return addressWindow::top < corner.y() && corner.y() < addressWindow::bottom; });
     return x2 > minimumRightEdge && (end < rightLimit || (end > rightLimit && x1 < overlongLineStartLimit)) &&
-           allCornersBetweenTopAndBottom && areaLeft < x1 && x1 < rightLimit && areaLeft < x4 && x4 < rightLimit &&
-           x2 > areaLeft && x3 > areaLeft && x1 + width < sanityBound && x4 + width < sanityBound;
+           allCornersBetweenTopAndBottom && addressWindow::left < x1 && x1 < rightLimit && addressWindow::left < x4 &&
+           x4 < rightLimit && x2 > addressWindow::left && x3 > addressWindow::left && x1 + width < sanityBound &&
+           x4 + width < sanityBound;
 }
 
 bool reachesRightLimit(const TextBlock& block, double width, double rightLimit) {
@@ -72,7 +68,8 @@ PageLines ReadAddressLines(QList<TextBlock> blocks, TextWidthFunction textWidth)
         lines.pageTextLines << text;
 
         const double width = textWidth(trimmedRight(block.text), block.fontSize);
-        const double rightLimit = lines.addressLines.isEmpty() ? firstLineRightLimit : followingLineRightLimit;
+        const double rightLimit =
+            lines.addressLines.isEmpty() ? addressWindow::firstLineRightLimit : followingLineRightLimit;
         if (!inAddressArea(block, width, rightLimit)) continue;
         if (reachesRightLimit(block, width, rightLimit)) overlong << lines.addressLines.size();
         lines.addressLines << text;

@@ -20,6 +20,16 @@ struct PageLines {
     bool doubtful = false;
 };
 
+// The envelope window an address is read in, in millimetres from the
+// top-left corner of the page: lines lie between its top and bottom, start
+// right of its left edge and end left of the right limit of the first line.
+namespace addressWindow {
+inline constexpr double top = 48;
+inline constexpr double bottom = 92;
+inline constexpr double left = 12;
+inline constexpr double firstLineRightLimit = 102;
+}  // namespace addressWindow
+
 // Width in millimetres of a text at a font size, in the metrics the page's
 // block positions are measured with.
 using TextWidthFunction = double (*)(const QString& text, double fontSize);

@@ -2,6 +2,7 @@
 
 #include "client/ocr/TextRecognition.h"
 #include "client/pdf/PdfObject.h"
+#include "client/recognition/AddressLines.h"
 
 #include <QPainter>
 
@@ -11,7 +12,8 @@ namespace {
 
 // Where the area test of the address lines can take a line (millimetres from
 // the top-left corner of the page).
-const QRectF windowArea(12, 48, 90, 44);
+const QRectF windowArea(QPointF(addressWindow::left, addressWindow::top),
+                        QPointF(addressWindow::firstLineRightLimit, addressWindow::bottom));
 // What is read: the window area and a margin wide enough that a line cut by
 // the picture's edge lies partly outside the window area and fails its test.
 const QRectF readArea(7, 43, 108, 54);
@@ -34,10 +36,10 @@ constexpr int darkGrey = 128;
 constexpr int unreadDarkPixelsAllowed = 200;
 
 QRectF boxOf(const TextBlock& block) {
-    const auto [left, right] = std::minmax({block.corners[0].x(), block.corners[1].x(), block.corners[2].x(),
-                                            block.corners[3].x()});
-    const auto [top, bottom] = std::minmax({block.corners[0].y(), block.corners[1].y(), block.corners[2].y(),
-                                            block.corners[3].y()});
+    const auto [left, right] =
+        std::minmax({block.corners[0].x(), block.corners[1].x(), block.corners[2].x(), block.corners[3].x()});
+    const auto [top, bottom] =
+        std::minmax({block.corners[0].y(), block.corners[1].y(), block.corners[2].y(), block.corners[3].y()});
     return QRectF(QPointF(left, top), QPointF(right, bottom));
 }
 
@@ -108,7 +110,6 @@ PageLines ReadRecognisedWindowArea(PdfObject& pdf, int page, QList<TextBlock> bl
     PageLines lines = ReadAddressLines(std::move(all), &PdfObject::textWidth);
     const PageLines certainLines = ReadAddressLines(std::move(certain), &PdfObject::textWidth);
     lines.recognised = true;
-    lines.doubtful =
-        !read || certainLines.addressLines != lines.addressLines || showsUnreadMarks(picture, *read);
+    lines.doubtful = !read || certainLines.addressLines != lines.addressLines || showsUnreadMarks(picture, *read);
     return lines;
 }
