@@ -39,6 +39,19 @@ int quarterTurns(int degrees) {
     return (degrees + 45) / 90 * 90 % 360;
 }
 
+// A copy of the samples of a pixmap without alpha as an image of the format
+// that has as many bytes a pixel as the pixmap has components; null when out
+// of memory.
+QImage imageOf(fz_context* ctx, fz_pixmap* pixmap, QImage::Format format) {
+    const int width = fz_pixmap_width(ctx, pixmap);
+    const int height = fz_pixmap_height(ctx, pixmap);
+    QImage image(width, height, format);
+    for (int y = 0; !image.isNull() && y < height; ++y)
+        std::memcpy(image.scanLine(y), fz_pixmap_samples(ctx, pixmap) + qsizetype(y) * fz_pixmap_stride(ctx, pixmap),
+                    size_t(width) * size_t(fz_pixmap_components(ctx, pixmap)));
+    return image;
+}
+
 }  // namespace
 
 struct PdfObject::State {
@@ -848,16 +861,7 @@ QImage PdfObject::renderPage(int page, double dpi) {
             fz_throw(ctx, FZ_ERROR_GENERIC, "page too large to render at this resolution");
         pixmap = fz_new_pixmap_from_page(ctx, loaded, scale, fz_device_rgb(ctx), 0);
     });
-    QImage image;
-    if (ok) {
-        const int width = fz_pixmap_width(ctx, pixmap);
-        const int height = fz_pixmap_height(ctx, pixmap);
-        image = QImage(width, height, QImage::Format_RGB888);  // null when out of memory
-        for (int y = 0; !image.isNull() && y < height; ++y)
-            std::memcpy(image.scanLine(y),
-                        fz_pixmap_samples(ctx, pixmap) + qsizetype(y) * fz_pixmap_stride(ctx, pixmap),
-                        size_t(width) * 3);
-    }
+    const QImage image = ok ? imageOf(ctx, pixmap, QImage::Format_RGB888) : QImage();
     fz_drop_pixmap(ctx, pixmap);
     fz_drop_page(ctx, loaded);
     return image;
@@ -873,8 +877,8 @@ QImage PdfObject::renderAreaGrey(int page, const QRectF& area, double dpi) {
     const bool ok = runMuPdf(ctx, "renderAreaGrey", [&] {
         loaded = fz_load_page(ctx, &document->pdf->super, page - 1);
         const fz_matrix scale = fz_scale(float(dpi / 72), float(dpi / 72));
-        const fz_rect box = fz_make_rect(points(area.left()), points(area.top()), points(area.right()),
-                                         points(area.bottom()));
+        const fz_rect box =
+            fz_make_rect(points(area.left()), points(area.top()), points(area.right()), points(area.bottom()));
         const fz_irect pixels = fz_round_rect(fz_transform_rect(box, scale));
         if (qint64(pixels.x1 - pixels.x0) * (pixels.y1 - pixels.y0) > maximumRenderPixels)
             fz_throw(ctx, FZ_ERROR_GENERIC, "area too large to render at this resolution");
@@ -884,15 +888,7 @@ QImage PdfObject::renderAreaGrey(int page, const QRectF& area, double dpi) {
         fz_run_page(ctx, loaded, device, scale, nullptr);
         fz_close_device(ctx, device);
     });
-    QImage image;
-    if (ok) {
-        const int width = fz_pixmap_width(ctx, pixmap);
-        const int height = fz_pixmap_height(ctx, pixmap);
-        image = QImage(width, height, QImage::Format_Grayscale8);  // null when out of memory
-        for (int y = 0; !image.isNull() && y < height; ++y)
-            std::memcpy(image.scanLine(y),
-                        fz_pixmap_samples(ctx, pixmap) + qsizetype(y) * fz_pixmap_stride(ctx, pixmap), size_t(width));
-    }
+    const QImage image = ok ? imageOf(ctx, pixmap, QImage::Format_Grayscale8) : QImage();
     fz_drop_device(ctx, device);
     fz_drop_pixmap(ctx, pixmap);
     fz_drop_page(ctx, loaded);
