@@ -10,6 +10,7 @@
 #include "client/store/StoredDateTime.h"
 #include "client/store/Transaction.h"
 
+#include <functional>
 #include <map>
 
 namespace OptionCommands {
@@ -55,7 +56,8 @@ Correction correctedForRow(const RegisterRow& row, BulkColumn column, int v) {
     const int pages = row.pageCount;
     const int rowSheets = sheets(row);
     switch (column) {
-        case BulkColumn::CertifiedMail: return {v == certifiedMail::dropIn && row.region == region::abroad ? certifiedMail::standard : v};
+        case BulkColumn::CertifiedMail:
+            return {v == certifiedMail::dropIn && row.region == region::abroad ? certifiedMail::standard : v};
         case BulkColumn::Region:
             if (v != region::abroad) return {v};
             if (rowSheets > letterLimits::maxSheetsAbroad) return {row.region};
@@ -67,8 +69,10 @@ Correction correctedForRow(const RegisterRow& row, BulkColumn column, int v) {
                 return {1};
             return {v};
         case BulkColumn::C4:
-            if (row.region == region::abroad) return {v == 0 && rowSheets > letterLimits::maxSheetsInLongEnvelope ? 1 : v};
-            if (v == 0 && rowSheets > letterLimits::maxSheetsInLongEnvelope && rowSheets <= letterLimits::maxSheetsInC4) return {1};
+            if (row.region == region::abroad)
+                return {v == 0 && rowSheets > letterLimits::maxSheetsInLongEnvelope ? 1 : v};
+            if (v == 0 && rowSheets > letterLimits::maxSheetsInLongEnvelope && rowSheets <= letterLimits::maxSheetsInC4)
+                return {1};
             if (v != 0 && rowSheets > letterLimits::maxSheetsInC4) return {0};
             return {v};
         case BulkColumn::PaymentForm:
@@ -141,13 +145,28 @@ CommandOutcome writeDuplex(Database& database, const RegisterRow& row, bool dupl
         return refused(
             QStringLiteral("Diese Sendung kann nicht einseitig bedruckt verschickt werden, da sie mehr als 6000 "
                            "Seiten umfasst."));
-    const bool c4SwitchedOn = !duplex && pages > letterLimits::maxSheetsInLongEnvelope && pages <= letterLimits::maxSheetsInC4 && !row.c4;
+    const bool c4SwitchedOn =
+        !duplex && pages > letterLimits::maxSheetsInLongEnvelope && pages <= letterLimits::maxSheetsInC4 && !row.c4;
     database.addIntegerParameter(":Duplex", duplex ? 1 : 0);
     database.addIntegerParameter(":C4", row.c4 || c4SwitchedOn ? 1 : 0);
     update(database, QStringLiteral("\"Duplex\" = :Duplex, \"C4\" = :C4"), row.id);
     return written(c4SwitchedOn ? QStringLiteral("Der Versand in einem C4-Kuvert wurde automatisch aktiviert, weil "
                                                  "diese Sendung in Simplex mehr als acht Seiten umfasst.")
                                 : QString());
+}
+
+// Writes every checked mailing in one transaction under the savepoint name.
+CommandOutcome writeEachChecked(Database& database, const QList<RegisterRow>& checkedRows, const QString& savepoint,
+                                const std::function<void(qint32 id)>& write) {
+    return guardedCommand([&] {
+        inTransaction(
+            database,
+            [&] {
+                for (const RegisterRow& row : checkedRows) write(row.id);
+            },
+            savepoint);
+        return written();
+    });
 }
 
 }  // namespace
@@ -204,15 +223,8 @@ CommandOutcome setCostCentre(Database& database, const RegisterRow& row, const Q
 CommandOutcome setCostCentreOfCheckedMailings(Database& database, const QList<RegisterRow>& checkedRows,
                                               const QString& name) {
     if (checkedRows.isEmpty()) return refused(Localisation::text("client_text_check_letter"));
-    return guardedCommand([&] {
-        inTransaction(
-            database,
-            [&] {
-                for (const RegisterRow& row : checkedRows) writeCostCentre(database, row.id, name);
-            },
-            QStringLiteral("ChangeOptionOfAllCheckedMailings"));
-        return written();
-    });
+    return writeEachChecked(database, checkedRows, QStringLiteral("ChangeOptionOfAllCheckedMailings"),
+                            [&](qint32 id) { writeCostCentre(database, id, name); });
 }
 
 CommandOutcome setStationery(Database& database, const RegisterRow& row, const QString& entry) {
@@ -326,15 +338,8 @@ CommandOutcome setProcessDate(Database& database, qint32 mailingId, QDate date) 
 
 CommandOutcome setProcessDateOfCheckedMailings(Database& database, const QList<RegisterRow>& checkedRows, QDate date) {
     if (checkedRows.isEmpty()) return {};
-    return guardedCommand([&] {
-        inTransaction(
-            database,
-            [&] {
-                for (const RegisterRow& row : checkedRows) writeProcessDate(database, row.id, date);
-            },
-            QStringLiteral("ChangeOptionOfAllMailings"));
-        return written();
-    });
+    return writeEachChecked(database, checkedRows, QStringLiteral("ChangeOptionOfAllMailings"),
+                            [&](qint32 id) { writeProcessDate(database, id, date); });
 }
 
 CommandOutcome changeCheckedMailings(Database& database, const QList<RegisterRow>& checkedRows, BulkColumn column,
