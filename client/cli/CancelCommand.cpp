@@ -36,8 +36,7 @@ int cancelCommand(const ServiceCommandContext& context, const QStringList& argum
     model.load(installation.database(), {RegisterPage::Sent, {}}, ServiceSettingsValues());
     const RegisterRow* row = model.findMailing(id);
     if (!row) {
-        context.print(cli::compact({{"error", QStringLiteral("no transferred mailing with id %1").arg(id)}}));
-        return cli::exitRefused;
+        return cli::refused(context.print, {{"error", QStringLiteral("no transferred mailing with id %1").arg(id)}});
     }
 
     const CancellationResult result = cancelOrder(installation.http(), installation.provider(), installation.database(),
@@ -64,6 +63,5 @@ int cancelCommand(const ServiceCommandContext& context, const QStringList& argum
             [[fallthrough]];
         default: error.insert("error", notices.isEmpty() ? outcomeName(result.outcome) : notices.last()["text"]);
     }
-    context.print(cli::compact(error));
-    return cli::exitRefused;
+    return cli::refused(context.print, error);
 }

@@ -52,10 +52,9 @@ int report(const CopyCommandContext& context, const QList<LetterCopyResult>& res
         context.print(cli::compact(line));
     }
     if (failed == 0) return 0;
-    context.print(cli::compact({{"error", QStringLiteral("%1 von %2 Kopien konnten nicht erstellt werden.")
-                                              .arg(failed)
-                                              .arg(results.size())}}));
-    return cli::exitRefused;
+    return cli::refused(
+        context.print,
+        {{"error", QStringLiteral("%1 von %2 Kopien konnten nicht erstellt werden.").arg(failed).arg(results.size())}});
 }
 
 }  // namespace
@@ -71,12 +70,11 @@ int composeCommand(const CopyCommandContext& context, const QStringList& argumen
     const qint32 id = arguments.size() == 1 ? arguments[0].toInt(&ok) : 0;
     if (!ok || !chosen || output.isEmpty()) return cli::exitUsage;
     if (!registerselection::rowsOf(context.installation, {id})) {
-        context.print(cli::compact({{"error", QStringLiteral("no listed mailing with id %1").arg(id)}}));
-        return cli::exitRefused;
+        return cli::refused(context.print, {{"error", QStringLiteral("no listed mailing with id %1").arg(id)}});
     }
     const LetterCopyResult result =
-        composeLetterToFile(context.installation.database(), id, *chosen,
-                            context.installation.compositionEnvironment(), QFileInfo(output).absoluteFilePath());
+        composeLetterToFile(context.installation.database(), id, *chosen, context.installation.compositionEnvironment(),
+                            QFileInfo(output).absoluteFilePath());
     return report(context, {result}, "file");
 }
 
@@ -86,15 +84,14 @@ int exportCommand(const CopyCommandContext& context, const QStringList& argument
     const std::optional<QList<LetterCopyTarget>> letters = lettersOf(context, arguments.mid(0, arguments.size() - 1));
     if (!letters) return cli::exitUsage;
     if (!QFileInfo(folder).isDir()) {
-        context.print(cli::compact({{"error", QStringLiteral("no folder %1").arg(folder)}}));
-        return cli::exitRefused;
+        return cli::refused(context.print, {{"error", QStringLiteral("no folder %1").arg(folder)}});
     }
     const ArchiveSettings archive = ArchiveSettings::load(context.installation.folders().velmoraIni());
-    return report(context,
-                  exportLetters(context.installation.database(), *letters, folder,
-                                context.installation.compositionEnvironment(), int(archive.directory.size()),
-                                [&context](int, int) { return !context.stopRequested(); }),
-                  "file");
+    return report(
+        context,
+        exportLetters(context.installation.database(), *letters, folder, context.installation.compositionEnvironment(),
+                      int(archive.directory.size()), [&context](int, int) { return !context.stopRequested(); }),
+        "file");
 }
 
 int printCommand(const CopyCommandContext& context, const QStringList& arguments, const QString& printer) {
@@ -105,12 +102,11 @@ int printCommand(const CopyCommandContext& context, const QStringList& arguments
     if (setup.printer.isEmpty()) setup.printer = archive.printer;
     if (setup.printer.isEmpty()) setup.printer = defaultPrinter();
     if (setup.printer.isEmpty()) {
-        context.print(cli::compact({{"error", QStringLiteral("no printer: name one with --printer")}}));
-        return cli::exitRefused;
+        return cli::refused(context.print, {{"error", QStringLiteral("no printer: name one with --printer")}});
     }
-    return report(context,
-                  printLetters(context.installation.database(), *letters, setup,
-                               context.installation.compositionEnvironment(),
-                               [&context](int, int) { return !context.stopRequested(); }),
-                  "printJob");
+    return report(
+        context,
+        printLetters(context.installation.database(), *letters, setup, context.installation.compositionEnvironment(),
+                     [&context](int, int) { return !context.stopRequested(); }),
+        "printJob");
 }

@@ -45,24 +45,20 @@ QString readPassword(std::FILE* input) {
     return QString::fromUtf8(line);
 }
 
-int refused(const std::function<void(const QString&)>& print, QJsonObject answer) {
-    print(cli::compact(answer));
-    return cli::exitRefused;
-}
-
 }  // namespace
 
 int loginCommand(Installation& installation, const QString& userName, bool passwordInFile, std::FILE* input,
                  const std::function<void(const QString&)>& print) {
     const LoginData login{userName, readPassword(input)};
-    if (!login.isComplete()) return refused(print, {{"error", "a login name and a password are needed"}});
+    if (!login.isComplete()) return cli::refused(print, {{"error", "a login name and a password are needed"}});
     if (!storedlogin::isStorable(login.password))
-        return refused(print, {{"error", Localisation::text("client_error_password_not_storable")}});
+        return cli::refused(print, {{"error", Localisation::text("client_error_password_not_storable")}});
     const QString ini = installation.folders().velmoraIni();
     if (!storedlogin::save(ini, login, installation.keyring(), FileFallback::Refused) &&
         !(passwordInFile && storedlogin::save(ini, login, installation.keyring(), FileFallback::Allowed)))
-        return refused(print, {{"error", "no keyring answers: the login data were not stored"},
-                               {"hint", "--password-in-file keeps the password in Velmora.ini, which only hides it"}});
+        return cli::refused(print,
+                            {{"error", "no keyring answers: the login data were not stored"},
+                             {"hint", "--password-in-file keeps the password in Velmora.ini, which only hides it"}});
     const bool inKeyring = storedlogin::passwordPlace(ini) == PasswordPlace::Keyring;
     print(cli::compact({{"login", userName}, {"password", inKeyring ? "keyring" : "file"}}));
     return 0;

@@ -44,8 +44,8 @@ std::optional<QString> mailingJson(Database& database, qint64 id, const Register
                .arg(row.columnInt64(8))
                .arg(row.columnInt64(9))
                .arg(text(5)) +
-           QStringLiteral(R"("processdate":%1, "recipient":%2)").arg(date(6), jsonString(row.columnText(7))) + recognised + prices +
-           '}';
+           QStringLiteral(R"("processdate":%1, "recipient":%2)").arg(date(6), jsonString(row.columnText(7))) +
+           recognised + prices + '}';
 }
 
 }  // namespace

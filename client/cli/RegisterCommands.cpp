@@ -35,8 +35,7 @@ struct ShownPage {
 };
 
 int refuse(const RegisterCommandContext& context, const QString& message) {
-    context.print(QStringLiteral(R"({"error":%1})").arg(jsonString(message)));
-    return cli::exitRefused;
+    return cli::refused(context.print, {{"error", message}});
 }
 
 // 0, or the refusal with the outcome's message.

@@ -23,13 +23,12 @@ int syncCommand(Installation& installation, const std::function<void(const QStri
 
     switch (result.outcome) {
         case SettingsExchangeResult::Outcome::LoginMissing:
-            print(cli::compact({{"error", "no login data: [userdata] userid and password of Velmora.ini are needed"}}));
-            return cli::exitRefused;
+            return cli::refused(print,
+                                {{"error", "no login data: [userdata] userid and password of Velmora.ini are needed"}});
         case SettingsExchangeResult::Outcome::TransferFailed:
-            print(cli::compact({{"error", Localisation::text("client_error_connect")},
-                                {"kind", httpErrorKindName(result.transferError)},
-                                {"message", result.transferMessage}}));
-            return cli::exitRefused;
+            return cli::refused(print, {{"error", Localisation::text("client_error_connect")},
+                                        {"kind", httpErrorKindName(result.transferError)},
+                                        {"message", result.transferMessage}});
         case SettingsExchangeResult::Outcome::Processed: break;
     }
     const std::optional<QString> balanceLine = balanceLineText(result.balance, login.userName);
@@ -45,6 +44,5 @@ int syncCommand(Installation& installation, const std::function<void(const QStri
         return 0;
     }
     object.insert("error", Localisation::text("client_error_credentials_incorrect"));
-    print(cli::compact(object));
-    return cli::exitRefused;
+    return cli::refused(print, object);
 }

@@ -104,11 +104,7 @@ int uploadCommand(const ServiceCommandContext& context, QStringList arguments) {
         return cli::exitUsage;
     }
     std::optional<QList<UploadMailing>> mailings = selection->mailings();
-    const auto refuse = [&context](QJsonObject error) {
-        context.print(cli::compact(error));
-        return cli::exitRefused;
-    };
-    if (!mailings) return refuse({{"error", "upload needs --checked or ids of listed mailings"}});
+    if (!mailings) return cli::refused(context.print, {{"error", "upload needs --checked or ids of listed mailings"}});
 
     QJsonArray notices;
     // A stop signal cancels the transfer at the next progress event of its
@@ -168,5 +164,5 @@ int uploadCommand(const ServiceCommandContext& context, QStringList arguments) {
             break;
         default: error.insert("error", notices.isEmpty() ? outcomeName(result.outcome) : notices.last()["text"]);
     }
-    return refuse(error);
+    return cli::refused(context.print, error);
 }

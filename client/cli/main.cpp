@@ -28,8 +28,6 @@
 
 namespace {
 
-constexpr int exitReport = 2;
-
 // SIGINT and SIGTERM stop a running split: it stores nothing of the job, which
 // stays pending, and the program exits with 128 + the signal number. They end
 // an upload after the letter in flight, the same way.
@@ -94,7 +92,7 @@ int split(const QCommandLineParser& options, const QStringList& arguments, Insta
 
     if (QString error; !EnsureCountryList(folders.programFolder, folders.appDataFolder, &error)) {
         print(QStringLiteral(R"({"error":%1, "recipient":""})").arg(jsonString(error)));
-        return exitReport;
+        return cli::exitRefused;
     }
 
     SplitJob job;
@@ -115,7 +113,7 @@ int split(const QCommandLineParser& options, const QStringList& arguments, Insta
         const QString message = host.report() ? host.report()->message : host.lastNotice();
         const QString recipient = host.report() ? host.report()->recipientText : QString();
         print(QStringLiteral(R"({"error":%1, "recipient":%2})").arg(jsonString(message), jsonString(recipient)));
-        return exitReport;
+        return cli::exitRefused;
     }
     for (const QString& line : mailingJsonLines(installation.database(), splitter.storedMailingIds())) print(line);
     return 0;
@@ -262,8 +260,7 @@ int main(int argc, char* argv[]) {
         }
         SilentProgress progress;
         if (const Outcome opened = installation.openRegister(progress).outcome; !opened) {
-            print(cli::compact({{"error", opened.message()}}));
-            return exitReport;
+            return cli::refused(print, {{"error", opened.message()}});
         }
         if (arguments[0] == "split") return split(parser, arguments, installation);
         if (arguments[0] == "list") return list(parser, installation);
@@ -275,6 +272,6 @@ int main(int argc, char* argv[]) {
             return copyCommand(parser, arguments[0], arguments.mid(1), installation);
         return fail("unknown command " + arguments[0]);
     } catch (const std::exception& e) {
-        return fail(QString::fromStdString(e.what()), exitReport);
+        return fail(QString::fromStdString(e.what()), cli::exitRefused);
     }
 }
