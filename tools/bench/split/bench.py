@@ -14,40 +14,12 @@ import tempfile
 import time
 
 TOP = os.path.dirname(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
-sys.path.insert(0, os.path.join(TOP, "tools", "letters"))
 sys.path.insert(0, os.path.join(TOP, "tools", "bench"))
-import letters  # noqa: E402
 from client_env import client_env  # noqa: E402
+from mass_mailing import job_pdf  # noqa: E402
+from measured_run import peak_mb_of  # noqa: E402
 
 RUNS = 3
-
-
-def peak_mb_of(argv, env):
-    """Runs a command; returns its time in seconds, its peak resident memory in MB and its output."""
-    with tempfile.TemporaryFile() as err:
-        start = time.monotonic()
-        process = subprocess.Popen(argv, env=env, stdout=subprocess.PIPE, stderr=err)
-        out = process.stdout.read()
-        _, status, usage = os.wait4(process.pid, 0)
-        seconds = time.monotonic() - start
-        if os.waitstatus_to_exitcode(status) != 0:
-            err.seek(0)
-            sys.exit("%s failed: %s" % (argv[0], err.read().decode(errors="replace")[-2000:]))
-    return seconds, usage.ru_maxrss / 1024.0, out
-
-
-def job_pdf(cache):
-    pdf = os.path.join(cache, "mass-mailing-6000.pdf")
-    if os.path.exists(pdf):
-        return pdf
-    os.makedirs(cache, exist_ok=True)
-    ps = os.path.join(cache, "mass-mailing-6000.ps")
-    letters.write_job(ps, 2000, 3, ["de", "at"], seed=2026)
-    subprocess.run(["gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sPAPERSIZE=a4", "-sDEVICE=pdfwrite",
-                    "-sOutputFile=" + pdf + ".part", ps], check=True)
-    os.replace(pdf + ".part", pdf)
-    os.remove(ps)
-    return pdf
 
 
 def split_run(cli, pdf, work, mode, expected):

@@ -1,0 +1,20 @@
+"""A program run by a benchmark, timed as a whole process with its peak memory."""
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def peak_mb_of(argv, env=None):
+    """Runs a command; returns its time in seconds, its peak resident memory in MB and its output."""
+    with tempfile.TemporaryFile() as err:
+        start = time.monotonic()
+        process = subprocess.Popen(argv, env=env, stdout=subprocess.PIPE, stderr=err)
+        out = process.stdout.read()
+        _, status, usage = os.wait4(process.pid, 0)
+        seconds = time.monotonic() - start
+        if os.waitstatus_to_exitcode(status) != 0:
+            err.seek(0)
+            sys.exit("%s failed: %s" % (argv[0], err.read().decode(errors="replace")[-2000:]))
+    return seconds, usage.ru_maxrss / 1024.0, out
