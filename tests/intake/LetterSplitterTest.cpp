@@ -1,6 +1,7 @@
 #include "client/base/Localisation.h"
 #include "client/base/Log.h"
 #include "client/intake/LetterSplitter.h"
+#include "client/intake/PageReadAhead.h"
 #include "client/intake/PdfPassword.h"
 #include "client/intake/ProcessingThread.h"
 #include "client/pdf/PdfObject.h"
@@ -137,7 +138,7 @@ public:
         for (; !rows.eof(); rows.next())
             result << StoredMailing{int(rows.columnInt64(0)), int(rows.columnInt64(1)), int(rows.columnInt64(2)),
                                     int(rows.columnInt64(3)), int(rows.columnInt64(4)), rows.columnText(5),
-                                    rows.columnBlob(6), rows.columnInt64(7) == 1};
+                                    rows.columnBlob(6),       rows.columnInt64(7) == 1};
         return result;
     }
 
@@ -186,6 +187,37 @@ TEST_F(LetterSplitterTest, AutomaticRecognitionStartsALetterAtEveryAddress) {
     EXPECT_EQ(mailings[1].region, 2);
     EXPECT_EQ(mailings[2].region, 2);
     EXPECT_EQ(host.lettersStored, 2);  // the last letter is not announced
+}
+
+// Long jobs are read by several readers at once, each taking every n-th page:
+// the letters must still come out in page order with their own recipients.
+TEST_F(LetterSplitterTest, ALongJobReadBySeveralReadersKeepsItsLettersInOrder) {
+    constexpr int letters = 40;
+    SimplePdfWriter pdf;
+    QStringList recipients;
+    QList<int> pageCounts;
+    int pages = 0;
+    for (int i = 0; i < letters; ++i) {
+        const QStringList address = {QStringLiteral("Kunde %1").arg(i + 1), QStringLiteral("Lindenweg %1").arg(i + 1),
+                                     i % 3 == 0 ? "1010 Wien" : "10115 Berlin"};
+        const QStringList withCountry = i % 3 == 0 ? address + QStringList{"ÖSTERREICH"} : address;
+        addLetterPage(pdf, withCountry);
+        const int following = i % 4;
+        for (int page = 0; page < following; ++page) addFollowingPage(pdf);
+        recipients << withCountry.join('\n');
+        pageCounts << 1 + following;
+        pages += 1 + following;
+    }
+    ASSERT_GE(PageReadAhead::readerCount(pages), 2);
+    ASSERT_TRUE(split(writeJob(pdf), RecognitionMode::Automatic));
+    const QList<StoredMailing> mailings = stored();
+    ASSERT_EQ(mailings.size(), letters);
+    QStringList storedRecipients;
+    for (const StoredMailing& m : mailings) storedRecipients << m.recipient;
+    EXPECT_EQ(storedRecipients, recipients);
+    EXPECT_EQ(storedPageCounts(), pageCounts);
+    EXPECT_EQ(mailings[0].region, 2);
+    EXPECT_EQ(mailings[1].region, 0);
 }
 
 TEST_F(LetterSplitterTest, SeparatorPagesEndLettersAndAreLeftOut) {
@@ -734,8 +766,8 @@ TEST_F(ScannedLetterTest, PostScriptJobOfPicturesOnly) {
     addLetterPage(pdf, wien);
     addLetterPage(pdf, berlin);
     const QString job = folders.path("000000000000002Scan.ps");
-    ASSERT_TRUE(runProgram("gs", {"-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=ps2write",
-                                  "-sOutputFile=" + job, scannedJob(pdf)}));
+    ASSERT_TRUE(runProgram(
+        "gs", {"-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=ps2write", "-sOutputFile=" + job, scannedJob(pdf)}));
     ASSERT_TRUE(split(job, RecognitionMode::Automatic)) << (host.report ? host.report->message.toStdString() : "");
     const QList<StoredMailing> mailings = stored();
     ASSERT_EQ(mailings.size(), 2);

@@ -24,8 +24,8 @@ const QString stationeryName = QStringLiteral("Briefbogen");
 
 std::vector<qint64> unsentMailings(Database& database) {
     std::vector<qint64> ids;
-    for (QueryResult row = database.query("SELECT Id FROM Mailings WHERE SentDateTime IS NULL ORDER BY Id");
-         !row.eof(); row.next())
+    for (QueryResult row = database.query("SELECT Id FROM Mailings WHERE SentDateTime IS NULL ORDER BY Id"); !row.eof();
+         row.next())
         ids.push_back(row.columnInt64(0));
     return ids;
 }
