@@ -6,11 +6,11 @@ import tempfile
 import time
 
 
-def peak_mb_of(argv, env=None):
-    """Runs a command; returns its time in seconds, its peak resident memory in MB and its output."""
+def peak_mb_of(argv, env=None, preexec_fn=None):
+    """Runs a command (preexec_fn runs in the child before it starts); returns its time in seconds, its peak resident memory in MB and its output."""
     with tempfile.TemporaryFile() as err:
         start = time.monotonic()
-        process = subprocess.Popen(argv, env=env, stdout=subprocess.PIPE, stderr=err)
+        process = subprocess.Popen(argv, env=env, stdout=subprocess.PIPE, stderr=err, preexec_fn=preexec_fn)
         out = process.stdout.read()
         _, status, usage = os.wait4(process.pid, 0)
         seconds = time.monotonic() - start
