@@ -136,6 +136,7 @@ void LetterSplitter::beginRun(platform::FileLock& runLock) {
     holdsRunLock = true;
     abandonRun(*database, {});
     deleteOwedFiles(*database);
+    deferLetterSyncs(*database);
 }
 
 // The files the run deletes at its end: the converted print job, and the job

@@ -42,11 +42,17 @@ qint64 addUnfinishedMailing(Database& database, const NewMailing& mailing, const
     }
 }
 
+void deferLetterSyncs(Database& database) {
+    if (database.query("PRAGMA journal_mode").columnText(0) == QStringLiteral("wal"))
+        database.execute("PRAGMA synchronous = NORMAL");
+}
+
 void oweDeletion(Database& database, const QString& path) {
     inTransaction(database, [&] { listOwedFiles(database, {path}); });
 }
 
 void finishRun(Database& database, const QStringList& consumedFiles) {
+    database.execute("PRAGMA synchronous = FULL");
     inTransaction(database, [&] {
         database.execute(R"(DELETE FROM "UnfinishedMailings")");
         listOwedFiles(database, consumedFiles);

@@ -29,12 +29,21 @@ QString splitRunLockPath(const QString& databasePath);
 qint64 addUnfinishedMailing(Database& database, const NewMailing& mailing, const QDate& latestProcessDate,
                             const std::function<void(const QString&)>& showNotice);
 
+// Lets the run's letters go to the file without waiting for the disk at each
+// commit: until finishRun they are undone after a crash anyway, and finishRun's
+// commit syncs the log with every letter in it. Only in write-ahead-log mode,
+// where a commit without its sync may be lost but never damages the file; a
+// rollback journal keeps its syncs. Call on the run's own connection before its
+// first letter.
+void deferLetterSyncs(Database& database);
+
 // Lists a file that the run creates (a converted print job) before it exists,
 // so that a crash does not leave it behind.
 void oweDeletion(Database& database, const QString& path);
 
 // The commit of a run: in one transaction its unfinished mailings become ordinary
-// mailings and the consumed files are listed as owed deletions.
+// mailings and the consumed files are listed as owed deletions. The commit
+// waits for the disk, also after deferLetterSyncs.
 void finishRun(Database& database, const QStringList& consumedFiles);
 
 // Undoes a run: in one transaction its unfinished mailings (content and

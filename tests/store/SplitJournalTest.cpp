@@ -73,6 +73,26 @@ TEST_F(SplitJournalTest, RecoveryCompletesARunThatCommitted) {
     EXPECT_EQ(count("OwedDeletions"), 0);
 }
 
+// The letters of a run may skip their syncs only where a lost commit cannot
+// damage the file (the write-ahead log), and the run's own commit always waits
+// for the disk: the job file is deleted after it.
+TEST_F(SplitJournalTest, OnlyTheLettersOfAWriteAheadLogSkipTheirSyncs) {
+    const struct {
+        const char* journalMode;
+        qint64 lettersSync;
+    } cases[] = {{"WAL", 1}, {"DELETE", 2}};  // NORMAL, FULL
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.journalMode);
+        db.query(QStringLiteral("PRAGMA journal_mode = %1").arg(c.journalMode));
+        db.execute("PRAGMA synchronous = FULL");
+        deferLetterSyncs(db);
+        EXPECT_EQ(db.queryValue("PRAGMA synchronous"), c.lettersSync);
+        addLetter("First");
+        finishRun(db, {});
+        EXPECT_EQ(db.queryValue("PRAGMA synchronous"), 2);
+    }
+}
+
 // Abandoning takes the letters back and deletes exactly the files named.
 TEST_F(SplitJournalTest, AbandonedRunLeavesNoLetters) {
     const QString job = file("job.pdf");
