@@ -27,6 +27,7 @@
 #include "client/service/UploadMailing.h"
 #include "client/store/VacuumTimer.h"
 #include "client/ui/ProgressDialog.h"
+#include "client/ui/Question.h"
 #include "client/ui/TranslateWindow.h"
 #include "client/ui/UserNotice.h"
 #include "client/ui/WindowPlacement.h"
@@ -402,10 +403,12 @@ bool MainWindow::openRegister() {
     WindowMigrationProgress progress(*this, *progressDialog);
     const Installation::RegisterOpening opening = installation->openRegister(progress);
     if (!opening.outcome) {
-        // A migration that failed is tried again at the next activation; a
-        // file that cannot be used ends the client.
+        // A damaged file is repaired when the user agrees; a migration that
+        // failed is tried again at the next activation; a file that cannot be
+        // used ends the client.
+        if (opening.damaged && repairDamagedRegister(opening.outcome.message())) return openRegister();
         if (!opening.retryLater) {
-            showUserNotice(opening.outcome.message());
+            if (!opening.damaged) showUserNotice(opening.outcome.message());
             QTimer::singleShot(0, qApp, [] { QApplication::exit(1); });
         }
         return false;
@@ -420,6 +423,15 @@ bool MainWindow::openRegister() {
             installation->folders().mainDb(), [this] { return wizard->isProcessing(); }, this);
     vacuumTimer->start();
     return true;
+}
+
+bool MainWindow::repairDamagedRegister(const QString& damage) {
+    const QString question = damage + "\n\n" + Localisation::text("client_question_database_repair");
+    if (Question::ask(this, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+        return false;
+    const RegisterRepair repair = installation->repairRegister();
+    showUserNotice(Installation::repairReport(repair));
+    return repair.result == RegisterRepair::Result::Repaired;
 }
 
 void MainWindow::showSetupAssistant() {

@@ -74,6 +74,9 @@ private:
     void runFirstActivation();
     // main.db brought up to date; false when the activation is to be tried again or the client ends.
     bool openRegister();
+    // Names the damage of main.db and asks whether to repair it (a copy of it
+    // stays beside it); true when it was repaired.
+    bool repairDamagedRegister(const QString& damage);
     void showSetupAssistant();
     void openWebPage(const QUrl& url);
     void handleForwardedCommand(const QString& command);

@@ -175,6 +175,20 @@ int copyCommand(const QCommandLineParser& options, const QString& command, QStri
     return code == cli::exitUsage ? fail("bad arguments for " + command) : code;
 }
 
+// The user's agreement to a repair of main.db is this command.
+int repair(Installation& installation) {
+    const RegisterRepair repair = installation.repairRegister();
+    const QString report = Installation::repairReport(repair);
+    if (repair.result == RegisterRepair::Result::Failed)
+        return cli::refused(print, {{"error", report}, {"copy", repair.keptCopy}});
+    print(cli::compact({{"repaired", repair.result == RegisterRepair::Result::Repaired},
+                        {"copy", repair.keptCopy},
+                        {"rows", repair.rowsCopied},
+                        {"unreadable", repair.unreadableParts},
+                        {"message", report}}));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -202,11 +216,12 @@ int main(int argc, char* argv[]) {
         "velmora-cli print ID...|--checked [--sent] [--printer NAME]  printed copies of letters\n"
         "velmora-cli login USER [--password-in-file]      store the login data (the password from standard input)\n"
         "velmora-cli logout                               remove the stored login data\n"
+        "velmora-cli repair                               repair a damaged main.db (a copy of it stays beside it)\n"
         "velmora-cli --version                            the version");
     parser.addHelpOption();
     parser.addPositionalArgument("command",
                                  "split, list, check, set, delete, totals, sync, combine, separate, upload, "
-                                 "cancel, compose, export, print, login or logout");
+                                 "cancel, compose, export, print, login, logout or repair");
     parser.addOptions({
         {"mode", "Recognition mode: 0 all in one letter, 1 automatic, 2 separator pages, 3 fixed page count.", "mode",
          "0"},
@@ -235,7 +250,7 @@ int main(int argc, char* argv[]) {
     if (arguments.isEmpty())
         return fail(
             "a command is needed: split, list, check, set, delete, totals, sync, combine, separate, upload, "
-            "cancel, compose, export, print, login or logout");
+            "cancel, compose, export, print, login, logout or repair");
 
     // Notices go to standard error; the upload also reports them in its answer.
     QStringList notices;
@@ -244,7 +259,7 @@ int main(int argc, char* argv[]) {
                                    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
                                },
                                parser.value("ca-bundle")});
-    if (const Outcome opened = installation.open(); !opened) return fail(opened.message());
+    if (const Outcome opened = installation.open(); !opened) return cli::refused(print, {{"error", opened.message()}});
     try {
         if (arguments[0] == "sync") {
             if (arguments.size() != 1) return fail("sync takes no arguments");
@@ -258,9 +273,15 @@ int main(int argc, char* argv[]) {
             if (arguments.size() != 1) return fail("logout takes no arguments");
             return logoutCommand(installation, print);
         }
+        if (arguments[0] == "repair") {
+            if (arguments.size() != 1) return fail("repair takes no arguments");
+            return repair(installation);
+        }
         SilentProgress progress;
-        if (const Outcome opened = installation.openRegister(progress).outcome; !opened) {
-            return cli::refused(print, {{"error", opened.message()}});
+        if (const Installation::RegisterOpening opening = installation.openRegister(progress); !opening.outcome) {
+            QJsonObject answer{{"error", opening.outcome.message()}, {"file", installation.folders().mainDb()}};
+            if (opening.damaged) answer.insert("repair", "velmora-cli repair");
+            return cli::refused(print, answer);
         }
         if (arguments[0] == "split") return split(parser, arguments, installation);
         if (arguments[0] == "list") return list(parser, installation);
@@ -272,6 +293,7 @@ int main(int argc, char* argv[]) {
             return copyCommand(parser, arguments[0], arguments.mid(1), installation);
         return fail("unknown command " + arguments[0]);
     } catch (const std::exception& e) {
-        return fail(QString::fromStdString(e.what()), cli::exitRefused);
+        // A failure of the store or the file system below a command, as every refusal: a JSON line and exit 2.
+        return cli::refused(print, {{"error", QString::fromStdString(e.what())}});
     }
 }

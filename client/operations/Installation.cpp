@@ -7,6 +7,7 @@
 #include "client/service/StoredLoginData.h"
 #include "client/service/TrustedRoots.h"
 #include "client/store/Database.h"
+#include "client/store/RegisterFileCheck.h"
 #include "client/store/SchemaMigration.h"
 #include "client/store/SplitJournal.h"
 #include "common/ProfileFile.h"
@@ -27,6 +28,23 @@ QString plainServiceAddress(const ProviderConfig& config) {
     for (const QString& address : {config.backendUrl, config.destListUrl})
         if (QUrl(address).scheme() != QLatin1String("https")) return address;
     return QString();
+}
+
+// The damage of the file in the user's words, naming the file.
+QString damageMessage(const QString& path, const RegisterDamage& damage) {
+    QString what;
+    switch (damage.kind) {
+        case RegisterDamage::Kind::NotADatabase:
+            what = Localisation::text("client_text_database_not_a_database");
+            break;
+        case RegisterDamage::Kind::Damaged:
+            what = Localisation::format("client_text_database_malformed", {damage.finding});
+            break;
+        case RegisterDamage::Kind::ForeignLog:
+            what = Localisation::format("client_text_database_foreign_log", {writeAheadLogOf(path)});
+            break;
+    }
+    return Localisation::format("client_error_database_damaged", {path, what});
 }
 
 }  // namespace
@@ -88,6 +106,13 @@ Outcome Installation::createFolders() {
 
 Installation::RegisterOpening Installation::openRegister(MigrationProgress& progress) {
     RegisterOpening opening{Outcome::done()};
+    // Looked at read-only first: no connection that could write to a damaged file is opened.
+    if (const std::optional<RegisterDamage> damage = findRegisterDamage(layout.mainDb())) {
+        Log::error("Die Datenbankdatei " + layout.mainDb() + " ist beschädigt: " + damage->finding);
+        opening.outcome = Outcome::failed(damageMessage(layout.mainDb(), *damage));
+        opening.damaged = true;
+        return opening;
+    }
     try {
         mainDatabase = std::make_unique<Database>(layout.mainDb());
         prepareDatabaseFile(*mainDatabase);
@@ -113,6 +138,23 @@ Installation::RegisterOpening Installation::openRegister(MigrationProgress& prog
         opening.retryLater = true;
     }
     return opening;
+}
+
+RegisterRepair Installation::repairRegister() {
+    const RegisterRepair repair = repairRegisterFile(layout.mainDb());
+    if (repair.result == RegisterRepair::Result::Failed) Log::error("Reparatur der Datenbankdatei: " + repair.error);
+    return repair;
+}
+
+QString Installation::repairReport(const RegisterRepair& repair) {
+    switch (repair.result) {
+        case RegisterRepair::Result::NothingToRepair: return Localisation::text("client_text_database_sound");
+        case RegisterRepair::Result::Repaired:
+            return Localisation::format("client_text_database_repaired",
+                                        {repair.keptCopy, QString::number(repair.unreadableParts)});
+        case RegisterRepair::Result::Failed: break;
+    }
+    return Localisation::format("client_error_database_repair", {repair.error});
 }
 
 Database& Installation::database() { return *mainDatabase; }

@@ -5,6 +5,7 @@
 #include "client/service/PasswordKeyring.h"
 #include "client/service/ProxySettings.h"
 #include "client/service/ServiceSettingsValues.h"
+#include "client/store/RegisterRepair.h"
 #include "common/FolderLayout.h"
 #include "common/LoginData.h"
 #include "common/ProviderConfig.h"
@@ -57,16 +58,24 @@ public:
 
     // Opens main.db, brings its schema up to date (showing progress while old
     // mailings are copied) and removes the letters of a split that never
-    // finished. A file that is not
-    // a database or that another process holds is never touched and ends the
-    // start (`retryLater` false); a migration that failed was rolled back and
-    // may be tried again later (`retryLater` true).
+    // finished. A damaged file (not a database, pages SQLite cannot read, a
+    // write-ahead log that does not fit it) or one that another process holds
+    // is never touched and ends the start (`retryLater` false; `damaged` true
+    // for a damaged one, whose message names the file and the damage); a
+    // migration that failed was rolled back and may be tried again later
+    // (`retryLater` true).
     struct RegisterOpening {
         Outcome outcome;
         bool retryLater = false;
+        bool damaged = false;
         std::optional<int> sortColumn;  // the register's sort column when the migration moved it
     };
     RegisterOpening openRegister(MigrationProgress& progress);
+    // Repairs a damaged main.db after the user agreed (see repairRegisterFile):
+    // a copy of it stays beside it. Only while the register is not open.
+    RegisterRepair repairRegister();
+    // What a repair did, for the user to read.
+    static QString repairReport(const RegisterRepair& repair);
     bool registerOpen() const { return mainDatabase != nullptr; }
     // The main connection; only after openRegister() succeeded.
     Database& database();

@@ -114,8 +114,8 @@ TEST_F(ClientProcessTest, IncompleteProviderConfigurationEndsTheStart) {
     EXPECT_FALSE(QFile::exists(appData + "main.db"));
 }
 
-// A main.db that is not a database, or one that another process holds, is
-// never overwritten: the client tells the user and ends.
+// A main.db that is not a database is never overwritten: the client names
+// the file and the damage and asks before it repairs anything.
 TEST_F(ClientProcessTest, UnusableDatabaseIsLeftAlone) {
     QDir().mkpath(appData);
     const QByteArray notADatabase = QByteArray("This is a letter, not a database.\n").repeated(200);
@@ -124,8 +124,9 @@ TEST_F(ClientProcessTest, UnusableDatabaseIsLeftAlone) {
     db.write(notADatabase);
     db.close();
     auto client = start();
-    EXPECT_TRUE(waitFor([&] { return debugLog().contains("Die Datenbankdatei konnte nicht ge"); }))
-        << debugLog().toStdString();
+    EXPECT_TRUE(waitFor([&] {
+        return debugLog().contains("Die Datenbankdatei " + (appData + "main.db").toUtf8() + " ist besch");
+    })) << debugLog().toStdString();
     client->kill();
     client->waitForFinished();
     EXPECT_EQ(readFile(appData + "main.db"), notADatabase);

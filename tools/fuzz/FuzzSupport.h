@@ -4,9 +4,12 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#ifndef VELMORA_FUZZ_REPLAY
 #include <sanitizer/common_interface_defs.h>
+#endif
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -29,8 +32,14 @@ inline QString scratchFolder() {
 // Ends the run as a finding when a property the production code promises does not hold.
 inline void expect(bool holds, const char* property) {
     if (holds) return;
+    const std::string report = "fuzz check failed: " + std::string(property);
+#ifdef VELMORA_FUZZ_REPLAY
+    // The replay of kept inputs runs without the sanitizers: its test output is enough.
+    std::fprintf(stderr, "%s\n", report.c_str());
+#else
     // Written where the sanitizers write their reports, which libFuzzer keeps
     // open also when the program's own output is closed (-close_fd_mask).
-    __sanitizer_report_error_summary(("fuzz check failed: " + std::string(property)).c_str());
+    __sanitizer_report_error_summary(report.c_str());
+#endif
     std::abort();
 }

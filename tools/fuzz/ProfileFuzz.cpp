@@ -4,8 +4,8 @@
 
 #include "FuzzSupport.h"
 
+#include "client/service/StoredLoginData.h"
 #include "common/CostCentreList.h"
-#include "common/LoginData.h"
 #include "common/ProfileFile.h"
 #include "common/ProviderConfig.h"
 
@@ -64,7 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const ProviderConfig provider = ProviderConfig::load(file);
     provider.missingRequiredKeys();
-    LoginData::load(file);
+    // No application object: the keyring is unreachable at once, the file alone is read.
+    storedlogin::load(file, PasswordKeyring());
+    storedlogin::passwordPlace(file);
     costcentres::fromStoredValue(profile::readString(file, "userdata", "costcentre"));
     profile::readBool(file, section, key, true);
 

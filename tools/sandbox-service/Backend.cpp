@@ -13,6 +13,16 @@ namespace {
 
 // A fault account starts with this balance (euro cents) on its first request.
 constexpr double faultAccountFund = 100000;
+
+// An HTTP error with the small HTML page that a web server or a gateway in
+// front of a service answers with.
+BackendAnswer errorPage(int status, const std::string& title) {
+    const std::string heading = std::to_string(status) + ' ' + title;
+    return {BackendAnswer::Delivery::HttpError, 0, status,
+            "<html>\r\n<head><title>" + heading + "</title></head>\r\n<body>\r\n<center><h1>" + heading +
+                "</h1></center>\r\n<hr><center>velmora-sandbox</center>\r\n</body>\r\n</html>\r\n"};
+}
+
 constexpr std::int64_t secondsPerDay = 24 * 60 * 60;
 // Without a kept maxprocessdate, mailings may be processed this many days ahead.
 constexpr int defaultProcessingDays = 90;
@@ -76,9 +86,7 @@ BackendAnswer Backend::answer(const FormFields& fields) {
     AnswerFaults answerFaults;
     for (const AccountFault& fault : faultsOf(account, action.value_or(-1))) {
         switch (fault.kind) {
-            case FaultKind::HttpStatus:
-                return {BackendAnswer::Delivery::HttpError, 0, integerOf(fault.value).value_or(500),
-                        "Sandbox: HTTP error\n"};
+            case FaultKind::HttpStatus: return errorPage(integerOf(fault.value).value_or(500), "Service unavailable");
             case FaultKind::Malformed: return {BackendAnswer::Delivery::Whole, 0, 200, malformedDocument};
             case FaultKind::Drop: result.delivery = BackendAnswer::Delivery::Dropped; break;
             case FaultKind::Delay:
@@ -106,7 +114,7 @@ BackendAnswer Backend::answer(const FormFields& fields) {
         case 0: document = settings(fields, authenticated, answerFaults); break;
         case 1: document = upload(fields, authenticated, answerFaults); break;
         case 2: document = cancellation(fields, authenticated, answerFaults); break;
-        default: return {BackendAnswer::Delivery::HttpError, 0, 400, "Sandbox: unknown action\n"};
+        default: return errorPage(400, "Unknown action");
     }
     if (answerFaults.received) document->set("received", *answerFaults.received);
     if (answerFaults.status) document->set("status", *answerFaults.status);

@@ -17,12 +17,12 @@ struct BackendAnswer {
         Whole,      // the document as it is
         Dropped,    // the connection closes after part of the document
         Delayed,    // the document after delaySeconds
-        HttpError,  // HTTP status httpStatus with a short text instead of a document
+        HttpError,  // HTTP status httpStatus with an HTML page instead of a document
     };
     Delivery delivery = Delivery::Whole;
     int delaySeconds = 0;
     int httpStatus = 200;
-    std::string body;  // an XML document, or the text of an HTTP error
+    std::string body;  // an XML document, or the HTML page of an HTTP error
 };
 
 // The service endpoint: settings (action 0), upload of one letter (1) and

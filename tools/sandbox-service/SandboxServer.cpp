@@ -114,7 +114,7 @@ void SandboxServer::deliver(const BackendAnswer& answer, httplib::Response& resp
         case BackendAnswer::Delivery::Whole: response.set_content(answer.body, xmlType); break;
         case BackendAnswer::Delivery::HttpError:
             response.status = answer.httpStatus;
-            response.set_content(answer.body, "text/plain");
+            response.set_content(answer.body, "text/html");
             break;
         case BackendAnswer::Delivery::Delayed:
             hold.waitFor(answer.delaySeconds);

@@ -1,0 +1,180 @@
+#include "client/store/RegisterFileCheck.h"
+#include "client/store/RegisterRepair.h"
+
+#include "CurrentDatabase.h"
+#include "TestFolders.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+constexpr int letterCount = 300;
+
+QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// A register of many letters, each with a PDF of its own, spread over many pages of the file.
+void storeLetters(const QString& path, const QString& ini) {
+    Database database = openCurrentDatabase(path, ini);
+    database.begin();
+    for (int i = 0; i < letterCount; ++i) {
+        database.addTextParameter(":Added", QStringLiteral("2027-01-04 10:00:00.%1").arg(i, 3, 10, QChar(u'0')));
+        database.execute("INSERT INTO Mailings (PageCount, Region, AddDateTime, Selected) VALUES (1, 0, :Added, 1)");
+        database.addIntegerParameter(":Id", database.lastInsertId());
+        database.addBlobParameter(":Data", QByteArray(1500, char('a' + i % 26)));
+        database.addTextParameter(":Recipient", QStringLiteral("Empfänger %1").arg(i));
+        database.execute("INSERT INTO Content (Mailing, Recipient, Text, Data) VALUES (:Id, :Recipient, '', :Data)");
+    }
+    database.commit();
+}
+
+qint64 letters(const QString& path, const QString& ini) {
+    Database database = openCurrentDatabase(path, ini);
+    return database.queryValue("SELECT count(*) FROM Mailings JOIN Content ON Content.Mailing = Mailings.Id");
+}
+
+// The copies of damaged files beside the register, without their logs.
+QStringList kept(const QString& folder) {
+    QStringList copies = QDir(folder).entryList({"main.db.damaged-*"}, QDir::Files, QDir::Name);
+    copies.removeIf([](const QString& name) { return name.endsWith("-wal") || name.endsWith("-shm"); });
+    return copies;
+}
+
+struct Damage {
+    const char* name;
+    std::function<void(const QString& path, const QString& ini)> apply;
+    RegisterDamage::Kind kind;
+    qint64 fewestRecovered;  // letters the repaired file holds at least
+    qint64 mostRecovered;
+};
+
+void changeMiddlePage(const QString& path, const QString&) {
+    QByteArray bytes = bytesOf(path);
+    const qsizetype middle = (bytes.size() / 4096 / 2) * 4096;
+    for (qsizetype i = middle; i < middle + 4096; ++i) bytes[i] = char(i * 7919 % 251);
+    writeBytes(path, bytes);
+}
+
+void cutShort(const QString& path, const QString&) {
+    const QByteArray bytes = bytesOf(path);
+    writeBytes(path, bytes.left(bytes.size() / 2));
+}
+
+void notADatabase(const QString& path, const QString&) { writeBytes(path, QByteArray("Kein SQLite.\n").repeated(300)); }
+
+// The log of an older state of the file, left by a crash, beside a copy
+// of the file that went on without it (vacuumed, so its pages moved).
+void foreignLog(const QString& path, const QString& ini) {
+    const QString other = path + ".other";
+    QFile::copy(path, other);
+    {
+        Database database = openCurrentDatabase(other, ini);
+        database.execute("DELETE FROM Mailings WHERE Id % 3 = 0");
+        database.execute("VACUUM");
+    }
+    {
+        Database database = openCurrentDatabase(path, ini);
+        database.queryValue("PRAGMA wal_autocheckpoint = 0");
+        database.execute("UPDATE Mailings SET Color = 1");
+        const QByteArray log = bytesOf(writeAheadLogOf(path));
+        database.close();
+        QFile::remove(path);
+        QFile::rename(other, path);
+        writeBytes(writeAheadLogOf(path), log);
+    }
+    QFile::remove(path + "-shm");
+}
+
+class RegisterRepairTest : public ::testing::TestWithParam<Damage> {
+protected:
+    TestFolders folders;
+    QString path = folders.path("main.db");
+    QString ini = folders.path("Velmora.ini");
+};
+
+TEST_P(RegisterRepairTest, DamageIsNamedUntouchedAndRepairedBehindACopy) {
+    const Damage& damage = GetParam();
+    storeLetters(path, ini);
+    damage.apply(path, ini);
+    const QByteArray damagedFile = bytesOf(path);
+    const bool hadLog = QFileInfo::exists(writeAheadLogOf(path));
+    const QByteArray damagedLog = bytesOf(writeAheadLogOf(path));
+
+    const std::optional<RegisterDamage> found = findRegisterDamage(path);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->kind, damage.kind);
+    EXPECT_FALSE(found->finding.isEmpty());
+    // Looking changed nothing and left no log behind.
+    EXPECT_EQ(bytesOf(path), damagedFile);
+    EXPECT_EQ(QFileInfo::exists(writeAheadLogOf(path)), hadLog);
+    EXPECT_EQ(bytesOf(writeAheadLogOf(path)), damagedLog);
+
+    const RegisterRepair repair = repairRegisterFile(path);
+    ASSERT_EQ(repair.result, RegisterRepair::Result::Repaired) << repair.error.toStdString();
+    ASSERT_EQ(kept(folders.path()), QStringList{QFileInfo(repair.keptCopy).fileName()});
+    EXPECT_EQ(bytesOf(repair.keptCopy), damagedFile);
+    if (hadLog) EXPECT_EQ(bytesOf(writeAheadLogOf(repair.keptCopy)), damagedLog);
+    EXPECT_EQ(QFileInfo(path).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+
+    EXPECT_FALSE(findRegisterDamage(path).has_value());
+    const qint64 recovered = letters(path, ini);
+    EXPECT_GE(recovered, damage.fewestRecovered);
+    EXPECT_LE(recovered, damage.mostRecovered);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damages, RegisterRepairTest,
+    ::testing::Values(
+        Damage{"ChangedMiddlePage", changeMiddlePage, RegisterDamage::Kind::Damaged, letterCount * 3 / 4, letterCount},
+        Damage{"CutShort", cutShort, RegisterDamage::Kind::Damaged, 1, letterCount - 1},
+        Damage{"NotADatabase", notADatabase, RegisterDamage::Kind::NotADatabase, 0, 0},
+        // The file alone is kept: the letters of the copy that went on.
+        Damage{"ForeignLog", foreignLog, RegisterDamage::Kind::ForeignLog, letterCount * 2 / 3, letterCount * 2 / 3}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RegisterRepair, SoundFileAndItsOwnLogAreLeftAlone) {
+    TestFolders folders;
+    const QString path = folders.path("main.db");
+    storeLetters(path, folders.path("Velmora.ini"));
+    // A crash leaves the file's own log: that is no damage.
+    Database database(path);
+    database.queryValue("PRAGMA wal_autocheckpoint = 0");
+    database.execute("UPDATE Mailings SET Color = 1");
+    const QByteArray file = bytesOf(path);
+    const QByteArray log = bytesOf(writeAheadLogOf(path));
+    ASSERT_FALSE(log.isEmpty());
+
+    EXPECT_FALSE(findRegisterDamage(path).has_value());
+    EXPECT_EQ(repairRegisterFile(path).result, RegisterRepair::Result::NothingToRepair);
+    EXPECT_TRUE(kept(folders.path()).isEmpty());
+    EXPECT_EQ(bytesOf(path), file);
+    EXPECT_EQ(bytesOf(writeAheadLogOf(path)), log);
+    EXPECT_FALSE(findRegisterDamage(folders.path("missing.db")).has_value());
+}
+
+TEST(RegisterRepair, TwoRepairsKeepTwoCopies) {
+    TestFolders folders;
+    const QString path = folders.path("main.db");
+    notADatabase(path, {});
+    ASSERT_EQ(repairRegisterFile(path).result, RegisterRepair::Result::Repaired);
+    notADatabase(path, {});
+    ASSERT_EQ(repairRegisterFile(path).result, RegisterRepair::Result::Repaired);
+    EXPECT_EQ(kept(folders.path()).size(), 2);
+}
+
+}  // namespace
