@@ -376,7 +376,7 @@ void MainWindow::runFirstActivation() {
         transfer->processServerSettings(SettingsExchange::Processing::ValuesOnly);
         registerView->attach(installation->database(), folders.mainDb(), serviceSettings);
         applicationMenu->showStoredSettings();
-        registerView->setCostCentresDefined(!applicationMenu->costCentres().table().definedNames().isEmpty());
+        registerView->setCostCentres(applicationMenu->costCentres().table().definedNames());
         preview = new PreviewControls(*installation, *this, *registerView, *previewSkinButton, *previewButton);
         registerControls =
             new RegisterControls(*installation, serviceSettings,
