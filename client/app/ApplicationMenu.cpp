@@ -72,8 +72,28 @@ ApplicationMenu::ApplicationMenu(Installation& installation, QWidget* parent)
     items->item(Language)->setHidden(true);
     items->item(Diagnostics)->setHidden(true);
     connect(items, &QListWidget::currentRowChanged, pages, &QStackedWidget::setCurrentIndex);
-    row->addWidget(items);
+    // The one way to save: the button closes the menu, and closing writes every page.
+    auto* saveButton = new QPushButton("~client_button_save_settings", this);
+    saveButton->setObjectName("AppMenuSaveButton");
+    saveButton->setDefault(true);
+    connect(saveButton, &QPushButton::clicked, this, &ApplicationMenu::closeRequested);
+    auto* menuColumn = new QVBoxLayout;
+    menuColumn->addWidget(items, 1);
+    menuColumn->addWidget(saveButton);
+    row->addLayout(menuColumn);
     row->addWidget(pages, 1);
+    showFirstPage();
+}
+
+void ApplicationMenu::showFirstPage() {
+    const QListWidgetItem* current = items->currentItem();
+    if (current && !current->isHidden()) return;
+    for (int item = 0; item < items->count(); ++item) {
+        if (items->item(item)->isHidden()) continue;
+        items->setCurrentRow(item);
+        break;
+    }
+    items->setFocus();
 }
 
 void ApplicationMenu::placePage(int item, QWidget* page) {

@@ -118,12 +118,16 @@ QLayout* MainWindow::buildRibbonRow(QWidget* parent) {
             if (setupAssistant) setupAssistant->hide();
             applicationMenu->save();
         }
+        if (open) registerView->resetHoveredMailing();
         mainArea->setCurrentIndex(open ? appMenuPage : registerPage);
+        if (open && applicationMenu) applicationMenu->showFirstPage();
     });
     ribbon = new QTabBar(parent);
     ribbon->setObjectName("bsRibbon1");
     ribbon->addTab("~client_register_readytosend");
     ribbon->addTab("bereits übertragene Briefe");
+    // A tab leads back to its register page, also the tab already current: the menu closes.
+    connect(ribbon, &QTabBar::tabBarClicked, this, [this] { appButton->setChecked(false); });
     row->addWidget(appButton);
     row->addWidget(ribbon, 1);
     return row;
@@ -264,6 +268,7 @@ void MainWindow::createMenu() {
     applicationMenu = new ApplicationMenu(*installation, mainArea);
     mainArea->addWidget(applicationMenu);
     connect(applicationMenu, &ApplicationMenu::webPageRequested, this, &MainWindow::openWebPage);
+    connect(applicationMenu, &ApplicationMenu::closeRequested, this, [this] { appButton->setChecked(false); });
     connect(applicationMenu, &ApplicationMenu::stationerySaved, this, [this](const StationerySettings& settings) {
         registerControls->rebuildStationery(settings);
         registerView->loadRegister();
