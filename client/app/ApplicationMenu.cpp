@@ -35,6 +35,9 @@ const char* const menuItems[] = {
     "~client_header_diagnostic"};
 enum MenuItem { Language, Login, Archive, HotFolder, Stationery, CostCentres, Proxy, Info, Diagnostics };
 
+// The widest a settings page grows, in average characters of its font.
+constexpr int formCharacters = 100;
+
 }  // namespace
 
 ApplicationMenu::ApplicationMenu(Installation& installation, QWidget* parent)
@@ -99,6 +102,8 @@ void ApplicationMenu::showFirstPage() {
 void ApplicationMenu::placePage(int item, QWidget* page) {
     // The menu item's placeholder page gives way to the real one.
     delete pages->widget(item);
+    // A form reads best in a column of a readable width; the information page is a document.
+    if (item != Info) page->setMaximumWidth(page->fontMetrics().averageCharWidth() * formCharacters);
     pages->insertWidget(item, page);
 }
 
