@@ -104,7 +104,10 @@ MainWindow::MainWindow(const QString& firstArgument, const platform::SingleInsta
             &MainWindow::handleForwardedCommand);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // A window of its own, without a parent to end it.
+    delete importWindow;
+}
 
 QLayout* MainWindow::buildRibbonRow(QWidget* parent) {
     auto* row = new QHBoxLayout;
@@ -278,6 +281,19 @@ void MainWindow::createMenu() {
     connect(applicationMenu, &ApplicationMenu::loginDataSaved, this, [this] { transfer->requestServerSettings(); });
 }
 
+void MainWindow::showImportWindow() {
+    if (!importWindow) {
+        importWindow = new ImportWindow(installation->folders(), this);
+        connect(importWindow, &ImportWindow::importFinished, this, [this] {
+            // Its work is done: the window ends rather than wait hidden for the next import.
+            importWindow->deleteLater();
+            wizard->findAllFiles();
+            wizard->show();
+        });
+    }
+    importWindow->showImport();
+}
+
 void MainWindow::createIntakeWindows() {
     transfer =
         new TransferControls(*installation, serviceSettings, *this, *fundLabel, *startUploadButton, *registerView,
@@ -293,12 +309,7 @@ void MainWindow::createIntakeWindows() {
     });
     processErrorForm = std::make_unique<ProcessErrorForm>(transfer->countryListDownload());
     const FolderLayout& folders = installation->folders();
-    importWindow = std::make_unique<ImportWindow>(folders, this);
-    connect(importButton, &QPushButton::clicked, importWindow.get(), &ImportWindow::showImport);
-    connect(importWindow.get(), &ImportWindow::importFinished, this, [this] {
-        wizard->findAllFiles();
-        wizard->show();
-    });
+    connect(importButton, &QPushButton::clicked, this, &MainWindow::showImportWindow);
     const ProviderConfig& provider = installation->provider();
     wizard = std::make_unique<RecognitionWizard>(
         RecognitionWizard::Installation{folders, provider.softwareName, provider.addressPattern}, serviceSettings,
@@ -383,16 +394,16 @@ void MainWindow::runFirstActivation() {
         applicationMenu->showStoredSettings();
         registerView->setCostCentres(applicationMenu->costCentres().table().definedNames());
         preview = new PreviewControls(*installation, *this, *registerView, *previewSkinButton, *previewButton);
-        registerControls =
-            new RegisterControls(*installation, serviceSettings,
-                                 {*this, *registerView, *changeOptionMenuButton, *implodeMenuButton, *applicationMenu,
-                                  *wizard, *preview, *vacuumTimer, [this] { return importWindow->isVisible(); }});
+        registerControls = new RegisterControls(
+            *installation, serviceSettings,
+            {*this, *registerView, *changeOptionMenuButton, *implodeMenuButton, *applicationMenu, *wizard, *preview,
+             *vacuumTimer, [this] { return importWindow && importWindow->isVisible(); }});
         registerControls->rebuildStationery(StationerySettings::load(folders.velmoraIni()));
         transfer->attachRegister();
         registerView->setSortState({sortColumn, sortDescending});
         registerView->loadRegister();
         wizard->setMainConnection(&installation->database());
-        if (firstArgument == "-i") importWindow->showImport();
+        if (firstArgument == "-i") showImportWindow();
         if (!wizard->isProcessing()) {
             wizard->findAllFiles();
             if (wizard->jobCount() > 0) wizard->show();
