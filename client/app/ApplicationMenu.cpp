@@ -35,6 +35,9 @@ const char* const menuItems[] = {
     "~client_header_diagnostic"};
 enum MenuItem { Language, Login, Archive, HotFolder, Stationery, CostCentres, Proxy, Info, Diagnostics };
 
+// The widest a settings page grows, in average characters of its font.
+constexpr int formCharacters = 100;
+
 }  // namespace
 
 ApplicationMenu::ApplicationMenu(Installation& installation, QWidget* parent)
@@ -72,13 +75,35 @@ ApplicationMenu::ApplicationMenu(Installation& installation, QWidget* parent)
     items->item(Language)->setHidden(true);
     items->item(Diagnostics)->setHidden(true);
     connect(items, &QListWidget::currentRowChanged, pages, &QStackedWidget::setCurrentIndex);
-    row->addWidget(items);
+    // The one way to save: the button closes the menu, and closing writes every page.
+    auto* saveButton = new QPushButton("~client_button_save_settings", this);
+    saveButton->setObjectName("AppMenuSaveButton");
+    saveButton->setDefault(true);
+    connect(saveButton, &QPushButton::clicked, this, &ApplicationMenu::closeRequested);
+    auto* menuColumn = new QVBoxLayout;
+    menuColumn->addWidget(items, 1);
+    menuColumn->addWidget(saveButton);
+    row->addLayout(menuColumn);
     row->addWidget(pages, 1);
+    showFirstPage();
+}
+
+void ApplicationMenu::showFirstPage() {
+    const QListWidgetItem* current = items->currentItem();
+    if (current && !current->isHidden()) return;
+    for (int item = 0; item < items->count(); ++item) {
+        if (items->item(item)->isHidden()) continue;
+        items->setCurrentRow(item);
+        break;
+    }
+    items->setFocus();
 }
 
 void ApplicationMenu::placePage(int item, QWidget* page) {
     // The menu item's placeholder page gives way to the real one.
     delete pages->widget(item);
+    // A form reads best in a column of a readable width; the information page is a document.
+    if (item != Info) page->setMaximumWidth(page->fontMetrics().averageCharWidth() * formCharacters);
     pages->insertWidget(item, page);
 }
 

@@ -34,6 +34,10 @@ public:
     // Writes the login data (also those of the setup assistant) and tells the window.
     void saveLoginData(const LoginData& login);
 
+    // Shows the first page the menu offers, its item highlighted, unless an
+    // offered page is shown already.
+    void showFirstPage();
+
     // Puts the names into the menu items and fills the language list.
     void retranslate();
 
@@ -47,6 +51,8 @@ signals:
     void stationerySaved(const StationerySettings& settings);
     void costCentresSaved();
     void webPageRequested(const QUrl& url);
+    // The menu's save button: the menu closes, which writes its pages.
+    void closeRequested();
 
 private:
     void placePage(int item, QWidget* page);

@@ -3,6 +3,7 @@
 #include "client/base/Localisation.h"
 
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,14 +24,17 @@ void addLoginFields(QWidget* form, QLineEdit*& userName, QLineEdit*& password) {
 LoginDataPage::LoginDataPage(QWidget* parent) : QWidget(parent) {
     setObjectName("AppMenuPageLoginData");
     auto* column = new QVBoxLayout(this);
-    addLoginFields(this, userNameEdit, passwordEdit);
-    passwordPlaceLabel = new QLabel(this);
+    auto* box = new QGroupBox("~client_header_login", this);
+    auto* boxColumn = new QVBoxLayout(box);
+    addLoginFields(box, userNameEdit, passwordEdit);
+    passwordPlaceLabel = new QLabel(box);
     passwordPlaceLabel->setObjectName("PasswordPlaceLabel");
     passwordPlaceLabel->setWordWrap(true);
-    column->addWidget(passwordPlaceLabel);
-    auto* forgotten = new QPushButton("~client_button_forgot_login", this);
+    boxColumn->addWidget(passwordPlaceLabel);
+    auto* forgotten = new QPushButton("~client_button_forgot_login", box);
     forgotten->setObjectName("ForgottenPasswordButton");
-    column->addWidget(forgotten, 0, Qt::AlignLeft);
+    boxColumn->addWidget(forgotten, 0, Qt::AlignLeft);
+    column->addWidget(box);
     column->addStretch();
     connect(forgotten, &QPushButton::clicked, this, &LoginDataPage::forgottenPasswordRequested);
 }

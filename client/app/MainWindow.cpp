@@ -105,7 +105,10 @@ MainWindow::MainWindow(const QString& firstArgument, const platform::SingleInsta
             &MainWindow::handleForwardedCommand);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // A window of its own, without a parent to end it.
+    delete importWindow;
+}
 
 QLayout* MainWindow::buildRibbonRow(QWidget* parent) {
     auto* row = new QHBoxLayout;
@@ -119,12 +122,16 @@ QLayout* MainWindow::buildRibbonRow(QWidget* parent) {
             if (setupAssistant) setupAssistant->hide();
             applicationMenu->save();
         }
+        if (open) registerView->resetHoveredMailing();
         mainArea->setCurrentIndex(open ? appMenuPage : registerPage);
+        if (open && applicationMenu) applicationMenu->showFirstPage();
     });
     ribbon = new QTabBar(parent);
     ribbon->setObjectName("bsRibbon1");
     ribbon->addTab("~client_register_readytosend");
     ribbon->addTab("bereits übertragene Briefe");
+    // A tab leads back to its register page, also the tab already current: the menu closes.
+    connect(ribbon, &QTabBar::tabBarClicked, this, [this] { appButton->setChecked(false); });
     row->addWidget(appButton);
     row->addWidget(ribbon, 1);
     return row;
@@ -265,6 +272,7 @@ void MainWindow::createMenu() {
     applicationMenu = new ApplicationMenu(*installation, mainArea);
     mainArea->addWidget(applicationMenu);
     connect(applicationMenu, &ApplicationMenu::webPageRequested, this, &MainWindow::openWebPage);
+    connect(applicationMenu, &ApplicationMenu::closeRequested, this, [this] { appButton->setChecked(false); });
     connect(applicationMenu, &ApplicationMenu::stationerySaved, this, [this](const StationerySettings& settings) {
         registerControls->rebuildStationery(settings);
         registerView->loadRegister();
@@ -272,6 +280,19 @@ void MainWindow::createMenu() {
     connect(applicationMenu, &ApplicationMenu::costCentresSaved, this,
             [this] { registerControls->costCentresSaved(); });
     connect(applicationMenu, &ApplicationMenu::loginDataSaved, this, [this] { transfer->requestServerSettings(); });
+}
+
+void MainWindow::showImportWindow() {
+    if (!importWindow) {
+        importWindow = new ImportWindow(installation->folders(), this);
+        connect(importWindow, &ImportWindow::importFinished, this, [this] {
+            // Its work is done: the window ends rather than wait hidden for the next import.
+            importWindow->deleteLater();
+            wizard->findAllFiles();
+            wizard->show();
+        });
+    }
+    importWindow->showImport();
 }
 
 void MainWindow::createIntakeWindows() {
@@ -289,12 +310,7 @@ void MainWindow::createIntakeWindows() {
     });
     processErrorForm = std::make_unique<ProcessErrorForm>(transfer->countryListDownload());
     const FolderLayout& folders = installation->folders();
-    importWindow = std::make_unique<ImportWindow>(folders, this);
-    connect(importButton, &QPushButton::clicked, importWindow.get(), &ImportWindow::showImport);
-    connect(importWindow.get(), &ImportWindow::importFinished, this, [this] {
-        wizard->findAllFiles();
-        wizard->show();
-    });
+    connect(importButton, &QPushButton::clicked, this, &MainWindow::showImportWindow);
     const ProviderConfig& provider = installation->provider();
     wizard = std::make_unique<RecognitionWizard>(
         RecognitionWizard::Installation{folders, provider.softwareName, provider.addressPattern}, serviceSettings,
@@ -377,18 +393,18 @@ void MainWindow::runFirstActivation() {
         transfer->processServerSettings(SettingsExchange::Processing::ValuesOnly);
         registerView->attach(installation->database(), folders.mainDb(), serviceSettings);
         applicationMenu->showStoredSettings();
-        registerView->setCostCentresDefined(!applicationMenu->costCentres().table().definedNames().isEmpty());
+        registerView->setCostCentres(applicationMenu->costCentres().table().definedNames());
         preview = new PreviewControls(*installation, *this, *registerView, *previewSkinButton, *previewButton);
-        registerControls =
-            new RegisterControls(*installation, serviceSettings,
-                                 {*this, *registerView, *changeOptionMenuButton, *implodeMenuButton, *applicationMenu,
-                                  *wizard, *preview, *vacuumTimer, [this] { return importWindow->isVisible(); }});
+        registerControls = new RegisterControls(
+            *installation, serviceSettings,
+            {*this, *registerView, *changeOptionMenuButton, *implodeMenuButton, *applicationMenu, *wizard, *preview,
+             *vacuumTimer, [this] { return importWindow && importWindow->isVisible(); }});
         registerControls->rebuildStationery(StationerySettings::load(folders.velmoraIni()));
         transfer->attachRegister();
         registerView->setSortState({sortColumn, sortDescending});
         registerView->loadRegister();
         wizard->setMainConnection(&installation->database());
-        if (firstArgument == "-i") importWindow->showImport();
+        if (firstArgument == "-i") showImportWindow();
         if (!wizard->isProcessing()) {
             wizard->findAllFiles();
             if (wizard->jobCount() > 0) wizard->show();

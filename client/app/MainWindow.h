@@ -4,6 +4,7 @@
 #include "client/service/ServiceSettingsValues.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <memory>
 
@@ -70,6 +71,8 @@ private:
     void applyLanguage();
     void createMenu();
     void createIntakeWindows();
+    // Shows the import window, made anew after an import.
+    void showImportWindow();
     void placeWindow();
     void runFirstActivation();
     // main.db brought up to date; false when the activation is to be tried again or the client ends.
@@ -128,7 +131,8 @@ private:
     std::unique_ptr<SetupAssistant> setupAssistant;
     // A window of its own, with its own taskbar entry, as the import window.
     std::unique_ptr<RecognitionWizard> wizard;
-    std::unique_ptr<ImportWindow> importWindow;
+    // Made when the user asks for it; it ends after an import.
+    QPointer<ImportWindow> importWindow;
     std::unique_ptr<ProcessErrorForm> processErrorForm;
     TransferControls* transfer = nullptr;
     PreviewControls* preview = nullptr;

@@ -9,7 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QSignalBlocker>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -25,18 +25,26 @@ QLineEdit* edit(const char* name, QWidget* parent) {
 ProxyPage::ProxyPage(QWidget* parent) : QWidget(parent) {
     setObjectName("AppMenuPageProxy");
     auto* column = new QVBoxLayout(this);
-    auto* text = new QLabel("~client_text_proxy", this);
+    auto* choiceBox = new QGroupBox("~client_header_proxy", this);
+    auto* choiceColumn = new QVBoxLayout(choiceBox);
+    auto* text = new QLabel("~client_text_proxy", choiceBox);
     text->setWordWrap(true);
-    column->addWidget(text);
-    activateProxyCheckBox = new QCheckBox("~client_label_proxy_activate", this);
+    choiceColumn->addWidget(text);
+    activateProxyCheckBox = new QCheckBox("~client_label_proxy_activate", choiceBox);
     activateProxyCheckBox->setObjectName("ActivateProxyCheckBox");
-    proxyAutoSettingsCheckBox = new QCheckBox("~client_label_proxy_auto", this);
+    // The desktop's settings or the entered ones: one of the two.
+    proxyAutoSettingsCheckBox = new QRadioButton("~client_label_proxy_auto", choiceBox);
     proxyAutoSettingsCheckBox->setObjectName("ProxyAutoSettingsCheckBox");
-    useManualProxySettingsCheckBox = new QCheckBox("~client_label_proxy_manual", this);
+    proxyAutoSettingsCheckBox->setChecked(true);
+    useManualProxySettingsCheckBox = new QRadioButton("~client_label_proxy_manual", choiceBox);
     useManualProxySettingsCheckBox->setObjectName("UseManualProxySettingsCheckBox");
-    column->addWidget(activateProxyCheckBox);
-    column->addWidget(proxyAutoSettingsCheckBox);
-    column->addWidget(useManualProxySettingsCheckBox);
+    choiceColumn->addWidget(activateProxyCheckBox);
+    auto* choices = new QVBoxLayout;
+    choices->setContentsMargins(style()->pixelMetric(QStyle::PM_IndicatorWidth) + 8, 0, 0, 0);
+    choices->addWidget(proxyAutoSettingsCheckBox);
+    choices->addWidget(useManualProxySettingsCheckBox);
+    choiceColumn->addLayout(choices);
+    column->addWidget(choiceBox);
 
     manualBox = new QGroupBox("~client_header_proxy_manual", this);
     auto* form = new QFormLayout(manualBox);
@@ -63,17 +71,7 @@ ProxyPage::ProxyPage(QWidget* parent) : QWidget(parent) {
     column->addWidget(manualBox);
     column->addStretch();
 
-    // The desktop's settings and the entered ones exclude each other.
-    connect(proxyAutoSettingsCheckBox, &QCheckBox::toggled, this, [this](bool checked) {
-        const QSignalBlocker blocker(useManualProxySettingsCheckBox);
-        useManualProxySettingsCheckBox->setChecked(!checked);
-        updateEnabled();
-    });
-    connect(useManualProxySettingsCheckBox, &QCheckBox::toggled, this, [this](bool checked) {
-        const QSignalBlocker blocker(proxyAutoSettingsCheckBox);
-        proxyAutoSettingsCheckBox->setChecked(!checked);
-        updateEnabled();
-    });
+    connect(useManualProxySettingsCheckBox, &QRadioButton::toggled, this, &ProxyPage::updateEnabled);
     connect(activateProxyCheckBox, &QCheckBox::toggled, this, &ProxyPage::updateEnabled);
     // SOCKS4 knows no password.
     connect(socks4Type, &QRadioButton::toggled, this, &ProxyPage::updateEnabled);
@@ -91,8 +89,7 @@ void ProxyPage::updateEnabled() {
 
 void ProxyPage::showSettings(const ProxySettings& settings) {
     activateProxyCheckBox->setChecked(settings.active);
-    proxyAutoSettingsCheckBox->setChecked(settings.autoconfig);
-    useManualProxySettingsCheckBox->setChecked(!settings.autoconfig);
+    (settings.autoconfig ? proxyAutoSettingsCheckBox : useManualProxySettingsCheckBox)->setChecked(true);
     socks4Type->setChecked(settings.type == ProxyType::Socks4);
     socks5Type->setChecked(settings.type == ProxyType::Socks5);
     httpType->setChecked(settings.type == ProxyType::Http || settings.type == ProxyType::Unset);

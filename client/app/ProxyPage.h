@@ -27,8 +27,8 @@ private:
     void updateEnabled();
 
     QCheckBox* activateProxyCheckBox;
-    QCheckBox* proxyAutoSettingsCheckBox;
-    QCheckBox* useManualProxySettingsCheckBox;
+    QRadioButton* proxyAutoSettingsCheckBox;
+    QRadioButton* useManualProxySettingsCheckBox;
     QGroupBox* manualBox;
     QRadioButton* httpType;
     QRadioButton* socks4Type;

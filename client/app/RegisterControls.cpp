@@ -42,10 +42,9 @@ RegisterControls::RegisterControls(Installation& installation, const ServiceSett
                                                 });
     connect(&view, &RegisterView::deleteFocusedRequested, checkedMenu, &CheckedMailingsMenu::deleteFocused);
     RecognitionWizard& wizard = this->parts.wizard;
-    auto* collections =
-        new CollectionControls(view, database, this->parts.implodeMenuButton,
-                               {this->parts.importWindowVisible, [&wizard] { return wizard.isVisible(); }, {}},
-                               &this->parts.window);
+    auto* collections = new CollectionControls(
+        view, database, this->parts.implodeMenuButton,
+        {this->parts.importWindowVisible, [&wizard] { return wizard.isVisible(); }, {}}, &this->parts.window);
     connect(collections, &CollectionControls::letterPreviewRequested, &preview, &PreviewControls::showFocused);
     connect(collections, &CollectionControls::previewHideRequested, &preview, &PreviewControls::hide);
     new CheckedLetterCopies(
@@ -58,6 +57,7 @@ void RegisterControls::rebuildStationery(const StationerySettings& settings) {
     try {
         const StationeryMenu menu = ::rebuildStationery(installation.database(), settings);
         stationeryEntries = menu.entries;
+        parts.registerView.setStationeryNames(menu.entries);
         parts.applicationMenu.stationery().showPanels(menu.panels);
         parts.wizard.setNewLetterStationery(menu.entries.first());
         if (menu.removedSets > 0) parts.vacuumTimer.start();
@@ -69,7 +69,7 @@ void RegisterControls::rebuildStationery(const StationerySettings& settings) {
 
 void RegisterControls::costCentresSaved() {
     const CostCentreTable table = parts.applicationMenu.costCentres().table();
-    parts.registerView.setCostCentresDefined(!table.definedNames().isEmpty());
+    parts.registerView.setCostCentres(table.definedNames());
     parts.wizard.fillCostCentres();
     if (dropUndefinedCostCentres(installation).value_or(0) > 0) parts.registerView.loadRegister();
 }

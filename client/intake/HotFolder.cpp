@@ -21,16 +21,6 @@ bool somethingAt(const QString& path) {
     return entry.exists() || entry.isSymLink();
 }
 
-// The configured path with its environment references expanded. An expansion
-// reaching the classic path limit of 260 characters is not used: the value is
-// then taken as written, as the client has always done. The value may have
-// been written on Windows (%USERPROFILE%\Briefe): a backslash separates folders.
-QString configuredPath(const QString& velmoraIni) {
-    const QString stored = profile::readString(velmoraIni, "assure", "hotfolderpath");
-    const QString expanded = expandEnvironmentReferences(stored);
-    return QString(expanded.size() >= 260 ? stored : expanded).replace(u'\\', u'/');
-}
-
 }  // namespace
 
 QString resultTextKey(CreateResult result) {
@@ -69,6 +59,14 @@ CreateResult create(const QString& location, const QString& name, const QString&
     if (!acceptsSymbolicLinks(location)) return CreateResult::NoLinkSupport;
     if (!QDir().mkpath(clientPdfFolder)) return CreateResult::Failed;
     return createLink(path, clientPdfFolder) ? CreateResult::Created : CreateResult::NotCreated;
+}
+
+// An expansion reaching the classic path limit of 260 characters is not used:
+// the value is then taken as written, as the client has always done.
+QString configuredPath(const QString& velmoraIni) {
+    const QString stored = profile::readString(velmoraIni, "assure", "hotfolderpath");
+    const QString expanded = expandEnvironmentReferences(stored);
+    return QString(expanded.size() >= 260 ? stored : expanded).replace(u'\\', u'/');
 }
 
 void ensureConfigured(const QString& velmoraIni, const QString& clientPdfFolder) {

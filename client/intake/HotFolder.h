@@ -34,6 +34,11 @@ bool createLink(const QString& linkPath, const QString& targetFolder);
 // link leading nowhere, counts as existing: it is never replaced.
 CreateResult create(const QString& location, const QString& name, const QString& clientPdfFolder);
 
+// The hot folder configured as [assure] hotfolderpath, its environment
+// references expanded; empty when none is configured. The value may have been
+// written on Windows (%USERPROFILE%\Briefe): a backslash separates folders.
+QString configuredPath(const QString& velmoraIni);
+
 // Makes sure the hot folder configured as [assure] hotfolderpath exists,
 // creating it when nothing is there. Environment references in the value are
 // expanded, unless the result would reach 260 characters. Problems are written

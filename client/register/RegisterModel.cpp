@@ -15,7 +15,7 @@ QString shortDate(qint64 value) { return RegisterDateTime::date(value).toString(
 
 QString shortDateAndLongTime(qint64 value) {
     if (value == 0) return {};
-    return shortDate(value) + u' ' + RegisterDateTime::time(value).toString(Localisation::timeFormat(true));
+    return shortDate(value) + u' ' + RegisterDateTime::time(value).toString(Localisation::timeFormat(false));
 }
 
 // "€ " and the euro amount with three decimals and a decimal comma, whatever the locale.

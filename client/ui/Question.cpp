@@ -1,5 +1,7 @@
 #include "client/ui/Question.h"
 
+#include "client/ui/PlainMessageBox.h"
+
 #include <QApplication>
 
 #include <deque>
@@ -28,8 +30,13 @@ QMessageBox::StandardButton Question::ask(QWidget* parent, const QString& text, 
         prepared.texts << text;
         return answer;
     }
-    return QMessageBox::question(parent, title.isEmpty() ? QApplication::applicationName() : title, text, buttons,
-                                 defaultButton);
+    QMessageBox box(QMessageBox::Question, title.isEmpty() ? QApplication::applicationName() : title, text, buttons,
+                    parent);
+    box.setDefaultButton(defaultButton);
+    removeButtonPictures(box);
+    // As QMessageBox::question answers; closing the box clicks its escape button.
+    if (box.exec() == -1) return QMessageBox::Cancel;
+    return box.standardButton(box.clickedButton());
 }
 
 void Question::answerNext(QMessageBox::StandardButton answer) { answers().queued.push_back(answer); }

@@ -1,6 +1,7 @@
 #include "client/ui/UserNotice.h"
 
 #include "client/base/Log.h"
+#include "client/ui/PlainMessageBox.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -26,6 +27,7 @@ void showUserNotice(const QString& message) {
     }
     QMessageBox box(QMessageBox::Information, QApplication::applicationName(), text, QMessageBox::Ok,
                     QApplication::activeWindow());
+    removeButtonPictures(box);
     box.exec();
 }
 

@@ -7,6 +7,7 @@
 #include "client/register/CostCentreSettings.h"
 #include "client/service/StoredLoginData.h"
 #include "client/ui/Question.h"
+#include "client/ui/TranslateWindow.h"
 #include "client/ui/UserNotice.h"
 #include "common/CostCentreList.h"
 #include "common/ProfileFile.h"
@@ -17,7 +18,10 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QStackedWidget>
 
 namespace {
 
@@ -107,6 +111,43 @@ TEST_F(ApplicationMenuTest, WithoutKeyringThePasswordGoesIntoTheFileOnlyWhenTheU
     EXPECT_EQ(Question::answeredTexts().size(), 2);
     EXPECT_EQ(loginSaved.count(), 2);
     setUserNoticeSink({});
+}
+
+// The menu opens on the first page it offers, highlighted, and has one
+// visible way to save: its button asks the window to close the menu.
+TEST_F(ApplicationMenuTest, OpensOnTheFirstOfferedPageWithOneSaveButton) {
+    ApplicationMenu menu(installation, nullptr);
+    menu.retranslate();
+    translateWindow(&menu);
+    menu.resize(1000, 700);
+    menu.show();
+    auto* items = menu.findChild<QListWidget*>("AppMenu");
+    auto* pages = menu.findChild<QStackedWidget*>();
+    ASSERT_TRUE(items && pages);
+    ASSERT_TRUE(items->currentItem());
+    EXPECT_FALSE(items->currentItem()->isHidden());
+    EXPECT_EQ(items->currentItem()->text(), Localisation::text("client_menue_login"));
+    EXPECT_TRUE(items->currentItem()->isSelected());
+    EXPECT_EQ(pages->currentIndex(), items->currentRow());
+
+    // An offered page stays shown the next time the menu opens.
+    items->setCurrentRow(items->count() - 2);
+    menu.showFirstPage();
+    EXPECT_EQ(items->currentRow(), items->count() - 2);
+
+    // Whichever page shows, one save button is in sight.
+    for (int page = 0; page < pages->count(); ++page) {
+        if (items->item(page)->isHidden()) continue;
+        items->setCurrentRow(page);
+        QStringList saveButtons;
+        for (QPushButton* button : menu.findChildren<QPushButton*>())
+            if (button->isVisible() && button->text() == Localisation::text("client_button_save_settings"))
+                saveButtons << button->objectName();
+        EXPECT_EQ(saveButtons, QStringList{"AppMenuSaveButton"}) << items->item(page)->text().toStdString();
+    }
+    QSignalSpy closeRequested(&menu, &ApplicationMenu::closeRequested);
+    menu.findChild<QPushButton*>("AppMenuSaveButton")->click();
+    EXPECT_EQ(closeRequested.count(), 1);
 }
 
 }  // namespace

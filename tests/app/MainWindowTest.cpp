@@ -9,6 +9,8 @@
 #include <QIcon>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +33,24 @@ TEST(MainWindowTest, TransferButtonWorksOnTheReadyToSendPageOnly) {
     ribbon->setCurrentIndex(0);
     EXPECT_TRUE(transfer->isEnabled());
     EXPECT_EQ(transfer->focusPolicy(), Qt::StrongFocus);
+}
+
+// The register's tabs lead out of the application menu (closing it, which
+// writes its pages), the tab already current too.
+TEST(MainWindowTest, ATabClosesTheApplicationMenu) {
+    TestFolders folders;
+    const platform::SingleInstanceGuard guard("main_window_test");
+    MainWindow window(QString(), guard);
+    auto* ribbon = window.findChild<QTabBar*>("bsRibbon1");
+    auto* menuButton = window.findChild<QToolButton*>("AppMenuButton");
+    ASSERT_TRUE(ribbon && menuButton);
+    for (const int tab : {0, 1, 1}) {
+        menuButton->click();
+        ASSERT_TRUE(menuButton->isChecked());
+        QTest::mouseClick(ribbon, Qt::LeftButton, {}, ribbon->tabRect(tab).center());
+        EXPECT_FALSE(menuButton->isChecked()) << "tab " << tab;
+        EXPECT_EQ(ribbon->currentIndex(), tab);
+    }
 }
 
 // Every window shows the icon the build drew, in the sizes desktops ask for.

@@ -25,12 +25,12 @@ TEST(ProxyPageTest, ShowsAndReturnsTheSettingsWithTheirRules) {
     EXPECT_EQ(page.settings(), stored);
 
     // The desktop's settings and the entered ones exclude each other.
-    page.findChild<QCheckBox*>("ProxyAutoSettingsCheckBox")->setChecked(true);
-    EXPECT_FALSE(page.findChild<QCheckBox*>("UseManualProxySettingsCheckBox")->isChecked());
+    page.findChild<QRadioButton*>("ProxyAutoSettingsCheckBox")->setChecked(true);
+    EXPECT_FALSE(page.findChild<QRadioButton*>("UseManualProxySettingsCheckBox")->isChecked());
     EXPECT_FALSE(page.findChild<QLineEdit*>("ProxHostEdit")->isEnabled());
 
     // SOCKS4 has no password.
-    page.findChild<QCheckBox*>("UseManualProxySettingsCheckBox")->setChecked(true);
+    page.findChild<QRadioButton*>("UseManualProxySettingsCheckBox")->setChecked(true);
     page.findChild<QRadioButton*>("ProxyTypSOCKS4CheckBox")->setChecked(true);
     EXPECT_FALSE(page.findChild<QLineEdit*>("ProxyPasswordEdit")->isVisible());
     EXPECT_TRUE(page.settings().password.isEmpty());
@@ -42,7 +42,7 @@ TEST(ProxyPageTest, AValueThatCannotWorkIsShownAndNotAccepted) {
     ProxyPage page;
     page.show();
     page.findChild<QCheckBox*>("ActivateProxyCheckBox")->setChecked(true);
-    page.findChild<QCheckBox*>("UseManualProxySettingsCheckBox")->setChecked(true);
+    page.findChild<QRadioButton*>("UseManualProxySettingsCheckBox")->setChecked(true);
     page.findChild<QLineEdit*>("ProxHostEdit")->setText("proxy.example.org");
     page.findChild<QLineEdit*>("ProxyPortEdit")->setText("80a");
 

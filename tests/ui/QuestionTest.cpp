@@ -3,6 +3,7 @@
 #include "QtPrinters.h"
 
 #include <QApplication>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QTimer>
 
@@ -27,6 +28,7 @@ struct ShownBox {
     QString text;
     QMessageBox::StandardButtons buttons;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    bool buttonPictures = false;
 };
 
 // Clicks `answer` on the next question box that shows and tells what it showed.
@@ -40,6 +42,7 @@ public:
                 QPushButton* byDefault = box->defaultButton();
                 shown = ShownBox{box->windowTitle(), box->text(), box->standardButtons(),
                                  byDefault ? box->standardButton(byDefault) : QMessageBox::NoButton};
+                for (QAbstractButton* button : box->buttons()) shown->buttonPictures |= !button->icon().isNull();
                 box->button(answer)->click();
                 timer.stop();
             }
@@ -52,11 +55,22 @@ private:
     QTimer timer;
 };
 
+// A desktop style that puts stock pictures on the buttons of dialogs.
+class PicturedButtonsStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override {
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons) return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+
 class QuestionTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ensureApplication();
         QApplication::setApplicationName("Velmora");
+        QApplication::setStyle(new PicturedButtonsStyle);
     }
     void TearDown() override { Question::resetAnswers(); }
 };
@@ -103,6 +117,7 @@ TEST_F(QuestionTest, TheBoxShowsTitleTextButtonsAndDefault) {
         EXPECT_EQ(clicker.shown->title, c.shownTitle);
         EXPECT_EQ(clicker.shown->text, "Wirklich?");
         EXPECT_EQ(clicker.shown->buttons, c.buttons);
+        EXPECT_FALSE(clicker.shown->buttonPictures) << "the captions say it";
         if (c.defaultButton != QMessageBox::NoButton) EXPECT_EQ(clicker.shown->defaultButton, c.defaultButton);
     }
 }

@@ -78,6 +78,8 @@ ArchivePage::ArchivePage(QString settingsFile, QWidget* parent)
 
     saveArchivSettingsButton = new QPushButton("~client_button_save_settings", this);
     saveArchivSettingsButton->setObjectName("SaveArchivSettingsButton");
+    // Hidden: the application menu has one save button for all its pages, and it writes this one too.
+    saveArchivSettingsButton->hide();
     column->addWidget(saveArchivSettingsButton, 0, Qt::AlignLeft);
     column->addStretch();
 

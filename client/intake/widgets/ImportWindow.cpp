@@ -1,19 +1,23 @@
 #include "client/intake/widgets/ImportWindow.h"
 
 #include "client/base/Localisation.h"
+#include "client/intake/HotFolder.h"
 #include "client/intake/PdfImport.h"
 #include "client/ui/TranslateWindow.h"
 #include "client/ui/UserNotice.h"
 
+#include <QCloseEvent>
+#include <QFileDialog>
 #include <QFileSystemModel>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QListView>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QPushButton>
+#include <QStandardPaths>
+#include <QStyle>
 #include <QTreeView>
-#include <QWindow>
 
 namespace {
 
@@ -26,18 +30,26 @@ QPushButton* button(const char* name, const char* caption, QWidget* parent) {
 }  // namespace
 
 ImportWindow::ImportWindow(const FolderLayout& folders, QWidget* mainWindow)
-    // No parent: the window keeps a taskbar button of its own. No caption buttons.
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      folders(folders),
-      mainWindow(mainWindow) {
+    // No parent: the window keeps a taskbar button of its own.
+    : QWidget(nullptr, Qt::Window), folders(folders), mainWindow(mainWindow) {
     setObjectName("TImportForm");
     setWindowTitle("~client_title_import");
     resize(762, 539);
     setMinimumSize(540, 312);
 
+    placesList = new QListWidget(this);
+    placesList->setObjectName("ImportPlacesList");
+    for (const Place& place : desktopPlaces()) {
+        auto* item = new QListWidgetItem(style()->standardIcon(place.icon), place.name, placesList);
+        item->setData(Qt::UserRole, place.folder);
+        item->setToolTip(place.folder);
+    }
+    placesList->setMaximumHeight(placesList->sizeHintForRow(0) * (placesList->count() + 1));
+    connect(placesList, &QListWidget::itemClicked, this,
+            [this](const QListWidgetItem* item) { selectFolder(item->data(Qt::UserRole).toString()); });
+
     folderModel = new QFileSystemModel(this);
     folderModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
-    folderModel->setRootPath(QDir::rootPath());
     importTreeView = new QTreeView(this);
     importTreeView->setObjectName("ImportTreeView");
     importTreeView->setModel(folderModel);
@@ -63,8 +75,11 @@ ImportWindow::ImportWindow(const FolderLayout& folders, QWidget* mainWindow)
 
     addSelectedButton = button("AddSelectedButton", "~client_button_add_selected", this);
     addAllButton = button("AddAllButton", "~client_button_add_all", this);
+    auto* chooseButton = new QPushButton(QStringLiteral("Dateien auswählen …"), this);
+    chooseButton->setObjectName("ChooseFilesButton");
     connect(addSelectedButton, &QPushButton::clicked, this, &ImportWindow::addSelected);
     connect(addAllButton, &QPushButton::clicked, this, &ImportWindow::addAll);
+    connect(chooseButton, &QPushButton::clicked, this, &ImportWindow::chooseFiles);
 
     filesToImportListBox = new QListWidget(this);
     filesToImportListBox->setObjectName("FilesToImportListBox");
@@ -74,11 +89,13 @@ ImportWindow::ImportWindow(const FolderLayout& folders, QWidget* mainWindow)
     removeSelectedButton = button("RemoveSelectedButton", "~client_button_remove_entry", this);
     removeAllButton = button("RemoveAllButton", "~client_button_remove_all", this);
     continueButton = button("bsSkinButton4", "~client_button_continue", this);
+    continueButton->setDefault(true);
     connect(removeSelectedButton, &QPushButton::clicked, this, &ImportWindow::removeSelected);
     connect(removeAllButton, &QPushButton::clicked, this, &ImportWindow::removeAll);
     connect(continueButton, &QPushButton::clicked, this, &ImportWindow::continueImport);
 
     auto* addRow = new QHBoxLayout;
+    addRow->addWidget(chooseButton);
     addRow->addStretch();
     addRow->addWidget(addSelectedButton);
     addRow->addWidget(addAllButton);
@@ -87,20 +104,57 @@ ImportWindow::ImportWindow(const FolderLayout& folders, QWidget* mainWindow)
     bottomRow->addWidget(removeAllButton);
     bottomRow->addStretch();
     bottomRow->addWidget(continueButton);
+    auto* folderColumn = new QVBoxLayout;
+    folderColumn->addWidget(paneLabel(QStringLiteral("Orte"), placesList));
+    folderColumn->addWidget(placesList);
+    folderColumn->addWidget(paneLabel(QStringLiteral("Ordner"), importTreeView));
+    folderColumn->addWidget(importTreeView, 1);
+    auto* fileColumn = new QVBoxLayout;
+    fileColumn->addWidget(paneLabel(QStringLiteral("PDF-Dateien im Ordner"), importListView));
+    fileColumn->addWidget(importListView, 1);
     auto* grid = new QGridLayout(this);
-    grid->addWidget(importTreeView, 0, 0);
-    grid->addWidget(importListView, 0, 1);
+    grid->addLayout(folderColumn, 0, 0);
+    grid->addLayout(fileColumn, 0, 1);
     grid->addLayout(addRow, 1, 0, 1, 2);
-    grid->addWidget(filesToImportListBox, 2, 0, 1, 2);
-    grid->addLayout(bottomRow, 3, 0, 1, 2);
+    grid->addWidget(paneLabel("~client_header_import_files", filesToImportListBox), 2, 0, 1, 2);
+    grid->addWidget(filesToImportListBox, 3, 0, 1, 2);
+    grid->addLayout(bottomRow, 4, 0, 1, 2);
     grid->setRowStretch(0, 3);
-    grid->setRowStretch(2, 2);
+    grid->setRowStretch(3, 2);
 
     translateWindow(this);
-    // The home folder plays the part of the desktop: shown until a folder is chosen.
+    // Until a folder is chosen the window shows the home folder.
     selectFolder(QDir::homePath());
     updateAddButtons();
     updateRemoveButtons();
+}
+
+QList<ImportWindow::Place> ImportWindow::desktopPlaces() const {
+    QList<Place> places{{QStringLiteral("Persönlicher Ordner"), QDir::homePath(), QStyle::SP_DirHomeIcon}};
+    const auto addFolder = [&places](const QString& name, const QString& folder, QStyle::StandardPixmap icon) {
+        const QString clean = QDir::cleanPath(folder);
+        if (folder.isEmpty() || !QFileInfo(clean).isDir()) return;
+        for (const Place& place : places)
+            if (place.folder == clean) return;
+        places << Place{name, clean, icon};
+    };
+    addFolder(QStringLiteral("Dokumente"), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+              QStyle::SP_DirIcon);
+    addFolder(QStringLiteral("Schreibtisch"), QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
+              QStyle::SP_DesktopIcon);
+    const QString hotFolder = HotFolder::configuredPath(folders.velmoraIni());
+    addFolder(QFileInfo(QDir::cleanPath(hotFolder)).fileName() + QStringLiteral(" (überwachter Ordner)"), hotFolder,
+              QStyle::SP_DirLinkIcon);
+    return places;
+}
+
+QLabel* ImportWindow::paneLabel(const QString& caption, QWidget* pane) {
+    auto* label = new QLabel(caption, this);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    label->setBuddy(pane);
+    return label;
 }
 
 void ImportWindow::showImport() {
@@ -129,6 +183,12 @@ void ImportWindow::addSelected() {
 void ImportWindow::addAll() {
     QStringList files;
     for (const QModelIndex& index : shownFileIndexes()) files << fileModel->filePath(index);
+    addToChosen(files);
+}
+
+void ImportWindow::chooseFiles() {
+    const QStringList files =
+        QFileDialog::getOpenFileNames(this, windowTitle(), shownFolder, QStringLiteral("PDF-Dateien (*.pdf *.PDF)"));
     addToChosen(files);
 }
 
@@ -161,9 +221,14 @@ void ImportWindow::continueImport() {
     emit importFinished();
 }
 
-void ImportWindow::mousePressEvent(QMouseEvent* event) {
-    // A press on the background drags the window: it has no caption of its own to drag.
-    if (event->button() == Qt::LeftButton && windowHandle()) windowHandle()->startSystemMove();
+void ImportWindow::closeEvent(QCloseEvent* event) {
+    // Closed with files still chosen, the window keeps them for the next import.
+    if (filesToImportListBox->count() > 0) {
+        event->ignore();
+        hide();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void ImportWindow::resizeEvent(QResizeEvent* event) {
@@ -182,8 +247,29 @@ void ImportWindow::showFolder(const QString& folder) {
 }
 
 void ImportWindow::selectFolder(const QString& folder) {
-    const QModelIndex index = folderModel->index(QDir::cleanPath(folder));
-    if (!index.isValid()) return;
+    const QString clean = QDir::cleanPath(folder);
+    if (!QFileInfo(clean).isDir()) return;
+    // The tree shows the nearest place that holds the folder, else the folder
+    // itself: never the whole file system with its system folders.
+    QString root = clean;
+    int nearest = -1;
+    for (int item = 0; item < placesList->count(); ++item) {
+        const QString place = placesList->item(item)->data(Qt::UserRole).toString();
+        const bool holds = clean == place || clean.startsWith(place + u'/');
+        if (holds && (nearest < 0 || place.size() > root.size())) {
+            root = place;
+            nearest = item;
+        }
+    }
+    placesList->setCurrentRow(nearest);
+    importTreeView->setRootIndex(folderModel->setRootPath(root));
+    // The root folder itself shows in the tree as its first entry.
+    const QModelIndex index = folderModel->index(clean);
+    if (clean == root) {
+        importTreeView->setCurrentIndex(QModelIndex());
+        showFolder(clean);
+        return;
+    }
     for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
         importTreeView->expand(parent);
     importTreeView->setCurrentIndex(index);

@@ -3,17 +3,21 @@
 #include "common/FolderLayout.h"
 
 #include <QAbstractItemModel>
+#include <QStyle>
 #include <QWidget>
 
 class QFileSystemModel;
+class QLabel;
 class QListView;
 class QListWidget;
 class QPushButton;
 class QTreeView;
 
-// The import window: the user browses folders, collects PDF files in a list and
-// copies them into the intake folder with "continue". Created once, then shown
-// and hidden; the collected files stay listed until imported or removed.
+// The import window: the user browses the desktop's places (home, documents,
+// desktop, the configured hot folder), collects PDF files in a list, from the
+// folder shown or from the standard file dialog, and copies them into the
+// intake folder with "continue". Closed with files collected, it only hides
+// and keeps them; the window that owns it ends it after an import.
 class ImportWindow : public QWidget {
     Q_OBJECT
 public:
@@ -28,6 +32,8 @@ public:
     // The button handlers, also callable by code.
     void addSelected();
     void addAll();
+    // The standard file dialog adds the PDF files chosen in it.
+    void chooseFiles();
     void removeSelected();
     void removeAll();
     void continueImport();
@@ -38,10 +44,19 @@ signals:
     void importFinished();
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    struct Place {
+        QString name;
+        QString folder;
+        QStyle::StandardPixmap icon;
+    };
+    // The places that exist, each folder once.
+    QList<Place> desktopPlaces() const;
+    // A caption above a pane; the pane takes the keyboard for its mnemonic.
+    QLabel* paneLabel(const QString& caption, QWidget* pane);
     void showFolder(const QString& folder);
     void selectFolder(const QString& folder);
     QModelIndexList shownFileIndexes() const;  // in list order
@@ -55,6 +70,7 @@ private:
     QWidget* const mainWindow;
     QString shownFolder;
 
+    QListWidget* placesList;
     QFileSystemModel* folderModel;
     QFileSystemModel* fileModel;
     QTreeView* importTreeView;

@@ -6,6 +6,8 @@
 CancelButtonDelegate::CancelButtonDelegate(std::function<bool(const QModelIndex&)> showsButton, QObject* parent)
     : QStyledItemDelegate(parent), showsButton(std::move(showsButton)) {}
 
+QString CancelButtonDelegate::caption() { return QStringLiteral("Auftrag löschen"); }
+
 void CancelButtonDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                  const QModelIndex& index) const {
     if (!showsButton(index)) {
@@ -14,7 +16,7 @@ void CancelButtonDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     }
     QStyleOptionButton button;
     button.rect = option.rect;
-    button.text = QStringLiteral("Auftrag löschen");
+    button.text = caption();
     button.state = QStyle::State_Enabled | QStyle::State_Raised;
     const QWidget* widget = option.widget;
     QStyle* style = widget ? widget->style() : QApplication::style();

@@ -11,6 +11,9 @@ class CancelButtonDelegate : public QStyledItemDelegate {
 public:
     CancelButtonDelegate(std::function<bool(const QModelIndex&)> showsButton, QObject* parent);
 
+    // The button's caption.
+    static QString caption();
+
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:

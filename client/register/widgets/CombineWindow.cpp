@@ -52,10 +52,10 @@ QString addedText(const QString& stored) {
            RegisterDateTime::time(added).toString(Localisation::timeFormat(false));
 }
 
-// A tab's caption: the shortened recipient on one line.
+// A tab's caption: the shortened recipient on one line, its lines separated as an address is in a sentence.
 QString tabCaption(const QString& recipient) {
     static const QRegularExpression lineBreak(QStringLiteral("\\r\\n|\\r|\\n"));
-    return shortenedRecipient(recipient).replace(lineBreak, QStringLiteral(" * "));
+    return shortenedRecipient(recipient).replace(lineBreak, QStringLiteral(", "));
 }
 
 QPushButton* letterButton(const char* objectName, const QString& caption, QWidget* parent) {

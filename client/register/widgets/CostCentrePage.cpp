@@ -20,6 +20,11 @@ CostCentrePage::CostCentrePage(QWidget* parent) : QWidget(parent) {
     grid->setHorizontalHeaderLabels(
         {QStringLiteral("Kostenstellen-Bezeichnung"), QStringLiteral("Standard bei neuen Sendungen")});
     grid->horizontalHeader()->setSectionResizeMode(nameColumn, QHeaderView::Stretch);
+    grid->horizontalHeader()->setSectionResizeMode(markColumn, QHeaderView::ResizeToContents);
+    grid->verticalHeader()->hide();
+    // As tall as its rows: the named ones and one empty row for the next name.
+    grid->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    grid->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     for (int row = 0; row < CostCentreTable::rows; ++row) {
         grid->setItem(row, nameColumn, new QTableWidgetItem);
         auto* mark = new QTableWidgetItem;
@@ -29,6 +34,7 @@ CostCentrePage::CostCentrePage(QWidget* parent) : QWidget(parent) {
     }
     grid->installEventFilter(this);
     column->addWidget(grid);
+    column->addStretch();
     connect(grid, &QTableWidget::cellClicked, this, &CostCentrePage::markClicked);
     connect(grid, &QTableWidget::cellChanged, this, [this](int, int column) {
         if (column == nameColumn) refreshMarks();
@@ -59,7 +65,11 @@ void CostCentrePage::markClicked(int row, int column) {
 void CostCentrePage::refreshMarks() {
     const QSignalBlocker blocker(grid);
     if (defaultRow >= 0 && grid->item(defaultRow, nameColumn)->text().isEmpty()) defaultRow = -1;
+    int lastNamed = -1;
+    for (int row = 0; row < CostCentreTable::rows; ++row)
+        if (!grid->item(row, nameColumn)->text().isEmpty()) lastNamed = row;
     for (int row = 0; row < CostCentreTable::rows; ++row) {
+        grid->setRowHidden(row, row > lastNamed + 1);
         QTableWidgetItem* mark = grid->item(row, markColumn);
         const bool named = !grid->item(row, nameColumn)->text().isEmpty();
         // A mark without a name cannot be set.

@@ -7,6 +7,7 @@
 #include "client/register/RegisterModel.h"
 #include "client/register/widgets/CancelButtonDelegate.h"
 #include "client/register/widgets/RecipientPanel.h"
+#include "client/register/widgets/RegisterColumnWidths.h"
 #include "client/register/widgets/RegisterGrid.h"
 #include "client/register/widgets/RegisterMarkDelegate.h"
 #include "client/register/widgets/RegisterSearchBar.h"
@@ -14,6 +15,7 @@
 #include "client/ui/UserNotice.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -21,6 +23,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTime>
 #include <QVBoxLayout>
 
 namespace {
@@ -29,8 +32,8 @@ namespace {
 constexpr qint64 largeDatabaseFile = 100'000'000;
 // How long the pointer rests on a recipient before its preview is built.
 constexpr int hoverWaitMs = 201;
-// The main window's minimum width, which the recipient line widths are reckoned against.
-constexpr int mainWindowMinimumWidth = 1000;
+// A long stationery name is cut rather than take the recipient's room.
+constexpr int widestStationeryCharacters = 24;
 
 bool isRecipientColumn(int column) {
     return column >= RegisterColumns::firstRecipientLine && column <= RegisterColumns::lastRecipientLine;
@@ -68,8 +71,6 @@ RegisterView::RegisterView(QWidget* parent)
     gridView->setItemDelegateForColumn(
         RegisterColumns::canceled,
         new CancelButtonDelegate([this](const QModelIndex& cell) { return showsCancelButton(cell.row()); }, this));
-    for (int c = 0; c < RegisterColumns::count; ++c)
-        setColumnWidth(c, std::max(RegisterColumns::table[size_t(c)].designWidth, 0));
     showSortIndicator();
     gridView->setContextMenuPolicy(Qt::CustomContextMenu);
     registerMenu->addAction("~client_register_select_all", this, [this] { markAll(true); });
@@ -117,8 +118,13 @@ bool RegisterView::showsCancelButton(int position) const {
     return shownPage == RegisterPage::Sent && canBeCancelled && canBeCancelled(registerModel->row(position));
 }
 
-void RegisterView::setCostCentresDefined(bool defined) {
-    costCentresDefined = defined;
+void RegisterView::setCostCentres(const QStringList& definedNames) {
+    costCentreNames = definedNames;
+    recomputeColumnWidths();
+}
+
+void RegisterView::setStationeryNames(const QStringList& names) {
+    stationeryNames = names;
     recomputeColumnWidths();
 }
 
@@ -198,6 +204,8 @@ void RegisterView::setSortState(RegisterSort sort) {
 void RegisterView::showSortIndicator() {
     const RegisterSort sort = registerModel->sortState();
     gridView->header()->setSortIndicator(sort.column, sort.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    // The sorted column's caption makes room for the arrow.
+    recomputeColumnWidths();
 }
 
 void RegisterView::switchPage(RegisterPage page) {
@@ -276,22 +284,95 @@ void RegisterView::resizeEvent(QResizeEvent* event) {
     recomputeColumnWidths();
 }
 
+void RegisterView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) recomputeColumnWidths();
+}
+
+int RegisterView::shownRecipientLines() const {
+    int lines = 3;
+    for (int line = 4; line <= RegisterRow::recipientLineCount; ++line)
+        if (registerModel->hasRecipientLine(line)) lines = line;
+    return lines;
+}
+
+int RegisterView::fixedColumnWidth(int column) const {
+    using namespace RegisterColumns;
+    using RegisterColumnWidths::fitting;
+    const bool sentPage = shownPage == RegisterPage::Sent;
+    if ((column == costCentre && costCentreNames.isEmpty()) || (column == canceled && !sentPage)) return 0;
+    const QFontMetrics metrics = gridView->fontMetrics();
+    const auto widest = [&metrics](const QString& sample) {
+        return RegisterColumnWidths::withWidestDigits(metrics, sample);
+    };
+    // The texts as the register model writes them.
+    const QString date = widest(QDate(2000, 12, 31).toString(Localisation::dateFormat()));
+    const QString dateTime = date + u' ' + widest(QTime(23, 59).toString(Localisation::timeFormat(false)));
+    const QString without = Localisation::text("client_menue_rl_without");
+    const QTreeView& grid = *gridView;
+    switch (column) {
+        case mark: return fitting(grid, column, {QString()}, true);
+        case rowNumber:
+            return fitting(grid, column, {widest(QString::number(std::max(registerModel->rowCount(), 99)))});
+        case firstOption: {
+            const int width = fitting(grid, column, stationeryNames + QStringList{"Diverse", "Ohne"});
+            const int widestName = metrics.averageCharWidth() * widestStationeryCharacters;
+            return std::min(width, std::max(widestName, fitting(grid, column, {"Diverse", "Ohne"})));
+        }
+        case costCentre: return fitting(grid, column, costCentreNames + QStringList{"Ohne"});
+        case 10: return fitting(grid, column, {"Deutschland", "Ausland"}, true);
+        case processDate: return fitting(grid, column, {QStringLiteral("schnellstmöglich"), date});
+        case 12:
+            return fitting(
+                grid, column,
+                {without, Localisation::text("client_menue_rl_mailing"), Localisation::text("client_menue_rl_standard"),
+                 Localisation::text("client_menue_rl_personally")});
+        case 13: return fitting(grid, column, {without, "Inland", "SEPA"});
+        case 14:
+        case 15:
+        case lastOption: return fitting(grid, column, {QString()}, true);
+        case 17: return fitting(grid, column, {widest("0000")});
+        case 18:
+        case 19:
+        case 20: return fitting(grid, column, {widest(highestPriceText(column))});
+        case dateColumn: return fitting(grid, column, {dateTime});
+        case canceled:
+            return std::max(fitting(grid, column, {QStringLiteral("nicht gelöscht"), dateTime}),
+                            RegisterColumnWidths::buttonWidth(grid, CancelButtonDelegate::caption()));
+        default: return 0;
+    }
+}
+
+QString RegisterView::highestPriceText(int column) const {
+    const auto price = [column](const RegisterRow& row) {
+        return column == 18 ? row.production : column == 19 ? row.postage : row.total;
+    };
+    int highest = -1;
+    for (int position = 0; position < registerModel->rowCount(); ++position)
+        if (highest < 0 || price(registerModel->row(position)) > price(registerModel->row(highest))) highest = position;
+    return highest < 0 ? QString() : registerModel->index(highest, column).data().toString();
+}
+
 void RegisterView::recomputeColumnWidths() {
     using namespace RegisterColumns;
-    setColumnWidth(costCentre, costCentresDefined ? widenedWidth : 0);
-    setColumnWidth(canceled, shownPage == RegisterPage::Sent ? widenedWidth : 0);
-    int shownLines = 3;
-    for (int line = 4; line <= RegisterRow::recipientLineCount; ++line)
-        if (registerModel->hasRecipientLine(line)) shownLines = line;
+    int fixedSum = 0;
+    for (int column = 0; column < count; ++column) {
+        if (isRecipientColumn(column)) continue;
+        const int width = fixedColumnWidth(column);
+        setColumnWidth(column, width);
+        fixedSum += width;
+    }
+    // The scroll bar's room is kept free, so the columns do not jump when it comes and goes.
     const int scrollBarWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    const int width = (window()->width() - gridView->columnWidth(rowNumber) - scrollBarWidth - mainWindowMinimumWidth -
-                       gridView->columnWidth(costCentre) - gridView->columnWidth(processDate) -
-                       gridView->columnWidth(canceled) + 106) /
-                      shownLines;
-    // A window near its minimum width leaves the recipient a narrow column rather than none.
-    const int lineWidth = std::max(width, gridView->header()->minimumSectionSize());
-    for (int line = 1; line <= RegisterRow::recipientLineCount; ++line)
-        setColumnWidth(firstRecipientLine + line - 1, line <= shownLines ? lineWidth : 0);
+    const int frames = 2 * gridView->frameWidth();
+    const int lines = shownRecipientLines();
+    const int shared = (gridView->width() - frames - scrollBarWidth - fixedSum) / lines;
+    // In a window too narrow for all of it, the grid scrolls sideways rather than cut a text.
+    for (int line = 1; line <= RegisterRow::recipientLineCount; ++line) {
+        const int column = firstRecipientLine + line - 1;
+        const int readable = RegisterColumnWidths::readableRecipientLine(*gridView, column);
+        setColumnWidth(column, line <= lines ? std::max(shared, readable) : 0);
+    }
 }
 
 void RegisterView::setColumnWidth(int column, int width) {

@@ -4,6 +4,7 @@
 #include "client/register/RegisterRow.h"
 #include "client/register/RegisterSort.h"
 
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
@@ -35,8 +36,11 @@ public:
     void setLargeFileNotice(std::function<void(const QString&)> show, std::function<void()> hide);
     // Tells whether a sent mailing can still be cancelled; without it none can.
     void setCancellationCheck(std::function<bool(const RegisterRow&)> canBeCancelled);
-    // The cost-centre column shows while cost centres are defined.
-    void setCostCentresDefined(bool defined);
+    // The cost-centre column shows while cost centres are defined; it is as
+    // wide as the longest of them.
+    void setCostCentres(const QStringList& definedNames);
+    // The stationery names the stationery column can show.
+    void setStationeryNames(const QStringList& names);
 
     // Load register: false when the database failed (written to the error
     // log); the grid is empty then.
@@ -58,7 +62,8 @@ public:
     void clearFocusedMailing();
     // Hides the recipient preview (hovered mailing id -1).
     void resetHoveredMailing();
-    // Widens the recipient line columns to the window width (at load and resize).
+    // Sizes the columns of fixed content to their captions and values and
+    // lets the recipient lines share the rest of the width (at load and resize).
     void recomputeColumnWidths();
 
     RegisterModel& model() { return *registerModel; }
@@ -90,6 +95,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void cellClicked(const QModelIndex& cell);
@@ -102,6 +108,13 @@ private:
     void updateFocusedMailing();
     void setFocusedMailing(qint32 id);
     void setColumnWidth(int column, int width);
+    // The width of a column of fixed content on the shown page, from its
+    // caption and the widest value it can hold; 0 for a hidden column.
+    int fixedColumnWidth(int column) const;
+    // The display text of the highest price of a price column; empty without rows.
+    QString highestPriceText(int column) const;
+    // The recipient line columns the rows fill (3 to 6).
+    int shownRecipientLines() const;
     void showSortIndicator();
 
     RegisterModel* registerModel;
@@ -119,7 +132,8 @@ private:
     std::function<void(const QString&)> showLargeFileNotice;
     std::function<void()> hideLargeFileNotice;
     std::function<bool(const RegisterRow&)> canBeCancelled;
-    bool costCentresDefined = false;
+    QStringList costCentreNames;
+    QStringList stationeryNames;
 
     RegisterPage shownPage = RegisterPage::ReadyToSend;
     qint32 focusedId = -1;

@@ -3,13 +3,17 @@
 #include "common/ProfileFile.h"
 
 #include "intake/ImportFixture.h"
+#include "service/ScopedEnvironment.h"
 
+#include <QFileDialog>
 #include <QFileSystemModel>
+#include <QLabel>
 #include <QListView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
 namespace {
@@ -181,6 +185,94 @@ TEST_F(ImportWindowTest, ContinueWithoutChosenFilesAsksForThem) {
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(finished.count(), 0);
     EXPECT_FALSE(QFileInfo::exists(layout.intakePdfFolder));
+}
+
+// A home with documents and a configured hot folder: the window offers
+// these places, starts at home and never shows the file system above it.
+TEST_F(ImportWindowTest, StartsAtHomeAmongTheDesktopsPlacesWithLabelledPanes) {
+    const QString home = folders.path("home");
+    write("home/Dokumente/Rechnung.pdf");
+    write("home/Briefe/Eingang.pdf");
+    QDir().mkpath(home + "/Schreibtisch");
+    write("home/.config/user-dirs.dirs",
+          "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\nXDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n");
+    const ScopedEnvironment homeFolder("HOME", qPrintable(home));
+    const ScopedEnvironment configFolder("XDG_CONFIG_HOME", qPrintable(home + "/.config"));
+    profile::writeString(layout.velmoraIni(), "popup_settings", "import_path", QString());
+    profile::writeString(layout.velmoraIni(), "assure", "hotfolderpath", "%USERPROFILE%\\Briefe");
+
+    ImportWindow window(layout, nullptr);
+    window.showImport();
+    auto* places = window.findChild<QListWidget*>("ImportPlacesList");
+    auto* tree = window.findChild<QTreeView*>("ImportTreeView");
+    ASSERT_TRUE(places && tree);
+    QStringList placeFolders;
+    for (int row = 0; row < places->count(); ++row) placeFolders << places->item(row)->data(Qt::UserRole).toString();
+    EXPECT_EQ(placeFolders, (QStringList{home, home + "/Dokumente", home + "/Schreibtisch", home + "/Briefe"}));
+    EXPECT_EQ(places->currentRow(), 0);
+    EXPECT_EQ(static_cast<QFileSystemModel*>(tree->model())->filePath(tree->rootIndex()), home);
+
+    const auto shown = [&window] {
+        auto* list = window.findChild<QListView*>("ImportListView");
+        QStringList names;
+        for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row)
+            names << list->model()->index(row, 0, list->rootIndex()).data().toString();
+        return names;
+    };
+    const struct {
+        int place;
+        QStringList files;
+    } cases[] = {{1, {"Rechnung.pdf"}}, {3, {"Eingang.pdf"}}, {2, {}}};
+    for (const auto& c : cases) {
+        places->setCurrentRow(c.place);
+        emit places->itemClicked(places->item(c.place));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == c.files; })) << shown().join(", ").toStdString();
+        EXPECT_EQ(static_cast<QFileSystemModel*>(tree->model())->filePath(tree->rootIndex()), placeFolders[c.place]);
+    }
+
+    // Every pane has a caption that leads the keyboard to it.
+    for (const char* pane : {"ImportPlacesList", "ImportTreeView", "ImportListView", "FilesToImportListBox"}) {
+        bool labelled = false;
+        for (const QLabel* label : window.findChildren<QLabel*>())
+            labelled |= label->buddy() == window.findChild<QWidget*>(pane) && !label->text().isEmpty() &&
+                        !label->text().startsWith('~');
+        EXPECT_TRUE(labelled) << pane;
+    }
+}
+
+// The standard file dialog, opened on the folder shown and filtered to PDF
+// files, adds what is chosen in it.
+TEST_F(ImportWindowTest, TheFileDialogAddsTheChosenFiles) {
+    waitUntilShown({"Brief.pdf", "BRIEF2.PDF"});
+    QString filter;
+    QString startFolder;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QFileDialog*>(widget);
+            if (!dialog || !dialog->isVisible()) continue;
+            filter = dialog->selectedNameFilter();
+            startFolder = dialog->directory().absolutePath();
+            dialog->setDirectory(folders.path("more"));
+            dialog->selectFile(anlage);
+            QMetaObject::invokeMethod(dialog, "accept");
+        }
+    });
+    control<QPushButton>("ChooseFilesButton")->click();
+    EXPECT_TRUE(filter.contains("*.pdf")) << filter.toStdString();
+    EXPECT_EQ(startFolder, QDir::cleanPath(folders.path("letters")));
+    EXPECT_EQ(chosenFiles(), QStringList{anlage});
+}
+
+// Closed with files chosen, the window keeps them; with none it closes.
+TEST_F(ImportWindowTest, ClosingKeepsTheChosenFiles) {
+    waitUntilShown({"Brief.pdf", "BRIEF2.PDF"});
+    form.addAll();
+    EXPECT_FALSE(form.close());
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(chosenFiles(), (QStringList{brief, brief2}));
+    form.showImport();
+    form.removeAll();
+    EXPECT_TRUE(form.close());
 }
 
 }  // namespace

@@ -97,7 +97,7 @@ TEST_F(CollectionWindowTest, AutomaticModeReordersDropsPreviewsAndCombinesPerRec
     EXPECT_EQ(window->windowModality(), Qt::WindowModal);
     auto* tabs = named<QTabBar>("ImplodeSkinTabControl");
     ASSERT_EQ(tabs->count(), 2);
-    EXPECT_EQ(tabs->tabText(0), "Max Muster * Hauptstr. 1 * 12345 Berlin");
+    EXPECT_EQ(tabs->tabText(0), "Max Muster, Hauptstr. 1, 12345 Berlin");
     EXPECT_TRUE(named<QPushButton>("ImplodeApplyAllSkinButton")->isVisible());
     auto* apply = named<QPushButton>("ImplodeApplySkinButton");
     EXPECT_EQ(apply->text(), "3 Briefe zusammenfassen");
