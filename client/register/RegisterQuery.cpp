@@ -13,9 +13,9 @@ const char* const rowMailings =
 
 QString registerQueryText(RegisterPage page, const RegisterSearch& search) {
     QString sql = QStringLiteral(
-        "SELECT MailingOuter.Id, (CASE WHEN Collection is null THEN Content.Recipient ELSE ("
+        "SELECT MailingOuter.Id, (CASE WHEN Collection is null THEN MailingOuter.Recipient ELSE ("
         "(SELECT COUNT(*) FROM Mailings WHERE ID = MailingOuter.Id OR Collection = MailingOuter.Id)"
-        " || \" Sendungen: \" || Content.Recipient) END) as Recipient"
+        " || \" Sendungen: \" || MailingOuter.Recipient) END) as Recipient"
         ", (CASE WHEN Collection is null THEN PageCount ELSE (SELECT SUM(PageCount) from Mailings "
         "WHERE Collection = MailingOuter.Id) END) as PageCount"
         ", Region, Color, Duplex, C4, CertifiedMail, PaymentForm"
@@ -37,8 +37,9 @@ QString registerQueryText(RegisterPage page, const RegisterSearch& search) {
         ", (SELECT COUNT(*) FROM Mailings WHERE (Mailings.Id = MailingOuter.Id OR Mailings.Collection = "
         "MailingOuter.Id) and Paper IS NOT NULL) AS AtLeastOneHasPaper"
         ", CostCentre, ProcessDateTime, CanceledDateTime, MailingOuter.RecipientRecognised"
-        " FROM Mailings AS MailingOuter LEFT JOIN Paper ON Paper.Id = MailingOuter.Paper"
-        " LEFT JOIN Content ON Content.Mailing = MailingOuter.Id"
+        " FROM Mailings AS MailingOuter LEFT JOIN Paper ON Paper.Id = MailingOuter.Paper");
+    sql += registerSearchJoin(search, QStringLiteral("MailingOuter"));
+    sql += QStringLiteral(
         " WHERE (CollectionIndex is null or CollectionIndex <= 1)"
         // The letters of a splitting run appear when the whole job is stored.
         " AND MailingOuter.Id NOT IN (SELECT Mailing FROM UnfinishedMailings) AND");
