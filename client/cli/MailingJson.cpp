@@ -18,7 +18,7 @@ std::optional<QString> mailingJson(Database& database, qint64 id, const Register
     QueryResult row = database.query(
         "SELECT PageCount, Region, Color, Duplex, C4, CostCentre, ProcessDateTime, Recipient, CertifiedMail, "
         "PaymentForm, RecipientRecognised "
-        "FROM Mailings JOIN Content ON Content.Mailing = Mailings.Id WHERE Mailings.Id = :Id");
+        "FROM Mailings WHERE Mailings.Id = :Id");
     if (row.eof()) return std::nullopt;
     const auto text = [&](int column) {
         return row.isNull(column) ? QStringLiteral("null") : jsonString(row.columnText(column));

@@ -8,8 +8,8 @@
 namespace {
 
 QString combinableLetters(const RegisterSearch& search) {
-    return QStringLiteral(
-               " FROM Mailings JOIN Content On Content.Mailing = Mailings.Id"
+    return QStringLiteral(" FROM Mailings") + registerSearchJoin(search, QStringLiteral("Mailings")) +
+           QStringLiteral(
                " WHERE SentDateTime IS NULL AND Collection IS NULL"
                " AND AddDateTime BETWEEN :RegisterSearchFromDate AND :RegisterSearchToDate"
                " AND Mailings.Id NOT IN (SELECT Mailing FROM UnfinishedMailings)") +
@@ -18,13 +18,13 @@ QString combinableLetters(const RegisterSearch& search) {
 
 // The recipients with more than one combinable letter.
 QString recipientQuery(const RegisterSearch& search) {
-    return QStringLiteral("SELECT Content.Recipient, COUNT(Content.Recipient) AS RecipientCount") +
+    return QStringLiteral("SELECT Mailings.Recipient, COUNT(Mailings.Recipient) AS RecipientCount") +
            combinableLetters(search) + QStringLiteral(" GROUP BY Recipient HAVING RecipientCount > 1");
 }
 
 CollectionGroup readLetters(Database& database, const QString& condition) {
     QueryResult row =
-        database.query(QStringLiteral("SELECT Id, Content.Recipient, PageCount, Region, Duplex, C4, AddDateTime") +
+        database.query(QStringLiteral("SELECT Id, Mailings.Recipient, PageCount, Region, Duplex, C4, AddDateTime") +
                        condition + QStringLiteral(" ORDER BY AddDateTime ASC"));
     CollectionGroup letters;
     for (; !row.eof(); row.next()) {
@@ -61,7 +61,7 @@ QStringList combinableRecipients(Database& database, const RegisterSearch& searc
 CollectionGroup lettersOfRecipient(Database& database, const RegisterSearch& search, const QString& recipient) {
     bindRegisterSearch(database, search);
     database.addTextParameter(":Recipient", recipient);
-    return readLetters(database, combinableLetters(search) + QStringLiteral(" AND Content.Recipient = :Recipient"));
+    return readLetters(database, combinableLetters(search) + QStringLiteral(" AND Mailings.Recipient = :Recipient"));
 }
 
 CollectionGroup lettersWithIds(Database& database, const RegisterSearch& search, const QList<qint32>& ids) {

@@ -14,8 +14,6 @@
 
 namespace {
 
-namespace Column = RegisterQueryColumn;
-
 const QString withoutText = QStringLiteral("Ohne");
 
 // Texts that many rows carry (stationery names, cost centres) are kept once.
@@ -33,15 +31,15 @@ private:
 
 // The stored prices and VAT rates may have fractions; the cursor reads them
 // through their text, which SQLite writes with a decimal point.
-double storedNumber(const QueryResult& row, int column) { return row.columnText(column).toDouble(); }
+double storedNumber(const QString& text) { return text.toDouble(); }
 
 // Blank pages inserted into a two-sided production PDF raise the page count
 // that is priced and shown.
-void addDuplexBlankPages(RegisterRow& data, const QueryResult& row) {
+void addDuplexBlankPages(RegisterRow& data, const RegisterQueryRow& row) {
     if (!data.duplex) return;
-    const qint64 attachments = row.columnInt64(Column::PdfAttachmentPlaceholderCount);
-    const qint64 merges = row.columnInt64(Column::NumberOfActiveMergePlaceholder);
-    const qint64 members = row.columnInt64(Column::ImplodePlaceholderCount);
+    const qint64 attachments = row.pdfAttachmentPlaceholderCount;
+    const qint64 merges = row.numberOfActiveMergePlaceholder;
+    const qint64 members = row.implodePlaceholderCount;
     data.pageCount += qint32(attachments + merges + members);
     if (Log::debugEnabled())
         Log::debug(QStringLiteral("Sendung %1 ist duplex: Die Seitenanzahl für die Preisberechnung wird um "
@@ -70,55 +68,52 @@ qint64 shownProcessDate(qint64 stored, const QDate& today, const QDate& latest) 
 
 }  // namespace
 
-RegisterRows loadRegisterRows(Database& database, const RegisterLoadInput& input,
-                              const ServiceSettingsValues& settings) {
+RegisterRows loadRegisterRows(Database& database, const RegisterLoadInput& input, const ServiceSettingsValues& settings,
+                              const std::optional<QList<qint32>>& onlyMailings) {
     const bool sentPage = input.page == RegisterPage::Sent;
     const PriceList prices = PriceList::fromValues(settings);
     SharedTexts sharedTexts;
     const QString without = sharedTexts.shared(withoutText);
     RegisterRows rows;
 
-    bindRegisterSearch(database, input.search);
-    for (QueryResult row = database.query(registerQueryText(input.page, input.search)); !row.eof(); row.next()) {
+    readRegisterRows(database, input.page, input.search, onlyMailings, [&](const RegisterQueryRow& row) {
         RegisterRow& data = rows.emplace_back();
-        data.id = qint32(row.columnInt64(Column::Id));
-        data.setRecipient(shortenedRecipient(row.columnText(Column::Recipient)));
-        data.pageCount = qint32(row.columnInt64(Column::PageCount));
-        data.region = qint32(row.columnInt64(Column::Region));
-        data.color = row.columnInt64(Column::Color) == 1;
-        data.duplex = row.columnInt64(Column::Duplex) == 1;
-        data.c4 = row.columnInt64(Column::C4) == 1;
-        data.certifiedMail = qint32(row.columnInt64(Column::CertifiedMail));
-        data.paymentForm = qint32(row.columnInt64(Column::PaymentForm));
-        data.selected = row.columnInt64(Column::Selected) == 1;
-        data.paper = qint32(row.columnInt64(Column::Paper));
+        data.id = qint32(row.id);
+        data.setRecipient(shortenedRecipient(row.recipient));
+        data.pageCount = qint32(row.pageCount);
+        data.region = qint32(row.region);
+        data.color = row.color == 1;
+        data.duplex = row.duplex == 1;
+        data.c4 = row.c4 == 1;
+        data.certifiedMail = qint32(row.certifiedMail);
+        data.paymentForm = qint32(row.paymentForm);
+        data.selected = row.selected == 1;
+        data.paper = qint32(row.paper);
         // A stationery set deleted meanwhile leaves its id behind without a name.
-        const QString paperName = data.paper != 0 ? row.columnText(Column::PaperName) : QString();
+        const QString paperName = data.paper != 0 ? row.paperName : QString();
         data.paperName = paperName.isEmpty() ? without : sharedTexts.shared(paperName);
-        data.isCollection = row.columnInt64(Column::IsCollection) == 1;
-        data.recipientRecognised = row.columnInt64(Column::RecipientRecognised) == 1;
-        const QString costCentre = row.columnText(Column::CostCentre);
-        data.costCentre = costCentre.isEmpty() ? without : sharedTexts.shared(costCentre);
+        data.isCollection = row.isCollection;
+        data.recipientRecognised = row.recipientRecognised;
+        data.costCentre = row.costCentre.isEmpty() ? without : sharedTexts.shared(row.costCentre);
 
-        data.addDateTimeText = row.columnText(Column::AddDateTime);
+        data.addDateTimeText = row.addDateTime;
         data.addDateTime = RegisterDateTime::parse(data.addDateTimeText);
-        data.processDateTime = RegisterDateTime::parse(row.columnText(Column::ProcessDateTime));
-        data.canceledDateTime = RegisterDateTime::parse(row.columnText(Column::CanceledDateTime));
+        data.processDateTime = RegisterDateTime::parse(row.processDateTime);
+        data.canceledDateTime = RegisterDateTime::parse(row.canceledDateTime);
         if (sentPage) {
-            data.sentDateTime = RegisterDateTime::parse(row.columnText(Column::SentDateTime));
-            data.production = storedNumber(row, Column::Production);
-            data.productionVat = storedNumber(row, Column::ProductionVat);
-            data.postage = storedNumber(row, Column::Postage);
-            data.postageVat = storedNumber(row, Column::PostageVat);
+            data.sentDateTime = RegisterDateTime::parse(row.sentDateTime);
+            data.production = storedNumber(row.production);
+            data.productionVat = storedNumber(row.productionVat);
+            data.postage = storedNumber(row.postage);
+            data.postageVat = storedNumber(row.postageVat);
         } else {
             addDuplexBlankPages(data, row);
-            data.numberOfActiveAndInactiveMergePlaceholder =
-                qint32(row.columnInt64(Column::NumberOfActiveAndInactiveMergePlaceholder));
-            data.atLeastOneHasPaper = row.columnInt64(Column::AtLeastOneHasPaper) > 0;
+            data.numberOfActiveAndInactiveMergePlaceholder = qint32(row.numberOfActiveAndInactiveMergePlaceholder);
+            data.atLeastOneHasPaper = row.atLeastOneHasPaper > 0;
             price(data, prices);
             data.processDateTime = shownProcessDate(data.processDateTime, input.today, settings.latestProcessingDate);
         }
         data.total = data.production + data.postage;
-    }
+    });
     return rows;
 }

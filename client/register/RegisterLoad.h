@@ -5,6 +5,9 @@
 #include "client/register/RegisterSearch.h"
 
 #include <QDate>
+#include <QList>
+
+#include <optional>
 
 class Database;
 class ServiceSettingsValues;
@@ -19,6 +22,7 @@ struct RegisterLoadInput {
 // every row is priced from the settings' price list (a two-sided mailing with
 // its blank pages added to its page count) and a processing date is moved
 // into the range from tomorrow to the settings' latest processing date; on the
-// sent page the stored prices and dates are shown. Throws DatabaseError.
-RegisterRows loadRegisterRows(Database& database, const RegisterLoadInput& input,
-                              const ServiceSettingsValues& settings);
+// sent page the stored prices and dates are shown. With `onlyMailings`, only
+// the rows of those mailing ids. Throws DatabaseError.
+RegisterRows loadRegisterRows(Database& database, const RegisterLoadInput& input, const ServiceSettingsValues& settings,
+                              const std::optional<QList<qint32>>& onlyMailings = std::nullopt);

@@ -2,45 +2,68 @@
 
 #include "client/register/RegisterPage.h"
 
+#include <QList>
 #include <QString>
 
+#include <functional>
+#include <optional>
+
+class Database;
 struct RegisterSearch;
 
-// The one query that loads a register page: a row per single mailing and per
-// collection (under its head), with the counts that the prices and the
-// stationery column need. Its parameters are those of bindRegisterSearch.
-QString registerQueryText(RegisterPage page, const RegisterSearch& search);
+// One row of a register page as the register query gives it: a single
+// mailing, or a collection under its head, with the counts that the prices
+// and the stationery column need. Texts are null where the column is NULL;
+// numbers are 0 there.
+struct RegisterQueryRow {
+    qint64 id = 0;
+    QString recipient;     // a collection's with the prefix "<n> Sendungen: "
+    qint64 pageCount = 0;  // a collection's: the sum over its letters
+    qint64 region = 0;
+    qint64 color = 0;
+    qint64 duplex = 0;
+    qint64 c4 = 0;
+    qint64 certifiedMail = 0;
+    qint64 paymentForm = 0;
+    qint64 selected = 0;
+    QString addDateTime;
+    QString sentDateTime;
+    // The stored prices as SQLite writes them as text (a decimal point).
+    QString production;
+    QString productionVat;
+    QString postage;
+    QString postageVat;
+    qint64 paper = 0;
+    QString paperName;
+    bool isCollection = false;
+    qint64 pdfAttachmentPlaceholderCount = 0;
+    qint64 numberOfActiveMergePlaceholder = 0;
+    qint64 numberOfActiveAndInactiveMergePlaceholder = 0;
+    qint64 implodePlaceholderCount = 0;  // letters whose pages and active blank pages are odd
+    qint64 atLeastOneHasPaper = 0;       // letters with a stationery set
+    QString costCentre;
+    QString processDateTime;
+    QString canceledDateTime;
+    bool recipientRecognised = false;
 
-// Positions of the query's result columns.
-namespace RegisterQueryColumn {
-enum {
-    Id,
-    Recipient,
-    PageCount,
-    Region,
-    Color,
-    Duplex,
-    C4,
-    CertifiedMail,
-    PaymentForm,
-    Selected,
-    AddDateTime,
-    SentDateTime,
-    Production,
-    ProductionVat,
-    Postage,
-    PostageVat,
-    Paper,
-    PaperName,
-    IsCollection,
-    PdfAttachmentPlaceholderCount,
-    NumberOfActiveMergePlaceholder,
-    NumberOfActiveAndInactiveMergePlaceholder,
-    ImplodePlaceholderCount,
-    AtLeastOneHasPaper,
-    CostCentre,
-    ProcessDateTime,
-    CanceledDateTime,
-    RecipientRecognised,
+    friend bool operator==(const RegisterQueryRow&, const RegisterQueryRow&) = default;
 };
-}  // namespace RegisterQueryColumn
+
+using RegisterQueryRowHandler = std::function<void(const RegisterQueryRow& row)>;
+
+// Reads the rows of a register page (with `onlyMailings`, only the rows of
+// those mailing ids) in the order of their ids. The counts over a
+// collection's letters and over blank pages come from two grouped queries
+// over the collections and the placeholders alone, so that a single mailing
+// costs one plain row of Mailings: far less than the one query with its six
+// correlated subqueries per row, which gives the same rows. Throws DatabaseError.
+void readRegisterRows(Database& database, RegisterPage page, const RegisterSearch& search,
+                      const std::optional<QList<qint32>>& onlyMailings, const RegisterQueryRowHandler& handle);
+
+// The register as one query with correlated subqueries per row, in the form
+// the register was first written in; the same rows as readRegisterRows. Its
+// parameters are those of bindRegisterSearch. The benchmark gives it to the
+// sqlite3 shell as the peer of a load.
+QString registerQueryText(RegisterPage page, const RegisterSearch& search);
+void readRegisterRowsInOneQuery(Database& database, RegisterPage page, const RegisterSearch& search,
+                                const RegisterQueryRowHandler& handle);

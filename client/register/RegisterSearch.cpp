@@ -14,6 +14,11 @@ QString registerSearchPattern(const QString& text) {
     return u'%' + pattern + u'%';
 }
 
+QString registerSearchJoin(const RegisterSearch& search, const QString& mailings) {
+    return search.text.isEmpty() ? QString()
+                                 : QStringLiteral(" LEFT JOIN LetterText ON LetterText.Mailing = %1.Id").arg(mailings);
+}
+
 QString registerSearchCondition(const RegisterSearch& search) {
     return search.text.isEmpty() ? QString() : QStringLiteral(" AND Text LIKE :RegisterSearch ESCAPE '\\'");
 }

@@ -19,6 +19,11 @@ struct RegisterSearch {
 // escape character "\" stand for themselves.
 QString registerSearchPattern(const QString& text);
 
+// The letter texts that the condition reads, joined to the Mailings rows named
+// `mailings` (a table name or alias) when the search has a text; empty
+// otherwise, so that a query without a text never reads them.
+QString registerSearchJoin(const RegisterSearch& search, const QString& mailings);
+
 // The condition on the letter text, appended to a WHERE clause when the search
 // has a text: " AND Text LIKE :RegisterSearch" with its escape character.
 QString registerSearchCondition(const RegisterSearch& search);

@@ -84,24 +84,25 @@ qint64 insertMailing(Database& database, const NewMailing& mailing, const QDate&
     const QString earliest = processDate(mailing.text, latestProcessDate, today);
     if (!earliest.isEmpty()) database.addTextParameter(":ProcessDateTime", earliest);
     database.addIntegerParameter(":RecipientRecognised", mailing.recipientRecognised ? 1 : 0);
+    database.addTextParameter(":Recipient", trimmed(mailing.recipient));
     database.execute(
         QStringLiteral("INSERT INTO Mailings(PageCount, CostCentre, Region, Color, Duplex, C4, CertifiedMail, "
                        "PaymentForm, Selected, AddDateTime, SentDateTime, Production, ProductionVAT, Postage, "
-                       "PostageVAT, Paper, ProcessDateTime, RecipientRecognised) VALUES (:PageCount, :CostCentre, "
-                       ":Region, :Color, :Duplex, :C4, :CertifiedMail, :PaymentForm, 1, :AddDateTime, :SentDateTime, "
-                       ":Production, :ProductionVAT, :Postage, :PostageVAT, "
-                       "(SELECT MAX(Id) FROM Paper WHERE name = :PaperName), :ProcessDateTime, :RecipientRecognised)"));
+                       "PostageVAT, Paper, ProcessDateTime, RecipientRecognised, Recipient) VALUES (:PageCount, "
+                       ":CostCentre, :Region, :Color, :Duplex, :C4, :CertifiedMail, :PaymentForm, 1, :AddDateTime, "
+                       ":SentDateTime, :Production, :ProductionVAT, :Postage, :PostageVAT, "
+                       "(SELECT MAX(Id) FROM Paper WHERE name = :PaperName), :ProcessDateTime, :RecipientRecognised, "
+                       ":Recipient)"));
     if (database.changes() != 1) return -1;
 
     const qint64 id = database.lastInsertId();
     Log::debug(QStringLiteral("Die Sendung mit der Datenbank-ID %1 wurde der Datenbank hinzugefügt").arg(id));
     database.addIntegerParameter(":Mailing", id);
-    database.addTextParameter(":Recipient", trimmed(mailing.recipient));
     database.addTextParameter(":Text", trimmed(mailing.text));
+    database.execute(QStringLiteral("INSERT INTO LetterText(Mailing, Text) VALUES (:Mailing, :Text)"));
+    database.addIntegerParameter(":Mailing", id);
     database.addBlobParameter(":Data", mailing.pdf);
-    database.execute(
-        QStringLiteral("INSERT INTO Content(Mailing, Recipient, Text, Data) "
-                       "VALUES (:Mailing, :Recipient, :Text, :Data)"));
+    database.execute(QStringLiteral("INSERT INTO Content(Mailing, Data) VALUES (:Mailing, :Data)"));
     insertPlaceholders(database, id, mailing.placeholders);
     return id;
 }

@@ -16,3 +16,11 @@ class DatabaseUnavailable : public DatabaseError {
 public:
     using DatabaseError::DatabaseError;
 };
+
+// The main database file was written by a later version of the program, whose
+// schema this one does not know: it is refused before anything is read or
+// written. The text tells the user.
+class DatabaseTooNew : public DatabaseError {
+public:
+    using DatabaseError::DatabaseError;
+};

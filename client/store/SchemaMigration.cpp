@@ -2,9 +2,14 @@
 
 #include "client/base/Log.h"
 #include "client/store/SchemaVersion3.h"
+#include "client/store/SchemaVersion8.h"
+#include "client/store/Transaction.h"
 #include "common/ProfileFile.h"
 
 #include <QScopeGuard>
+
+#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -139,13 +144,41 @@ void migrateToVersion7(Database& database, qint64 version) {
     database.execute("UPDATE Meta SET DatabaseVersion = 7");
 }
 
-// Every step tests the version read at the start, so one run can go from 2 to 7.
+QString newerFileMessage(qint64 version) {
+    return QStringLiteral(
+               "Die Datenbankdatei main.db wurde von einer neueren Version dieser Software angelegt "
+               "(Datenbankversion %1; diese Version kennt nur Datenbankversionen bis %2) und kann daher nicht "
+               "verwendet werden. Die Datei bleibt unverändert. Bitte installieren Sie die aktuelle Version der "
+               "Software.")
+        .arg(version)
+        .arg(currentDatabaseVersion);
+}
+
+// Version 8 keeps the letter's PDF bytes apart from what the register reads:
+// the recipient moves into Mailings, the letter text into LetterText, and
+// Content keeps only the PDF. The old Content table stays under the name
+// Content_v7 until every letter has moved out of it (moveLetterContent), in
+// steps of their own after this transaction; the version says 8 from here on,
+// so a client that knows only version 7 does not use the half-moved file.
+void migrateToVersion8(Database& database, qint64 version) {
+    Log::debug(QStringLiteral("Die Datenbankformatversionsnummer lautet %1. Starte daher die "
+                              R"(Migration auf Version 8 (Trennung der Brief-PDFs von Empfänger und Brieftext).)")
+                   .arg(version));
+    database.execute(R"(ALTER TABLE Mailings ADD COLUMN "Recipient" TEXT)");
+    database.execute(QStringLiteral("ALTER TABLE Content RENAME TO ") + movingContentTable);
+    database.execute(contentTable.createStatement);
+    database.execute(letterTextTable.createStatement);
+    database.execute("UPDATE Meta SET DatabaseVersion = 8");
+}
+
+// Every step tests the version read at the start, so one run can go from 2 to 8.
 std::optional<int> runMigrationSteps(Database& database, const QString& iniPath, MigrationProgress& progress) {
     const bool hasMailings =
         database.queryValue(R"(SELECT 1 FROM sqlite_master WHERE type = "table" AND name = "Mailings")") == 1;
     if (database.queryValue(R"(SELECT 1 FROM sqlite_master WHERE type = "table" AND name = "Meta")") != 1)
         createMeta(database, hasMailings);
     const qint64 version = database.queryValue("SELECT DatabaseVersion FROM Meta");
+    if (version > currentDatabaseVersion) throw DatabaseTooNew(newerFileMessage(version).toStdString());
 
     if (version < 3)
         migrateToVersion3(database, version, progress);
@@ -157,6 +190,7 @@ std::optional<int> runMigrationSteps(Database& database, const QString& iniPath,
     if (version < 5) migrateToVersion5(database, version);
     if (version < 6) migrateToVersion6(database, version);
     if (version < 7) migrateToVersion7(database, version);
+    if (version < 8) migrateToVersion8(database, version);
     return sortColumn;
 }
 
@@ -177,6 +211,62 @@ void useWriteAheadLog(Database& database) {
     } catch (const DatabaseError& error) {
         Log::debug(QStringLiteral("Die Datenbankdatei behält ihr Rollback-Journal: %1").arg(error.what()));
     }
+}
+
+bool hasTable(Database& database, const char* name) {
+    database.addTextParameter(":Name", QString::fromLatin1(name));
+    return database.queryValue("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = :Name") == 1;
+}
+
+// Letters moved per transaction: a few megabytes of PDFs, so that a kill loses
+// little work and the write-ahead log stays small.
+constexpr int lettersPerStep = 500;
+
+// Moves the letters of the version-7 Content table, a step of letters per
+// transaction in the order of their ids, into Content, LetterText and the
+// recipient column of Mailings, and drops the old table when it is empty. A
+// killed program leaves each letter either moved or still in the old table,
+// and the next start goes on from there. The gauge follows the ids, which
+// walks no table, however large.
+void moveLetterContent(Database& database, MigrationProgress& progress) {
+    if (!hasTable(database, movingContentTable)) return;
+    const QString from = QString::fromLatin1(movingContentTable);
+    const qint64 lastId = database.queryValue("SELECT MAX(Mailing) FROM " + from);
+    std::optional<ShownProgress> shown;
+    if (lastId > 0) {
+        Log::debug("Verschiebe die Brief-PDFs in die Tabelle \"Content\"");
+        shown.emplace(progress, QStringLiteral("Aktualisiere die Datenbank"));
+    }
+    const qint64 firstId = std::min(database.queryValue("SELECT MIN(Mailing) FROM Content"),
+                                    database.queryValue("SELECT MIN(Mailing) FROM " + from));
+    for (qint64 moved = 0; moved < lastId;) {
+        inTransaction(database, [&] {
+            moved = database.queryValue(QStringLiteral("SELECT MAX(Mailing) FROM (SELECT Mailing FROM %1 "
+                                                       "ORDER BY Mailing LIMIT %2)")
+                                            .arg(from)
+                                            .arg(lettersPerStep));
+            database.addIntegerParameter(":Last", moved);
+            database.execute(QStringLiteral("UPDATE Mailings SET Recipient = (SELECT Recipient FROM %1 WHERE "
+                                            "%1.Mailing = Mailings.Id) WHERE Id IN (SELECT Mailing FROM %1 WHERE "
+                                            "Mailing <= :Last)")
+                                 .arg(from));
+            database.addIntegerParameter(":Last", moved);
+            database.execute(QStringLiteral("INSERT INTO LetterText (Mailing, Text) SELECT Mailing, Text FROM %1 "
+                                            "WHERE Mailing <= :Last")
+                                 .arg(from));
+            database.addIntegerParameter(":Last", moved);
+            database.execute(
+                QStringLiteral(
+                    "INSERT INTO Content (Mailing, Data) SELECT Mailing, Data FROM %1 WHERE Mailing <= :Last")
+                    .arg(from));
+            database.addIntegerParameter(":Last", moved);
+            database.execute(QStringLiteral("DELETE FROM %1 WHERE Mailing <= :Last").arg(from));
+        });
+        if (moved == 0) break;
+        progress.setValue(int(100 * (moved - firstId + 1) / std::max<qint64>(lastId - firstId + 1, 1)));
+    }
+    inTransaction(database, [&] { database.execute("DROP TABLE " + from); });
+    Log::debug("Die Brief-PDFs wurden verschoben");
 }
 
 // Never throws: the caller must see the migration's own error, and a failed
@@ -218,5 +308,6 @@ std::optional<int> migrateSchema(Database& database, const QString& iniPath, Mig
         throw;
     }
     useWriteAheadLog(database);
+    moveLetterContent(database, progress);
     return sortColumn;
 }

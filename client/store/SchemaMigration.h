@@ -22,8 +22,13 @@
 void prepareDatabaseFile(Database& database);
 
 // Brings the schema from any earlier version (or an empty file) to the current one
-// in a single transaction, logging each step to the debug log; shows progress only
-// while old mailings are copied from a version-2 file. The version-4 step also
+// in a single transaction, logging each step to the debug log; shows progress
+// while old mailings are copied from a version-2 file. After that transaction
+// the letters of a file older than version 8 move their PDFs apart from their
+// recipient and text, a few hundred per transaction with the progress shown, so
+// that a program killed meanwhile goes on at its next start without loss. A
+// file of a later version than this program's is refused with DatabaseTooNew,
+// untouched. The version-4 step also
 // moves the register's sort column in iniPath ([settings] sortcolumn) from 13 to
 // 14; the new column is returned so the caller makes it the current one.
 // On any error the transaction is rolled back, leaving the file as it was, and

@@ -52,7 +52,7 @@ TEST_F(ClientProcessTest, FirstStartCreatesTheDatabaseAtTheCurrentVersion) {
     auto client = start();
     waitUntilReady();
     Database db(appData + "main.db");
-    EXPECT_EQ(db.queryValue("SELECT DatabaseVersion FROM Meta"), 7);
+    EXPECT_EQ(db.queryValue("SELECT DatabaseVersion FROM Meta"), 8);
     // Every recipient and letter of the user is kept there: private to the user
     // (the owner, group and other bits of Qt's permissions: 0x7000, 0x0070, 0x0007).
     EXPECT_EQ(int(QFileInfo(appData).permissions()) & 0x7077, 0x7000);

@@ -143,7 +143,7 @@ TEST_F(TransferControlsTest, AHeldUploadKeepsTheWindowAnsweringAndEndsAtCancel) 
     {
         Database db = openCurrentDatabase(layout.mainDb(), layout.velmoraIni());
         storeMailing(db, {1, 1, letterPdf("Brief", 1)});
-        db.execute("UPDATE Content SET Recipient = 'Max Muster' || char(10) || '12345 Teststadt'");
+        db.execute("UPDATE Mailings SET Recipient = 'Max Muster' || char(10) || '12345 Teststadt'");
         db.execute("UPDATE Mailings SET Selected = 1");
     }
     SilentMigration migration;

@@ -41,7 +41,7 @@ TEST(CliTransferTest, UploadsTheCheckedLettersAndCancelsAnOrder) {
             storeMailing(db, {id, int(id), letterPdf(QStringLiteral("Brief %1").arg(id), int(id))});
             db.addIntegerParameter(":Id", id);
             db.addTextParameter(":Recipient", QStringLiteral("Empfänger %1\n12345 Teststadt").arg(id));
-            db.execute("UPDATE Content SET Recipient = :Recipient WHERE Mailing = :Id");
+            db.execute("UPDATE Mailings SET Recipient = :Recipient WHERE Id = :Id");
         }
         db.execute("UPDATE Mailings SET Selected = (Id <> 3)");
     }

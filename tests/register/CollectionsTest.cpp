@@ -91,7 +91,8 @@ TEST_F(CollectionsTest, RecipientsWithSeveralCombinableLettersOnly) {
     EXPECT_EQ(combinableRecipients(db, {}), (QStringList{"Old\nWeg 3\n10115 Berlin", berlin, hamburg}));
 
     db.addTextParameter(":Text", "Rechnung 42");
-    db.execute("UPDATE Content SET Text = :Text WHERE Recipient LIKE 'Erika%'");
+    db.execute(
+        "UPDATE LetterText SET Text = :Text WHERE Mailing IN (SELECT Id FROM Mailings WHERE Recipient LIKE 'Erika%')");
     RegisterSearch invoice;
     invoice.text = "rechnung*42";
     EXPECT_EQ(combinableRecipients(db, invoice), QStringList{hamburg});

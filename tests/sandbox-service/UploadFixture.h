@@ -64,7 +64,7 @@ protected:
         storeMailing(db, {id, letter.pages, letterPdf(letter.recipient, letter.pages), letter.options});
         db.addIntegerParameter(":Id", id);
         db.addTextParameter(":Recipient", letter.recipient);
-        db.execute("UPDATE Content SET Recipient = :Recipient WHERE Mailing = :Id");
+        db.execute("UPDATE Mailings SET Recipient = :Recipient WHERE Id = :Id");
         db.addIntegerParameter(":Id", id);
         db.addTextParameter(":Added", QStringLiteral("2024-03-05 14:07:%1.123").arg(id % 60, 2, 10, QChar('0')));
         letter.costCentre.isEmpty() ? db.addNullParameter(":CostCentre")

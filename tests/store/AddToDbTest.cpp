@@ -40,7 +40,9 @@ TEST_F(AddToDbTest, StoresTheLetterAsAMarkedMailingWithItsContent) {
         (QStringList{"2",    "NULL", "1",  "1",  "0", "0",    "2",    "1",    "1",    "'2024-03-05 14:07:09.123'",
                      "NULL", "89.5", "19", "85", "0", "NULL", "NULL", "NULL", "NULL", "NULL"}));
     db.addIntegerParameter(":Id", id);
-    const QueryResult content = db.query("SELECT Recipient, Text, Data FROM Content WHERE Mailing = :Id");
+    const QueryResult content = db.query(
+        "SELECT Recipient, Text, Data FROM Mailings JOIN LetterText ON LetterText.Mailing = Id "
+        "JOIN Content ON Content.Mailing = Id WHERE Id = :Id");
     ASSERT_FALSE(content.eof());
     EXPECT_EQ(content.columnText(0), "Max Muster\nHauptstr. 1\n12345 Berlin");
     EXPECT_EQ(content.columnText(1), "Sehr geehrter Herr Muster");
@@ -59,7 +61,8 @@ TEST_F(AddToDbTest, RecipientAndTextLoseBlanksAndControlCharactersAtBothEndsOnly
     const qint64 id = add(mailing);
 
     db.addIntegerParameter(":Id", id);
-    const QueryResult content = db.query("SELECT Recipient, Text FROM Content WHERE Mailing = :Id");
+    const QueryResult content =
+        db.query("SELECT Recipient, Text FROM Mailings JOIN LetterText ON LetterText.Mailing = Id WHERE Id = :Id");
     ASSERT_FALSE(content.eof());
     EXPECT_EQ(content.columnText(0), "Max Muster\n Hauptstr. 1\n12345 Berlin");
     EXPECT_EQ(content.columnText(1), "Seite 1\r\n\r\nSeite 2");

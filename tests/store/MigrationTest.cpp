@@ -1,10 +1,10 @@
 #include "client/store/SchemaMigration.h"
 
 #include "client/base/Log.h"
-#include "client/store/SchemaVersion3.h"
 #include "common/ProfileFile.h"
 
 #include "LogCapture.h"
+#include "OlderDatabaseFiles.h"
 #include "TestFolders.h"
 
 #include <QFile>
@@ -38,11 +38,12 @@ const QStringList version5MailingsColumns = {"Id",
                                              "CostCentre",
                                              "ProcessDateTime",
                                              "CanceledDateTime"};
-const QStringList currentMailingsColumns = version5MailingsColumns + QStringList{"RecipientRecognised"};
+const QStringList currentMailingsColumns = version5MailingsColumns + QStringList{"RecipientRecognised", "Recipient"};
 
-// Version 6 adds the two tables of the splitting journal to the tables of version 5.
-const QStringList currentTables = {"Content",     "Mailings",          "Meta", "OwedDeletions", "Paper",
-                                   "Placeholder", "UnfinishedMailings"};
+// Version 6 adds the two tables of the splitting journal to the tables of
+// version 5, version 8 the letter texts.
+const QStringList currentTables = {"Content",       "LetterText", "Mailings",    "Meta",
+                                   "OwedDeletions", "Paper",      "Placeholder", "UnfinishedMailings"};
 
 class RecordedProgress : public MigrationProgress {
 public:
@@ -55,6 +56,8 @@ public:
 
 const QStringList version2Progress = {"begin Aktualisiere die Datenbank", "value 10", "value 60",
                                       "text Importiere alte Sendungen",   "value 80", "end"};
+// The letters of a file before version 8 move once the schema is up to date.
+const QStringList letterMoveProgress = {"begin Aktualisiere die Datenbank", "value 100", "end"};
 
 QStringList tables(Database& db) {
     QStringList names;
@@ -102,21 +105,6 @@ void buildVersion2File(Database& db, SecondLetter second = SecondLetter::withDat
         "NULL, NULL, NULL, NULL, NULL, :Recipient, 'Guten Tag', :Data)");
 }
 
-// A version-3 file with one stored mailing.
-void buildVersion3File(Database& db) {
-    for (const TableDefinition& table : version3Tables) db.execute(table.createStatement);
-    db.execute(R"(CREATE TABLE "Meta" ("DatabaseVersion" NUMERIC NOT NULL))");
-    db.execute("INSERT INTO Meta (DatabaseVersion) VALUES (3)");
-    db.execute("INSERT INTO Mailings (Id, AddDateTime) VALUES (1, '2020-01-01 10:00:00.000')");
-    db.execute("INSERT INTO Content (Mailing, Data) VALUES (1, X'25504446')");
-}
-
-void buildVersion4File(Database& db) {
-    buildVersion3File(db);
-    db.execute(R"(ALTER TABLE Mailings ADD COLUMN "CostCentre" TEXT)");
-    db.execute("UPDATE Meta SET DatabaseVersion = 4");
-}
-
 // A current file with one stored mailing, made by the migration itself.
 void buildCurrentFile(Database& db, const QString& iniPath) {
     RecordedProgress unused;
@@ -124,21 +112,6 @@ void buildCurrentFile(Database& db, const QString& iniPath) {
     migrateSchema(db, iniPath, unused);
     db.execute("INSERT INTO Mailings (Id, AddDateTime) VALUES (1, '2024-01-01 10:00:00.000')");
     db.execute("INSERT INTO Content (Mailing, Data) VALUES (1, X'25504446')");
-}
-
-// A version-6 file: the current one without the mark of recognised recipients.
-void buildVersion6File(Database& db, const QString& iniPath) {
-    buildCurrentFile(db, iniPath);
-    db.execute("ALTER TABLE Mailings DROP COLUMN RecipientRecognised");
-    db.execute("UPDATE Meta SET DatabaseVersion = 6");
-}
-
-// A version-5 file: the version-6 one without the tables of the splitting journal.
-void buildVersion5File(Database& db, const QString& iniPath) {
-    buildVersion6File(db, iniPath);
-    db.execute("DROP TABLE UnfinishedMailings");
-    db.execute("DROP TABLE OwedDeletions");
-    db.execute("UPDATE Meta SET DatabaseVersion = 5");
 }
 
 using FileBuilder = std::function<void(Database&)>;
@@ -169,28 +142,33 @@ TEST_F(MigrationTest, EveryVersionEndsAtTheCurrentVersionKeepingItsMailings) {
         FileBuilder builder;
         qint64 mailings;
         qint64 autoVacuum;  // takes effect only on a file without tables
+        QStringList progress;
     } cases[] = {
-        {"new", [](Database&) {}, 0, 2},
-        {"version 3", buildVersion3File, 1, 0},
-        {"version 4", buildVersion4File, 1, 0},
-        {"version 5", [this](Database& db) { buildVersion5File(db, iniPath); }, 1, 2},
-        {"version 6", [this](Database& db) { buildVersion6File(db, iniPath); }, 1, 2},
-        {"current", [this](Database& db) { buildCurrentFile(db, iniPath); }, 1, 2},
+        {"new", [](Database&) {}, 0, 2, {}},
+        {"version 3", buildVersion3File, 1, 0, letterMoveProgress},
+        {"version 4", buildVersion4File, 1, 0, letterMoveProgress},
+        {"version 5", buildVersion5File, 1, 0, letterMoveProgress},
+        {"version 6", buildVersion6File, 1, 0, letterMoveProgress},
+        {"version 7", buildVersion7File, 1, 0, letterMoveProgress},
+        {"current", [this](Database& db) { buildCurrentFile(db, iniPath); }, 1, 2, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         QFile::remove(dbPath);
+        progress.events.clear();
         build(c.builder);
         migrate();
 
         Database db(dbPath);
         EXPECT_EQ(tables(db), currentTables);
         EXPECT_EQ(columns(db, "Mailings"), currentMailingsColumns);
+        EXPECT_EQ(columns(db, "Content"), (QStringList{"Mailing", "Data"}));
+        EXPECT_EQ(columns(db, "LetterText"), (QStringList{"Mailing", "Text"}));
         EXPECT_EQ(db.queryValue("SELECT count(*) FROM Meta"), 1);
-        EXPECT_EQ(db.queryValue("SELECT DatabaseVersion FROM Meta"), 7);
+        EXPECT_EQ(db.queryValue("SELECT DatabaseVersion FROM Meta"), 8);
         EXPECT_EQ(db.queryValue("SELECT count(*) FROM Mailings JOIN Content ON Mailing = Id"), c.mailings);
         EXPECT_EQ(db.queryValue("PRAGMA auto_vacuum"), c.autoVacuum);
-        EXPECT_TRUE(progress.events.isEmpty()) << progress.events.join(", ").toStdString();
+        EXPECT_EQ(progress.events, c.progress);
     }
 }
 
@@ -201,12 +179,13 @@ TEST_F(MigrationTest, Version2LettersMoveIntoContent) {
     Database db(dbPath);
     EXPECT_EQ(tables(db), currentTables);
     EXPECT_EQ(columns(db, "Mailings"), currentMailingsColumns);
-    EXPECT_EQ(db.queryValue("SELECT DatabaseVersion FROM Meta"), 7);
-    EXPECT_EQ(progress.events, version2Progress);
+    EXPECT_EQ(db.queryValue("SELECT DatabaseVersion FROM Meta"), 8);
+    EXPECT_EQ(progress.events, version2Progress + letterMoveProgress);
 
     QueryResult row = db.query(
         "SELECT Id, PageCount, Region, CertifiedMail, SentDateTime, Production, Recipient, Text, "
-        "Data, Collection, CostCentre FROM Mailings JOIN Content ON Mailing = Id ORDER BY Id");
+        "Data, Collection, CostCentre FROM Mailings JOIN Content ON Content.Mailing = Id "
+        "JOIN LetterText ON LetterText.Mailing = Id ORDER BY Id");
     ASSERT_FALSE(row.eof());
     EXPECT_EQ(row.columnInt64(0), 4);
     EXPECT_EQ(row.columnInt64(1), 2);
@@ -256,7 +235,11 @@ TEST_F(MigrationTest, Version2MigrationWritesItsStepsToTheDebugLog) {
         R"((Hinzufügen der Tabellen "UnfinishedMailings" und "OwedDeletions").)",
         "Die Datenbankformatversionsnummer lautet 2. Starte daher die Migration auf Version 7 "
         R"((Hinzufügen der Spalte "RecipientRecognised").)",
+        "Die Datenbankformatversionsnummer lautet 2. Starte daher die Migration auf Version 8 "
+        "(Trennung der Brief-PDFs von Empfänger und Brieftext).",
         "Commite die Datenbankmigrationstransaktion",
+        R"(Verschiebe die Brief-PDFs in die Tabelle "Content")",
+        "Die Brief-PDFs wurden verschoben",
     };
     EXPECT_EQ(log.debugMessages(), expected);
 }
@@ -328,6 +311,28 @@ TEST_F(MigrationTest, AFailingStepLeavesTheFileAsItWas) {
         // No transaction is left open, so the next activation can try again.
         EXPECT_NO_THROW(db.begin());
     }
+}
+
+TEST_F(MigrationTest, AFileOfALaterVersionIsRefusedUntouched) {
+    build([this](Database& db) {
+        buildCurrentFile(db, iniPath);
+        db.execute("UPDATE Meta SET DatabaseVersion = 9");
+    });
+    const QByteArray before = fileBytes(dbPath);
+    {
+        Database db(dbPath);
+        prepareDatabaseFile(db);
+        try {
+            migrateSchema(db, iniPath, progress);
+            FAIL() << "a version-9 file was taken";
+        } catch (const DatabaseTooNew& error) {
+            EXPECT_TRUE(QString::fromUtf8(error.what()).contains("neueren Version")) << error.what();
+            EXPECT_TRUE(QString::fromUtf8(error.what()).contains("Datenbankversion 9")) << error.what();
+        }
+        EXPECT_NO_THROW(db.begin()) << "no transaction is left open";
+    }
+    EXPECT_EQ(fileBytes(dbPath), before);
+    EXPECT_TRUE(progress.events.isEmpty());
 }
 
 TEST_F(MigrationTest, AnUnusableFileIsReportedUntouched) {

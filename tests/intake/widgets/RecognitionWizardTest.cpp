@@ -126,7 +126,7 @@ protected:
 
     QStringList recipients() {
         QStringList lines;
-        QueryResult rows = db->query("SELECT Recipient FROM Content ORDER BY Mailing");
+        QueryResult rows = db->query("SELECT Recipient FROM Mailings ORDER BY Id");
         for (; !rows.eof(); rows.next()) lines << rows.columnText(0).section('\n', 0, 0).trimmed();
         return lines;
     }

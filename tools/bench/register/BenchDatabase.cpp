@@ -137,12 +137,14 @@ void generateBenchDatabase(const QString& path, int mailings) {
             for (const char* name : {"Geschäftspapier", "Rechnungen", "Werbung"})
                 paper.text(1, name).blob(2, pdf).text(3, "0123456789ABCDEF").run();
 
-            Insert mailing(db,
-                           "INSERT INTO Mailings(Id, PageCount, Region, Color, Duplex, C4, CertifiedMail, PaymentForm, "
-                           "Selected, AddDateTime, Production, ProductionVAT, Postage, PostageVAT, Collection, "
-                           "CollectionIndex, Paper, CostCentre, ProcessDateTime) "
-                           "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, 0, 19, 0, 0, ?11, ?12, ?13, ?14, ?15)");
-            Insert content(db, "INSERT INTO Content(Mailing, Recipient, Text, Data) VALUES (?1, ?2, ?3, ?4)");
+            Insert mailing(
+                db,
+                "INSERT INTO Mailings(Id, PageCount, Region, Color, Duplex, C4, CertifiedMail, PaymentForm, "
+                "Selected, AddDateTime, Production, ProductionVAT, Postage, PostageVAT, Collection, "
+                "CollectionIndex, Paper, CostCentre, ProcessDateTime, Recipient) "
+                "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, 0, 19, 0, 0, ?11, ?12, ?13, ?14, ?15, ?16)");
+            Insert text(db, "INSERT INTO LetterText(Mailing, Text) VALUES (?1, ?2)");
+            Insert content(db, "INSERT INTO Content(Mailing, Data) VALUES (?1, ?2)");
             Insert placeholder(db, "INSERT INTO Placeholder(Mailing, Position, Type, Mode) VALUES (?1, ?2, ?3, ?4)");
 
             int id = 1;
@@ -176,8 +178,9 @@ void generateBenchDatabase(const QString& path, int mailings) {
                                      QDate(2025, 1, 1).addDays(between(random, 0, 540)).toString(Qt::ISODate).toUtf8());
                     else
                         mailing.null(15);
-                    mailing.run();
-                    content.integer(1, id).text(2, sharedRecipient).text(3, letterText(random)).blob(4, pdf).run();
+                    mailing.text(16, sharedRecipient).run();
+                    text.integer(1, id).text(2, letterText(random)).run();
+                    content.integer(1, id).blob(2, pdf).run();
                     if (chance(random, 0.08))
                         for (int p = between(random, 1, 3); p > 0; --p)
                             placeholder.integer(1, id)
