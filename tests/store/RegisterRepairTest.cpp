@@ -34,11 +34,13 @@ void storeLetters(const QString& path, const QString& ini) {
     database.begin();
     for (int i = 0; i < letterCount; ++i) {
         database.addTextParameter(":Added", QStringLiteral("2027-01-04 10:00:00.%1").arg(i, 3, 10, QChar(u'0')));
-        database.execute("INSERT INTO Mailings (PageCount, Region, AddDateTime, Selected) VALUES (1, 0, :Added, 1)");
+        database.addTextParameter(":Recipient", QStringLiteral("Empfänger %1").arg(i));
+        database.execute(
+            "INSERT INTO Mailings (PageCount, Region, AddDateTime, Selected, Recipient) "
+            "VALUES (1, 0, :Added, 1, :Recipient)");
         database.addIntegerParameter(":Id", database.lastInsertId());
         database.addBlobParameter(":Data", QByteArray(1500, char('a' + i % 26)));
-        database.addTextParameter(":Recipient", QStringLiteral("Empfänger %1").arg(i));
-        database.execute("INSERT INTO Content (Mailing, Recipient, Text, Data) VALUES (:Id, :Recipient, '', :Data)");
+        database.execute("INSERT INTO Content (Mailing, Data) VALUES (:Id, :Data)");
     }
     database.commit();
 }
