@@ -814,9 +814,11 @@ QList<TextBlock> PdfObject::textBlocks(QList<QRectF>* imageBoxes) {
         pdf_obj* page = state->selectedPageObject(*document);
         const PageGeometry geometry = readPageGeometry(ctx, page);
         text = fz_new_stext_page(ctx, fz_make_rect(0, 0, geometry.width(), geometry.height()));
-        // Pictures are only referenced, not decoded.
+        // Pictures are only referenced, not decoded. Characters beside the page
+        // are left out by the text block reader, which looks at each character
+        // once, instead of by MuPDF, which measures every glyph's outline first.
         const int withImages = imageBoxes ? FZ_STEXT_PRESERVE_IMAGES : 0;
-        const fz_stext_options options = {FZ_STEXT_PRESERVE_WHITESPACE | FZ_STEXT_MEDIABOX_CLIP | withImages, 1};
+        const fz_stext_options options = {FZ_STEXT_PRESERVE_WHITESPACE | withImages, 1};
         device = fz_new_stext_device(ctx, text, &options);
         marker = newInvisibleTextMarker(ctx, device, text);
         // Only the page's content, without annotations: what a letter keeps when

@@ -61,6 +61,12 @@ void addBlock(QList<TextBlock>& blocks, const Characters& line, size_t begin, si
     blocks.append(block);
 }
 
+// A character drawn wholly beside the page is not part of its text.
+bool isOnPage(const fz_stext_char* c, const fz_rect& page) {
+    const fz_rect box = fz_rect_from_quad(c->quad);
+    return box.x1 >= page.x0 && box.x0 <= page.x1 && box.y1 >= page.y0 && box.y0 <= page.y1;
+}
+
 }  // namespace
 
 QList<TextBlock> readTextBlocks(const fz_stext_page* page) {
@@ -71,6 +77,7 @@ QList<TextBlock> readTextBlocks(const fz_stext_page* page) {
         for (const fz_stext_line* textLine = block->u.t.first_line; textLine; textLine = textLine->next) {
             line.clear();
             for (const fz_stext_char* c = textLine->first_char; c; c = c->next) {
+                if (!isOnPage(c, page->mediabox)) continue;
                 if (c->next && !line.empty() && isPulledBackBlank(line.back(), c, c->next, textLine->dir)) continue;
                 line.push_back(c);
             }

@@ -11,5 +11,6 @@
 // characters is wider than three spaces (0.75 × font size), so that a column set
 // apart on the same baseline, such as a right-aligned date beside an address
 // line, becomes a block of its own. Blocks are trimmed of white space on both
-// sides; blocks of white space only are left out.
+// sides; blocks of white space only are left out, and so are characters
+// drawn wholly beside the page's media box.
 QList<TextBlock> readTextBlocks(const fz_stext_page* page);

@@ -108,6 +108,21 @@ TEST(PdfText, FontSizeChangeStartsABlock) {
     EXPECT_EQ(blockTexts(pageWith({{25, 60, "Groß", 12}, {second, 60, "klein", 8}})), QStringList({"Groß", "klein"}));
 }
 
+// Text drawn wholly beside the page (a producer's hidden marks, a line run off
+// the edge) is not page text; a line that only begins beside it keeps what lies
+// on the page.
+TEST(PdfText, TextBesideThePageIsLeftOut) {
+    EXPECT_EQ(blockTexts(pageWith({{25, 60, "Auf der Seite", 10},
+                                   {-80, 100, "#BRIEFENDE#", 10},
+                                   {230, 100, "rechts daneben", 10},
+                                   {25, 320, "darunter", 10}})),
+              QStringList({"Auf der Seite"}));
+    const QStringList cut = blockTexts(pageWith({{-10, 80, "abcdefghijklmnopqrstuvwxyz", 10}}));
+    ASSERT_EQ(cut.size(), 1);
+    EXPECT_TRUE(QStringLiteral("abcdefghijklmnopqrstuvwxyz").endsWith(cut[0])) << cut[0].toStdString();
+    EXPECT_FALSE(cut[0].startsWith('a')) << cut[0].toStdString();
+}
+
 TEST(PdfText, PageWithoutTextHasNoBlocks) {
     SimplePdfWriter writer;
     writer.addPage();
