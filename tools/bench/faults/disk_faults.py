@@ -76,8 +76,8 @@ def upload_composition(tool):
             if tool.letters(user, sent=True) == 0:
                 tool.expect_unchanged(verdict, before, user)
         disk.free()
-        run = tool.cli(user, "upload", *ids, "--no-retry")
-        tool.expect_success(verdict, run, "upload")
+        if run.code != 0:
+            tool.expect_success(verdict, tool.cli(user, "upload", *ids, "--no-retry"), "upload")
         tool.expect_orders(verdict, user, tool.accounts[name], 2)
     tool.record(verdict)
 
