@@ -99,6 +99,9 @@ def data_file_write(tool, name, operation, file_name, check_file):
             if now != old:
                 verdict.fail("%s was changed by the failed write" % file_name)
                 verdict.lost += 1
+        elif not check_file(path):
+            verdict.fail("%s was reported written but does not hold it" % file_name)
+            verdict.lost += 1
         else:
             verdict.note("%s written into the space left" % file_name)
         tool.expect_unchanged(verdict, before, user)
