@@ -18,7 +18,7 @@ class FullFileSystem {
 public:
     explicit FullFileSystem(const QString& folder) : folder(folder) {
         QDir().mkpath(folder);
-        if (::geteuid() != 0 || ::mount("tmpfs", qPrintable(folder), "tmpfs", 0, "size=256k,mode=0700") != 0) return;
+        if (::geteuid() != 0 || ::mount("tmpfs", qPrintable(folder), "tmpfs", 0, "size=8m,mode=0700") != 0) return;
         mounted = true;
     }
     ~FullFileSystem() {

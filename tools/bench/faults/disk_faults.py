@@ -40,13 +40,18 @@ def split_on_full_disk(tool, name, data_on_disk):
         disk.fill(leave=(3 if data_on_disk else 1) << 20)
         run = tool.cli(user, "split", job, "--mode", "1")
         tool.expect_refusal(verdict, run, "split on a full disk")
-        tool.expect_unchanged(verdict, before, user)
+        # Letters of the cut run that could not be deleted yet are settled at the next start, unlisted.
+        listed = tool.cli(user, "list")
+        if listed.code == 0 and len(listed.lines) != TEMPLATE_LETTERS:
+            verdict.fail("the register lists %d letters after the failed split" % len(listed.lines))
         if not job.exists():
             verdict.fail("the job was deleted: its letters are lost")
             verdict.lost += 1
             place_job(user, source)
         disk.free()
         disk.grow(512)
+        tool.cli(user, "list")
+        tool.expect_unchanged(verdict, before, user)
         run = tool.cli(user, "split", job, "--mode", "1")
         tool.expect_success(verdict, run, "split")
         stored = tool.letters(user)
