@@ -7,6 +7,7 @@
 #include "vmrhelper/SpoolPass.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -31,8 +32,9 @@ ResidentHelper::ResidentHelper(const FolderLayout& layout, platform::SettlingFil
     passTimer.setSingleShot(true);
     connect(&passTimer, &QTimer::timeout, this, &ResidentHelper::runPass);
     connect(&moveWatch, &platform::FolderWatch::changed, this, &ResidentHelper::spoolChanged);
-    connect(&printsmithWatch, &platform::FolderWatch::changed, this,
-            [this] { startProgram(QStringLiteral("printsmith"), {}); });
+    connect(&printsmithWatch, &platform::FolderWatch::changed, this, [this] {
+        if (!restoreVanishedFolders()) startProgram(QStringLiteral("printsmith"), {});
+    });
 }
 
 bool ResidentHelper::start() {
@@ -67,7 +69,23 @@ void ResidentHelper::showFolderNotice(const QString& folder) {
 
 void ResidentHelper::spoolChanged() {
     HelperLog::write(QStringLiteral("## Move-notify-Callback wurde ausgelöst"));
+    restoreVanishedFolders();
     schedulePass(settleMs);
+}
+
+bool ResidentHelper::restoreVanishedFolders() {
+    const QString clientFolder = clientSpoolFolder(layout);
+    const QString printsmithFolder = layout.spoolFolder + QStringLiteral("printsmith/");
+    if (QFileInfo(clientFolder).isDir() && QFileInfo(printsmithFolder).isDir()) return false;
+    HelperLog::write(QStringLiteral("The spool folder \"%1\" vanished and is made again").arg(layout.spoolFolder));
+    if (const QString failed = layout.createSpoolFolder(); !failed.isEmpty()) {
+        HelperLog::write(
+            QStringLiteral("The spool folder \"%1\" cannot be created or belongs to another user").arg(failed));
+        return true;
+    }
+    watchFolder(moveWatch, clientFolder, true);
+    watchFolder(printsmithWatch, printsmithFolder, false);
+    return true;
 }
 
 // An earlier pass stays scheduled: a steady stream of changes must not put it off for ever.

@@ -30,6 +30,10 @@ private:
     bool watchFolder(platform::FolderWatch& watch, const QString& folder, bool includeSubfolders);
     static void showFolderNotice(const QString& folder);
     void spoolChanged();
+    // A spool folder deleted while the helper runs (a clean-up, a remounted
+    // share) is made again and watched afresh, so that later jobs still
+    // arrive. True when one had vanished.
+    bool restoreVanishedFolders();
     void schedulePass(int delayMs);
     void runPass();
     void startProgram(const QString& name, const QStringList& args);

@@ -15,6 +15,7 @@
 #include "client/store/Database.h"
 #include "client/store/LetterLimits.h"
 #include "client/store/SplitJournal.h"
+#include "platform/DiskSpace.h"
 #include "platform/FileLock.h"
 #include "platform/TempFile.h"
 
@@ -115,8 +116,11 @@ bool LetterSplitter::run() {
         keepJobFile = true;
         Log::error(QStringLiteral("Beim Verarbeiten der Sendung ist folgender Fehler aufgetreten: \"%1\"")
                        .arg(QString::fromStdString(e.what())));
-        host.showNotice(
-            QStringLiteral("Bei der Verarbeitung ist ein Fehler aufgetreten. Bitte kontaktieren Sie den Support."));
+        // A full disk is no fault of the job: the user can make room and split it again.
+        const QString full = platform::fullFolder({QFileInfo(environment.databasePath).absolutePath(), job.tempFolder});
+        host.showNotice(full.isEmpty() ? QStringLiteral("Bei der Verarbeitung ist ein Fehler aufgetreten. Bitte "
+                                                        "kontaktieren Sie den Support.")
+                                       : Localisation::format("client_error_disk_full", {full}));
     }
     pdf.reset();
     endRun(successful, !keepJobFile);
@@ -172,6 +176,9 @@ void LetterSplitter::convertPrintJob() {
     oweDeletion(*database, convertedFile);
     const bool converted = ConvertPostScriptToPdf(job.jobFile, convertedFile, &stopRequested);
     checkStop();
+    // Ghostscript that ran out of room says nothing about the job, which stays.
+    if (!converted && !platform::fullFolder({job.tempFolder}).isEmpty())
+        throw std::runtime_error("Ghostscript found no room in " + job.tempFolder.toStdString());
     if (!converted) report(Localisation::text("client_error_printstream"));
     crashPoint("converted");
 }

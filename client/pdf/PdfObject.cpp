@@ -12,9 +12,9 @@
 #include "client/pdf/PageRanges.h"
 #include "client/pdf/PageTreeRepair.h"
 #include "client/pdf/TextBlockReader.h"
+#include "platform/WholeFileReplace.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <cstring>
 #include <map>
@@ -469,9 +469,9 @@ bool PdfObject::saveToFile(const QString& path) {
     const QByteArray bytes = saveToMemory();
     // Written beside the target and renamed over it: the document may still be
     // reading from the file it replaces.
-    QSaveFile file(path);
-    if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        logPdfFailure("saveToFile", qPrintable(path + ": " + file.errorString()));
+    QString error;
+    if (bytes.isEmpty() || !platform::replaceWholeFile(path, bytes, &error)) {
+        logPdfFailure("saveToFile", qPrintable(path + ": " + error));
         return false;
     }
     return true;

@@ -2,10 +2,10 @@
 
 #include "client/base/Localisation.h"
 #include "client/base/Log.h"
+#include "platform/WholeFileReplace.h"
 
 #include <QCryptographicHash>
 #include <QFile>
-#include <QSaveFile>
 
 CountryListUpdate::CountryListUpdate(HttpClient& http, const ProviderConfig& provider, const FolderLayout& folders,
                                      Hooks hooks)
@@ -51,10 +51,9 @@ QString CountryListUpdate::fetchAndReplace() {
     if (hooks.isCountryList && !hooks.isCountryList(answer.body, &defect))
         return listUrl + " liefert keine Länderliste: " + defect;
 
-    QSaveFile file(listFile);
-    if (file.open(QIODevice::WriteOnly) && file.write(answer.body) == answer.body.size() && file.commit())
-        return QString();
-    return "Die Datei " + listFile + " konnte nicht gespeichert werden: " + file.errorString();
+    QString error;
+    if (platform::replaceWholeFile(listFile, answer.body, &error)) return QString();
+    return "Die Datei " + listFile + " konnte nicht gespeichert werden: " + error;
 }
 
 std::function<void()> countryListCheckHook(CountryListUpdate& update, const ServiceSettingsValues& values,

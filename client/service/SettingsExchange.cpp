@@ -4,8 +4,7 @@
 #include "client/base/Log.h"
 #include "client/service/RequestEnvelope.h"
 #include "client/service/ServiceAnswer.h"
-
-#include <QSaveFile>
+#include "platform/WholeFileReplace.h"
 
 namespace {
 
@@ -71,9 +70,9 @@ SettingsExchangeResult SettingsExchange::process(Processing processing) { return
 bool SettingsExchange::saveAnswer(const QByteArray& answer) {
     // Written beside the old file under a temporary name and renamed onto it:
     // settings.xml is always one whole document.
-    QSaveFile file(settingsFile);
-    if (file.open(QIODevice::WriteOnly) && file.write(answer) == answer.size() && file.commit()) return true;
-    Log::error("Die Datei " + settingsFile + " konnte nicht gespeichert werden: " + file.errorString());
+    QString error;
+    if (platform::replaceWholeFile(settingsFile, answer, &error)) return true;
+    Log::error("Die Datei " + settingsFile + " konnte nicht gespeichert werden: " + error);
     return false;
 }
 

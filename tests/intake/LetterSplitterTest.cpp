@@ -8,6 +8,7 @@
 #include "client/recognition/RegionDetection.h"
 #include "client/store/Database.h"
 
+#include "FullFileSystem.h"
 #include "QtPrinters.h"
 #include "TestFolders.h"
 #include "store/CurrentDatabase.h"
@@ -117,9 +118,10 @@ public:
     }
 
     // The temporary folder of the runs; a run leaves nothing in it.
+    QString temporaryFolder = folders.path("temp") + '/';
     QString tempFolder() {
-        QDir().mkpath(folders.path("temp"));
-        return folders.path("temp") + '/';
+        QDir().mkpath(temporaryFolder);
+        return temporaryFolder;
     }
 
     bool split(const QString& jobFile, RecognitionMode mode, int pagesPerLetter = 1,
@@ -478,6 +480,50 @@ TEST_F(LetterSplitterTest, DamagedPrintStream) {
     EXPECT_EQ(host.report->jobDisplayName, "Kaputt");
     EXPECT_FALSE(QFile::exists(job));
 }
+
+// A full disk under the temporary folder (Ghostscript's output) or under the
+// register (the letters) says nothing about the job: it stays for a second
+// run, the notice names the folder, and once there is room the job is stored
+// exactly once.
+struct FullDiskCase {
+    const char* name;
+    bool registerOnDisk;  // else the temporary folder lies on it
+};
+
+class FullDiskSplitTest : public LetterSplitterTest, public ::testing::WithParamInterface<FullDiskCase> {};
+
+TEST_P(FullDiskSplitTest, JobStaysAndIsStoredOnceThereIsRoom) {
+    FullFileSystem disk(folders.path("disk"));
+    if (!disk.available()) GTEST_SKIP() << "mounting a small file system needs root";
+    const QString full = folders.path("disk");
+    if (GetParam().registerOnDisk) {
+        dbPath = full + "/main.db";
+        openCurrentDatabase(dbPath, folders.path("Velmora.ini"));
+    } else {
+        temporaryFolder = full + '/';
+    }
+    const QString job = folders.path("000000000000001Serienbrief Dezember.ps");
+    ASSERT_TRUE(QFile::copy(
+        QStringLiteral(VELMORA_SOURCE_DIR "/tools/sample-jobs/000000000000001Serienbrief Dezember.ps"), job));
+    disk.fill();
+
+    EXPECT_FALSE(split(job, RecognitionMode::Automatic));
+    EXPECT_TRUE(QFile::exists(job));
+    EXPECT_FALSE(host.report.has_value());
+    ASSERT_EQ(host.notices.size(), 1);
+    EXPECT_EQ(host.notices[0],
+              Localisation::format("client_error_disk_full", {GetParam().registerOnDisk ? full : full + '/'}));
+
+    disk.empty();
+    ASSERT_TRUE(split(job, RecognitionMode::Automatic)) << host.notices.join('\n').toStdString();
+    EXPECT_EQ(storedPageCounts(), QList<int>({2, 2, 2, 2, 2, 2}));
+    EXPECT_FALSE(QFile::exists(job));
+}
+
+INSTANTIATE_TEST_SUITE_P(Disks, FullDiskSplitTest,
+                         ::testing::Values(FullDiskCase{"WhileGhostscriptConverts", false},
+                                           FullDiskCase{"WhileLettersAreStored", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Thick letters go into a C4 envelope, very long ones two-sided.
 TEST_F(LetterSplitterTest, EnvelopeAndDuplexForcedByPageCount) {

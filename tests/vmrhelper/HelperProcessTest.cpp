@@ -236,6 +236,19 @@ TEST_F(HelperProcessTest, FinishedJobIsMovedWhileAnOpenOneWaitsUntilItIsClosed) 
     EXPECT_TRUE(entries(spoolPs()).isEmpty());
 }
 
+// The spool folder deleted under the running helper is made again and
+// watched: a job the printer spools afterwards still arrives.
+TEST_F(HelperProcessTest, SpoolFolderDeletedWhileRunningIsWatchedAgain) {
+    startWatchingWithLog();
+    ASSERT_TRUE(QDir(layout().spoolFolder).removeRecursively());
+    ASSERT_TRUE(waitFor([&] { return QDir(layout().spoolFolder + "client").exists(); }))
+        << readFile(helperLog()).toStdString();
+    QDir().mkpath(spoolPs());
+    writeFile(spoolPs() + "000000000000000later.ps", "%!PS after the folder came back\n");
+    EXPECT_TRUE(waitFor([&] { return QFile::exists(layout().intakePsFolder + "000000000000000later.ps"); }))
+        << readFile(helperLog()).toStdString();
+}
+
 TEST_F(HelperProcessTest, JobsArrivingTogetherAreAllMovedWithoutReplacingAWaitingJob) {
     const QString intakePs = layout().intakePsFolder;
     const QString intakePdf = layout().intakePdfFolder;

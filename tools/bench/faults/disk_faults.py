@@ -40,13 +40,18 @@ def split_on_full_disk(tool, name, data_on_disk):
         disk.fill(leave=(3 if data_on_disk else 1) << 20)
         run = tool.cli(user, "split", job, "--mode", "1")
         tool.expect_refusal(verdict, run, "split on a full disk")
-        tool.expect_unchanged(verdict, before, user)
+        # Letters of the cut run that could not be deleted yet are settled at the next start, unlisted.
+        listed = tool.cli(user, "list")
+        if listed.code == 0 and len(listed.lines) != TEMPLATE_LETTERS:
+            verdict.fail("the register lists %d letters after the failed split" % len(listed.lines))
         if not job.exists():
             verdict.fail("the job was deleted: its letters are lost")
             verdict.lost += 1
             place_job(user, source)
         disk.free()
         disk.grow(512)
+        tool.cli(user, "list")
+        tool.expect_unchanged(verdict, before, user)
         run = tool.cli(user, "split", job, "--mode", "1")
         tool.expect_success(verdict, run, "split")
         stored = tool.letters(user)
@@ -76,8 +81,8 @@ def upload_composition(tool):
             if tool.letters(user, sent=True) == 0:
                 tool.expect_unchanged(verdict, before, user)
         disk.free()
-        run = tool.cli(user, "upload", *ids, "--no-retry")
-        tool.expect_success(verdict, run, "upload")
+        if run.code != 0:
+            tool.expect_success(verdict, tool.cli(user, "upload", *ids, "--no-retry"), "upload")
         tool.expect_orders(verdict, user, tool.accounts[name], 2)
     tool.record(verdict)
 
@@ -99,6 +104,9 @@ def data_file_write(tool, name, operation, file_name, check_file):
             if now != old:
                 verdict.fail("%s was changed by the failed write" % file_name)
                 verdict.lost += 1
+        elif not check_file(path):
+            verdict.fail("%s was reported written but does not hold it" % file_name)
+            verdict.lost += 1
         else:
             verdict.note("%s written into the space left" % file_name)
         tool.expect_unchanged(verdict, before, user)

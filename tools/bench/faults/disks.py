@@ -29,16 +29,19 @@ class SmallDisk:
         return info.f_bavail * info.f_frsize
 
     def fill(self, leave=0):
-        """Writes the filler until at most `leave` bytes are free."""
-        with open(self.filler, "ab") as filler:
-            block = b"\0" * (1 << 20)
-            while self.available() > leave:
-                size = min(len(block), max(self.available() - leave, 4096))
-                try:
-                    filler.write(block[:size])
-                    filler.flush()
-                except OSError:
-                    break
+        """Writes the filler until at most `leave` bytes are free (none: until
+        the file system refuses a single byte more)."""
+        descriptor = os.open(self.filler, os.O_WRONLY | os.O_CREAT | os.O_APPEND, 0o600)
+        try:
+            for size in (1 << 20, 1 << 12, 1 << 9, 1):
+                block = b"\0" * size
+                while self.available() - size >= leave:
+                    try:
+                        os.write(descriptor, block)
+                    except OSError:
+                        break
+        finally:
+            os.close(descriptor)
 
     def free(self):
         self.filler.unlink(missing_ok=True)

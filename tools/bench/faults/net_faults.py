@@ -43,7 +43,9 @@ def trickle(tool):
     its own, as it runs beside the other faults for the read time-out."""
     proxy = cutting_proxy.CuttingProxy(int(tool.sandbox.base_url.rsplit(":", 1)[1]))
     folder = ProgramFolder(tool.build, tool.work / "trickle-program", ["velmora-cli"])
-    folder.point_at(types.SimpleNamespace(data=tool.sandbox.data, base_url="https://127.0.0.1:%d" % proxy.port))
+    # The configuration finds the sandbox's certificate authority below its own folder.
+    (folder.path / "sandbox").symlink_to(tool.sandbox.data)
+    folder.point_at(types.SimpleNamespace(data=folder.path / "sandbox", base_url="https://127.0.0.1:%d" % proxy.port))
     try:
         upload_through(tool, "net-trickle", "trickle", folder=folder, proxy=proxy)
     finally:
