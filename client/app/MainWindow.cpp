@@ -19,6 +19,7 @@
 #include "client/intake/widgets/RecognitionWizard.h"
 #include "client/operations/Installation.h"
 #include "client/operations/UndefinedCostCentres.h"
+#include "client/register/RegisterColumns.h"
 #include "client/register/RegisterModel.h"
 #include "client/register/RegisterTotals.h"
 #include "client/register/widgets/CostCentrePage.h"
@@ -354,7 +355,9 @@ void MainWindow::showEvent(QShowEvent* event) {
     shown = true;
     placeWindow();
     const QString ini = installation->folders().velmoraIni();
-    sortColumn = profile::readInt(ini, "settings", "sortcolumn", 14);
+    // Sorted by creation until the user sorts otherwise: changing an option
+    // then leaves the row where it is.
+    sortColumn = profile::readInt(ini, "settings", "sortcolumn", RegisterColumns::dateColumn);
     sortDescending = profile::readInt(ini, "settings", "sortmode", 0) == 1;
     wizard->presetOptions();
     HotFolder::ensureConfigured(ini, installation->folders().clientPdfFolder);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/register/RegisterColumns.h"
 #include "client/register/RegisterPage.h"
 #include "client/service/ServiceSettingsValues.h"
 
@@ -99,7 +100,7 @@ private:
     bool startMaximized = false;
     bool closing = false;
     bool shown = false;
-    int sortColumn = 14;
+    int sortColumn = RegisterColumns::dateColumn;
     bool sortDescending = false;
 
     VacuumTimer* vacuumTimer = nullptr;  // from the first activation on

@@ -2,14 +2,29 @@
 
 #include "client/base/Localisation.h"
 #include "client/intake/JobNames.h"
+#include "client/pdf/PdfObject.h"
 #include "common/FolderLayout.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 
 namespace {
+
+// How far into a print job, and from its end, the page count comment is looked for.
+constexpr qint64 dscSearchBytes = 16384;
+
+// The number of a "%%Pages: N" comment in the text; -1 when there is none
+// or it says "(atend)".
+int statedPageCount(const QByteArray& text) {
+    static const QRegularExpression comment(QStringLiteral("^%%Pages:[ \\t]*(\\d+)"),
+                                            QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch match = comment.match(QString::fromLatin1(text));
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
 
 void collectJobs(const QString& folder, const QString& lowerCaseSuffix, QStringList& paths) {
     const QDir dir(folder);
@@ -52,8 +67,28 @@ QStringList findIntakeJobs(const FolderLayout& folders) {
     return ordered;
 }
 
+int intakeJobPageCount(const QString& path) {
+    if (!JobNames::forJobFile(path).isPostScript) {
+        PdfObject pdf;
+        return pdf.loadFromFile(path) ? pdf.pageCount() : 0;
+    }
+    QFile job(path);
+    if (!job.open(QIODevice::ReadOnly)) return 0;
+    // The conventions put the count among the first comments, or defer it to the trailer.
+    const QByteArray head = job.read(dscSearchBytes);
+    int pages = statedPageCount(head);
+    if (pages < 0 && job.size() > head.size() && job.seek(std::max(job.size() - dscSearchBytes, qint64(head.size()))))
+        pages = statedPageCount(job.readAll());
+    return std::max(pages, 0);
+}
+
 QString intakeJobCaption(const QString& path) {
     const JobNames names = JobNames::forJobFile(path);
-    if (names.isPostScript) return Localisation::text("client_label_printing_transfer") + "  " + names.displayName;
-    return Localisation::text("client_label_pdf_import") + "    " + names.displayName;
+    const QString kind =
+        Localisation::text(names.isPostScript ? "client_label_printing_transfer" : "client_label_pdf_import");
+    const int pages = intakeJobPageCount(path);
+    const QString size = pages == 1  ? QStringLiteral(" (1 Seite)")
+                         : pages > 1 ? QStringLiteral(" (%1 Seiten)").arg(pages)
+                                     : QString();
+    return kind + u' ' + names.displayName + size;
 }

@@ -17,6 +17,12 @@ QStringList findIntakeJobs(const FolderLayout& folders);
 // rounded down to an even number. Invalid when the time cannot be read.
 QDateTime jobOrderTime(const QString& path);
 
-// The caption of a job in the wizard's list: the translated kind of job and the
-// name the user knows (a print job without its prefix and extension).
+// The number of pages a job's file states: a print job's "%%Pages:" comment
+// among its first or last comments, a PDF file's page count; 0 when the file
+// does not tell (no such comment, a damaged or locked PDF).
+int intakeJobPageCount(const QString& path);
+
+// The caption of a job in the wizard's list: the translated kind of job, the
+// name the user knows (a print job without its prefix and extension) and,
+// when the file tells it, the page count.
 QString intakeJobCaption(const QString& path);

@@ -91,7 +91,8 @@ TEST_F(ClientProcessTest, RenamingAResourceEndsTheClientAfterSavingItsPosition) 
     const QByteArray ini = readFile(appData + "Velmora.ini");
     EXPECT_TRUE(ini.contains("[position]")) << ini.toStdString();
     EXPECT_TRUE(ini.contains("mainformwidth=")) << ini.toStdString();
-    EXPECT_TRUE(ini.contains("sortcolumn=14")) << ini.toStdString();
+    // Without a stored sort the register is sorted by creation: a changed option never moves a row.
+    EXPECT_TRUE(ini.contains("sortcolumn=21")) << ini.toStdString();
 }
 
 TEST_F(ClientProcessTest, IncompleteProviderConfigurationEndsTheStart) {

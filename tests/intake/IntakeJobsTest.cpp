@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +41,18 @@ protected:
         file.flush();  // a later write would set the time again
         EXPECT_TRUE(file.setFileTime(written, QFileDevice::FileModificationTime));
         return path;
+    }
+
+    static void write(const QString& path, const QByteArray& content) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    static void writePdf(const QString& path, int pages) {
+        QPdfWriter pdf(path);
+        QPainter painter(&pdf);
+        for (int page = 1; page < pages; ++page) pdf.newPage();
     }
 
     QStringList names() const {
@@ -105,11 +119,46 @@ TEST_F(IntakeJobsTest, MissingFoldersGiveNoJobs) {
     EXPECT_TRUE(names().isEmpty());
 }
 
-TEST_F(IntakeJobsTest, CaptionsHideThePrintJobPrefix) {
+TEST_F(IntakeJobsTest, CaptionsHideThePrintJobPrefixAndTellThePages) {
     EXPECT_EQ(intakeJobCaption("/x/unprocessed/ps/123456789012345Rechnung 4711.ps"),
-              Localisation::text("client_label_printing_transfer") + "  Rechnung 4711");
+              Localisation::text("client_label_printing_transfer") + " Rechnung 4711");
     EXPECT_EQ(intakeJobCaption("/x/unprocessed/pdf/Brief.PDF"),
-              Localisation::text("client_label_pdf_import") + "    Brief.PDF");
+              Localisation::text("client_label_pdf_import") + " Brief.PDF");
+
+    const QString job = layout.intakePsFolder + "123456789012345Rechnungen Januar.ps";
+    write(job, "%!PS-Adobe-3.0\n%%Pages: 3\n%%EndComments\n");
+    EXPECT_EQ(intakeJobCaption(job),
+              Localisation::text("client_label_printing_transfer") + " Rechnungen Januar (3 Seiten)");
+    const QString letter = layout.intakePdfFolder + "Brief.pdf";
+    writePdf(letter, 1);
+    EXPECT_EQ(intakeJobCaption(letter), Localisation::text("client_label_pdf_import") + " Brief.pdf (1 Seite)");
+}
+
+// The page count as the file states it, at its start or, deferred, at its end.
+TEST_F(IntakeJobsTest, PageCountsAsTheFilesStateThem) {
+    const QByteArray body = QByteArray("showpage\n").repeated(4000);
+    const struct {
+        const char* name;
+        QByteArray postScript;
+        int pages;
+    } cases[] = {
+        {"in the header", "%!PS-Adobe-3.0\n%%Pages: 12\n%%EndComments\n" + body, 12},
+        {"deferred to the trailer",
+         "%!PS-Adobe-3.0\n%%Pages: (atend)\n%%EndComments\n" + body + "%%Trailer\n%%Pages: 7\n%%EOF\n", 7},
+        {"not stated", "%!PS\n" + body, 0},
+        {"only inside a line", "%!PS\n(%%Pages: 5) show\n", 0},
+    };
+    for (const auto& c : cases) {
+        const QString job = layout.intakePsFolder + "123456789012345" + c.name + ".ps";
+        write(job, c.postScript);
+        EXPECT_EQ(intakeJobPageCount(job), c.pages) << c.name;
+    }
+    const QString letter = layout.intakePdfFolder + "Drei.pdf";
+    writePdf(letter, 3);
+    EXPECT_EQ(intakeJobPageCount(letter), 3);
+    const QString damaged = layout.intakePdfFolder + "Kaputt.pdf";
+    write(damaged, "%PDF-1.4 nothing else");
+    EXPECT_EQ(intakeJobPageCount(damaged), 0);
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -164,7 +165,7 @@ void RecognitionWizard::buildWidgets() {
     helpGroupBox = new QGroupBox("Hilfe", sections);
     helpGroupBox->setObjectName("HelpGroupBox");
     auto* helpColumn = new QVBoxLayout(helpGroupBox);
-    helpLabel = new QLabel(QString::fromUtf8(helpStartText), helpGroupBox);
+    helpLabel = new QLabel(asParagraph(QString::fromUtf8(helpStartText)), helpGroupBox);
     helpLabel->setObjectName("HelpLabel");
     helpLabel->setAlignment(Qt::AlignCenter);
     helpLabel->setWordWrap(true);
@@ -220,14 +221,29 @@ void RecognitionWizard::buildWidgets() {
 }
 
 void RecognitionWizard::addHelpText(QWidget* control, const QString& text) {
-    helpTexts.insert(control, text);
+    helpTexts.insert(control, asParagraph(text));
     control->installEventFilter(this);
 }
 
+QString RecognitionWizard::asParagraph(QString text) {
+    // The label wraps the text to its width; a line break of its own would break it raggedly.
+    static const QRegularExpression lineBreaks(QStringLiteral("(\\\\r\\\\n|\\r\\n|\\r|\\n)+"));
+    return text.replace(lineBreaks, QStringLiteral(" "));
+}
+
 bool RecognitionWizard::eventFilter(QObject* watched, QEvent* event) {
-    // The text stays until the mouse enters another control that has one.
-    if (event->type() == QEvent::Enter && helpTexts.contains(watched)) helpLabel->setText(helpTexts.value(watched));
+    if (helpTexts.contains(watched)) {
+        if (event->type() == QEvent::Enter) helpLabel->setText(helpTexts.value(watched));
+        // Leaving a control, the pointer is back over the control around it.
+        if (event->type() == QEvent::Leave) helpLabel->setText(helpTextAround(static_cast<QWidget*>(watched)));
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+QString RecognitionWizard::helpTextAround(QWidget* control) const {
+    for (QWidget* around = control->parentWidget(); around; around = around->parentWidget())
+        if (helpTexts.contains(around)) return helpTexts.value(around);
+    return asParagraph(QString::fromUtf8(helpStartText));
 }
 
 void RecognitionWizard::presetOptions() {
@@ -262,9 +278,9 @@ QString RecognitionWizard::costCentreChoice() const {
 }
 
 void RecognitionWizard::pageCountChanged(int pages) {
+    // A count makes its button usable and the default one; the other modes stay as they were.
     const bool fixedCount = pages > 0;
     pageCountButton->setEnabled(fixedCount);
-    for (QPushButton* button : {allInOneButton, autoButton, separatorPageButton}) button->setEnabled(!fixedCount);
     pageCountButton->setDefault(fixedCount);
     autoButton->setDefault(!fixedCount);
 }

@@ -81,6 +81,10 @@ protected:
 
 private:
     void buildWidgets();
+    // The help text of the control or group around it; the start text when none has one.
+    QString helpTextAround(QWidget* control) const;
+    // The text as one paragraph: its line breaks become blanks.
+    static QString asParagraph(QString text);
     void addHelpText(QWidget* control, const QString& text);
     void pageCountChanged(int pages);
     void selectAll(bool selected);

@@ -32,7 +32,8 @@ struct Submenu {
 
 // Drop-in for personal delivery and the domestic payment form are not offered.
 const QList<Submenu> submenus = {
-    {"~client_menue_region",
+    // Captioned as the register's column it changes.
+    {"~client_header_dispatch",
      BulkColumn::Region,
      {{"~client_menue_region_inland", 1}, {"~client_menue_region_foreign", 2}}},
     {"~client_menue_rl",

@@ -89,9 +89,13 @@ void CollectionControls::countCombinableRecipients() {
     QFont font = savePostageButton.font();
     font.setBold(count > 0);
     savePostageButton.setFont(font);
+    // Red only while the button can be pressed: a locked window shows it greyed like its neighbours.
     QPalette colours = savePostageButton.palette();
-    colours.setColor(QPalette::ButtonText,
-                     count > 0 ? QColor(Qt::red) : QApplication::palette().color(QPalette::ButtonText));
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        colours.setColor(group, QPalette::ButtonText,
+                         count > 0 ? QColor(Qt::red) : QApplication::palette().color(group, QPalette::ButtonText));
+    colours.setColor(QPalette::Disabled, QPalette::ButtonText,
+                     QApplication::palette().color(QPalette::Disabled, QPalette::ButtonText));
     savePostageButton.setPalette(colours);
 }
 

@@ -95,7 +95,9 @@ CombineWindow::CombineWindow(RegisterView& view, Database& database, QWidget* ma
     duplexWarningLabel->hide();
     tabs->setObjectName("ImplodeSkinTabControl");
     tabs->setExpanding(false);
-    tabs->setElideMode(Qt::ElideRight);
+    // Each tab names its recipient whole; more tabs than the width holds scroll.
+    tabs->setElideMode(Qt::ElideNone);
+    tabs->setUsesScrollButtons(true);
     scrollBox->setObjectName("ImplodeSkinScrollBox");
     scrollBox->verticalScrollBar()->setObjectName("bsSkinScrollBar1");
     scrollBox->setWidgetResizable(true);

@@ -3,14 +3,16 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include <array>
+#include <QHash>
 
 namespace {
 
 constexpr int size = 13;
 
-QPixmap draw(RegisterModel::Mark mark) {
-    QPixmap pixmap(size, size);
+QPixmap draw(RegisterModel::Mark mark, qreal devicePixelRatio, const QColor& base) {
+    // Drawn for the screen's pixels: sharp at any scale.
+    QPixmap pixmap(QSize(size, size) * devicePixelRatio);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -18,7 +20,8 @@ QPixmap draw(RegisterModel::Mark mark) {
     switch (mark) {
         case RegisterModel::Mark::Off:
             painter.setPen(QPen(QColor(0x8a, 0x8a, 0x8a), 1));
-            painter.setBrush(Qt::white);
+            // The box takes the colour of the grid's cells, light or dark.
+            painter.setBrush(base);
             painter.drawRoundedRect(box, 2, 2);
             break;
         case RegisterModel::Mark::On: {
@@ -61,8 +64,11 @@ QPixmap draw(RegisterModel::Mark mark) {
 
 }  // namespace
 
-const QPixmap& registerImage(RegisterModel::Mark mark) {
-    static const std::array<QPixmap, 4> images{draw(RegisterModel::Mark::Off), draw(RegisterModel::Mark::On),
-                                               draw(RegisterModel::Mark::Inland), draw(RegisterModel::Mark::Abroad)};
-    return images[size_t(mark)];
+QPixmap registerImage(RegisterModel::Mark mark, qreal devicePixelRatio, const QColor& base) {
+    // Every cell of the grid asks at each paint: each picture is drawn once per scale and colour.
+    static QHash<QString, QPixmap> drawn;
+    const QString key = QStringLiteral("%1/%2/%3").arg(int(mark)).arg(devicePixelRatio).arg(base.rgba());
+    auto found = drawn.constFind(key);
+    if (found == drawn.constEnd()) found = drawn.insert(key, draw(mark, devicePixelRatio, base));
+    return *found;
 }

@@ -25,10 +25,13 @@
 #include <QDialog>
 #include <QDir>
 #include <QDropEvent>
+#include <QEnterEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTimer>
 
@@ -134,13 +137,17 @@ protected:
     QStringList listedCaptions() {
         QStringList captions;
         auto* list = child<QListWidget>("FilesToProcessListBox");
-        for (int row = 0; row < list->count(); ++row) captions << list->item(row)->text().section("    ", 1);
+        // The name between the kind of job and the page count.
+        static const QRegularExpression kindAndPages(
+            "^" + QRegularExpression::escape(Localisation::text("client_label_pdf_import")) + " | \\(\\d+ Seiten?\\)$");
+        for (int row = 0; row < list->count(); ++row) captions << list->item(row)->text().remove(kindAndPages);
         return captions;
     }
 };
 
 // Enter never merges a whole mail merge into one letter: it starts the
-// automatic split, or the split by page count once a count is entered.
+// automatic split, or the split by page count once a count is entered. A
+// count greys out no other mode.
 TEST_F(RecognitionWizardTest, PageCountSwitchesTheModeButtons) {
     auto* pages = child<QSpinBox>("ProcessingMode3PageCountSpinEdit");
     const char* others[] = {"AllInOneButton", "AutoButton", "SeparatorPageButton"};
@@ -149,12 +156,48 @@ TEST_F(RecognitionWizardTest, PageCountSwitchesTheModeButtons) {
     for (const int value : {3, 0, 392}) {
         pages->setValue(value);
         EXPECT_EQ(child<QPushButton>("PageCountButton")->isEnabled(), value > 0) << value;
-        for (const char* name : others) EXPECT_EQ(child<QPushButton>(name)->isEnabled(), value == 0) << name;
+        for (const char* name : others) EXPECT_TRUE(child<QPushButton>(name)->isEnabled()) << name;
         EXPECT_EQ(child<QPushButton>("PageCountButton")->isDefault(), value > 0) << value;
         EXPECT_EQ(child<QPushButton>("AutoButton")->isDefault(), value == 0) << value;
     }
     pages->setValue(400);
     EXPECT_EQ(pages->value(), 392);
+}
+
+// The help follows the pointer: a control's text while it is over the
+// control, the text of the group around it once it leaves, each as one
+// paragraph that the label wraps to its width.
+TEST_F(RecognitionWizardTest, HelpFollowsThePointerAsOneParagraph) {
+    auto* help = child<QLabel>("HelpLabel");
+    const QString start = help->text();
+    EXPECT_FALSE(start.contains('\n'));
+    const auto pointer = [](QWidget* control, QEvent::Type type) {
+        if (type == QEvent::Enter) {
+            QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+            QApplication::sendEvent(control, &enter);
+        } else {
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(control, &leave);
+        }
+    };
+    const struct {
+        const char* control;
+        QEvent::Type event;
+        QString shown;
+    } steps[] = {
+        {"SeparatorPageButton", QEvent::Enter,
+         "Wenn Sie nach jedem Brief eine Trennseite, auf der der Text \"#BRIEFENDE#\" vorhanden ist, eingefügt haben, "
+         "wählen Sie bitte diese Erkennungsart."},
+        {"SeparatorPageButton", QEvent::Leave, start},
+        {"DeleteButton", QEvent::Enter, "Löscht alle ausgewählten Vorgänge."},
+        {"DeleteButton", QEvent::Leave, Localisation::text("client_text_wizard_operations")},
+        {"FilesToProcessGroupBox", QEvent::Leave, start},
+    };
+    for (const auto& step : steps) {
+        pointer(child<QWidget>(step.control), step.event);
+        EXPECT_EQ(help->text(), step.shown) << step.control;
+        EXPECT_FALSE(help->text().contains('\n')) << step.control;
+    }
 }
 
 TEST_F(RecognitionWizardTest, WithoutSelectionOnlyTheFirstJobIsProcessed) {

@@ -89,6 +89,9 @@ TEST_F(CollectionWindowTest, AutomaticModeReordersDropsPreviewsAndCombinesPerRec
     EXPECT_EQ(savePostage->text(), "Porto sparen (2)");
     EXPECT_TRUE(savePostage->font().bold());
     EXPECT_EQ(savePostage->palette().color(QPalette::ButtonText), QColor(Qt::red));
+    // While the window is locked (an upload) the button looks as disabled as it is.
+    EXPECT_EQ(savePostage->palette().color(QPalette::Disabled, QPalette::ButtonText),
+              QApplication::palette().color(QPalette::Disabled, QPalette::ButtonText));
 
     QAction* automatic = menuEntry(savePostage->menu(), "ImplodeMenuButtonAutomatic");
     EXPECT_EQ(automatic->text(), "Empfänger mit mehreren Briefen anzeigen (2)");

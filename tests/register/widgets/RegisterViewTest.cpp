@@ -326,6 +326,11 @@ TEST_F(RegisterViewTest, MenuOfTheCheckedMailingsChangesThemAllWithCorrections) 
         for (QAction* entry : submenu->actions())
             if (entry->text() == Localisation::text("client_menue_printmode_duplex")) duplex = entry;
     ASSERT_TRUE(duplex);
+    // The region's submenu is captioned as the column it changes.
+    QStringList titles;
+    for (QMenu* submenu : options->findChildren<QMenu*>()) titles << submenu->title();
+    EXPECT_TRUE(titles.contains(view.model().headerData(10, Qt::Horizontal, Qt::DisplayRole).toString()))
+        << titles.join(", ").toStdString();
 
     duplex->trigger();
     const auto stored = [&](qint64 id) {
