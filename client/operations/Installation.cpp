@@ -130,6 +130,11 @@ Installation::RegisterOpening Installation::openRegister(MigrationProgress& prog
         // Before the register and the job list see them: the letters of a run
         // that a crash interrupted go, its job stays pending.
         recoverInterruptedRun(*mainDatabase, layout.mainDb());
+    } catch (const DatabaseTooNew& error) {
+        // A later version's file stays as it is; this program cannot use it at any attempt.
+        mainDatabase.reset();
+        Log::error(QString::fromUtf8(error.what()));
+        opening.outcome = Outcome::failed(QString::fromUtf8(error.what()));
     } catch (const std::exception& error) {
         // The migration was rolled back: a later attempt starts afresh.
         mainDatabase.reset();

@@ -7,6 +7,7 @@
 
 #include <QColor>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -67,10 +68,82 @@ void RegisterModel::load(Database& database, const RegisterLoadInput& input, con
         throw;
     }
     order = sortedRowOrder(registerRows, sort, shownPage);
+    findRecipientLines();
+    endResetModel();
+}
+
+void RegisterModel::findRecipientLines() {
+    lineShown = {};
     for (const RegisterRow& row : registerRows)
         for (int line = 4; line <= RegisterRow::recipientLineCount; ++line)
             if (!row.recipientLine(line).isEmpty()) lineShown[size_t(line - 4)] = true;
-    endResetModel();
+}
+
+void RegisterModel::refreshMailings(Database& database, const RegisterLoadInput& input,
+                                    const ServiceSettingsValues& settings, const QList<qint32>& ids) {
+    RegisterRows fresh = loadRegisterRows(database, input, settings, ids);
+    for (const qint32 id : ids) {
+        const auto listed = std::find_if(registerRows.begin(), registerRows.end(),
+                                         [id](const RegisterRow& row) { return row.id == id; });
+        const auto read =
+            std::find_if(fresh.begin(), fresh.end(), [id](const RegisterRow& row) { return row.id == id; });
+        if (listed != registerRows.end() && read != fresh.end())
+            updateListedRow(size_t(listed - registerRows.begin()), std::move(*read));
+        else if (listed != registerRows.end())
+            dropListedRow(size_t(listed - registerRows.begin()));
+        else if (read != fresh.end())
+            addListedRow(std::move(*read));
+    }
+    findRecipientLines();
+}
+
+int RegisterModel::sortedPosition(size_t index, int without) const {
+    const RegisterRow& placed = registerRows[index];
+    // Binary search over the shown rows, leaving out the one at `without`.
+    int low = 0;
+    int high = int(order.size()) - (without >= 0 ? 1 : 0);
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        const int shown = without >= 0 && middle >= without ? middle + 1 : middle;
+        if (sortsBefore(registerRows[size_t(order[size_t(shown)])], placed, sort, shownPage))
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
+void RegisterModel::updateListedRow(size_t index, RegisterRow row) {
+    const int from = int(std::find(order.begin(), order.end(), int(index)) - order.begin());
+    registerRows[index] = std::move(row);
+    const int to = sortedPosition(index, from);
+    if (to != from) {
+        // Qt names the destination as the position before which the row goes.
+        beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
+        order.erase(order.begin() + from);
+        order.insert(order.begin() + to, int(index));
+        endMoveRows();
+    }
+    emit dataChanged(this->index(to, 0), this->index(to, RegisterColumns::count - 1));
+}
+
+void RegisterModel::dropListedRow(size_t index) {
+    const int position = int(std::find(order.begin(), order.end(), int(index)) - order.begin());
+    beginRemoveRows({}, position, position);
+    order.erase(order.begin() + position);
+    registerRows.erase(registerRows.begin() + qsizetype(index));
+    for (int& shown : order)
+        if (shown > int(index)) --shown;
+    endRemoveRows();
+}
+
+void RegisterModel::addListedRow(RegisterRow row) {
+    registerRows.push_back(std::move(row));
+    const size_t index = registerRows.size() - 1;
+    const int position = sortedPosition(index, -1);
+    beginInsertRows({}, position, position);
+    order.insert(order.begin() + position, int(index));
+    endInsertRows();
 }
 
 void RegisterModel::sortRows() {

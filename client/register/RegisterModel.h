@@ -33,6 +33,15 @@ public:
     // the model empty.
     void load(Database& database, const RegisterLoadInput& input, const ServiceSettingsValues& settings);
 
+    // After a command on a few mailings: reads the rows of those mailing ids
+    // again and puts them where the sort state places them, removes the rows
+    // that the page no longer lists (letters now inside a collection) and adds
+    // those it now lists, telling views of each row moved, changed, removed or
+    // added. The rows end up as a load would leave them. Throws DatabaseError,
+    // leaving the rows as they were.
+    void refreshMailings(Database& database, const RegisterLoadInput& input, const ServiceSettingsValues& settings,
+                         const QList<qint32>& ids);
+
     RegisterSort sortState() const { return sort; }
     void setSortState(RegisterSort state) { sort = state; }
     // Sort register: orders the rows by the sort state; views keep their
@@ -81,6 +90,13 @@ private:
     QString paymentFormText(int paymentForm) const;
     QVariant mark(const RegisterRow& row, int column) const;
     QVariant toolTip(const RegisterRow& row, int column) const;
+    void findRecipientLines();
+    // The position at which the row of registerRows[index] belongs among the
+    // rows shown without it at `without` (-1: among all rows).
+    int sortedPosition(size_t index, int without) const;
+    void updateListedRow(size_t index, RegisterRow row);
+    void dropListedRow(size_t index);
+    void addListedRow(RegisterRow row);
 
     // The rows in query order; sorting changes only the order in which the grid shows them.
     RegisterRows registerRows;

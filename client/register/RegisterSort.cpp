@@ -65,11 +65,16 @@ QString foldedCase(QStringView text) {
 
 // Sorts the positions by the keys, each key taken once per row beforehand:
 // comparing keys side by side in one array is much faster than reaching into
-// the rows, and case-insensitive texts are folded once instead of at every comparison.
+// the rows, and case-insensitive texts are folded once instead of at every
+// comparison. Rows with equal keys stand in the order of their ids.
 template <typename Key>
-void sortByKeys(std::vector<int>& order, const std::vector<Key>& keys, bool descending) {
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return descending ? keys[size_t(b)] < keys[size_t(a)] : keys[size_t(a)] < keys[size_t(b)];
+void sortByKeys(std::vector<int>& order, const std::vector<Key>& keys, const RegisterRows& rows, bool descending) {
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        const Key& keyA = keys[size_t(a)];
+        const Key& keyB = keys[size_t(b)];
+        if (keyA < keyB) return !descending;
+        if (keyB < keyA) return descending;
+        return rows[size_t(a)].id < rows[size_t(b)].id;
     });
 }
 
@@ -83,12 +88,28 @@ std::vector<int> sortedRowOrder(const RegisterRows& rows, RegisterSort sort, Reg
         keys.reserve(rows.size());
         for (const RegisterRow& row : rows)
             keys.push_back(key->ignoreCase ? foldedCase(key->of(row)) : key->of(row).toString());
-        sortByKeys(order, keys, sort.descending);
+        sortByKeys(order, keys, rows, sort.descending);
     } else if (const NumberKey key = numberKey(sort.column, page)) {
         std::vector<double> keys;
         keys.reserve(rows.size());
         for (const RegisterRow& row : rows) keys.push_back(key(row));
-        sortByKeys(order, keys, sort.descending);
+        sortByKeys(order, keys, rows, sort.descending);
+    } else {
+        std::sort(order.begin(), order.end(), [&](int a, int b) { return rows[size_t(a)].id < rows[size_t(b)].id; });
     }
     return order;
+}
+
+bool sortsBefore(const RegisterRow& a, const RegisterRow& b, RegisterSort sort, RegisterPage page) {
+    const auto ordered = [&](const auto& keyA, const auto& keyB) {
+        if (keyA < keyB) return !sort.descending;
+        if (keyB < keyA) return sort.descending;
+        return a.id < b.id;
+    };
+    if (const std::optional<TextKey> key = textKey(sort.column)) {
+        if (key->ignoreCase) return ordered(foldedCase(key->of(a)), foldedCase(key->of(b)));
+        return ordered(key->of(a).toString(), key->of(b).toString());
+    }
+    if (const NumberKey key = numberKey(sort.column, page)) return ordered(key(a), key(b));
+    return a.id < b.id;
 }

@@ -17,8 +17,11 @@ struct RegisterSort {
     friend bool operator==(const RegisterSort&, const RegisterSort&) = default;
 };
 
-// The order of the rows sorted by the sort key of the sort column (rows with
-// equal keys keep their order): element i is the index in `rows` of the row
-// shown at position i. The date column sorts by the sent date on the sent
-// page and by the added date otherwise.
+// The order of the rows sorted by the sort key of the sort column, rows with
+// equal keys in the order of their mailing ids (the order they are read in):
+// element i is the index in `rows` of the row shown at position i. The date
+// column sorts by the sent date on the sent page and by the added date otherwise.
 std::vector<int> sortedRowOrder(const RegisterRows& rows, RegisterSort sort, RegisterPage page);
+
+// Whether row a stands before row b in that order.
+bool sortsBefore(const RegisterRow& a, const RegisterRow& b, RegisterSort sort, RegisterPage page);

@@ -50,7 +50,9 @@ RegisterTotals computeTotals(RegisterPage page, const QList<CheckedPrices>& chec
 RegisterTotals computeTotals(const RegisterModel& model) {
     QList<CheckedPrices> checked;
     // A cancelled order costs nothing: it is not counted, even while it stays checked.
-    for (const RegisterRow& row : model.checkedRows())
-        if (row.canceledDateTime == 0) checked.append({row.production, row.postage});
+    for (int position = 0; position < model.rowCount(); ++position) {
+        const RegisterRow& row = model.row(position);
+        if (row.selected && row.canceledDateTime == 0) checked.append({row.production, row.postage});
+    }
     return computeTotals(model.page(), checked);
 }

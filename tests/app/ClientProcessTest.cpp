@@ -2,6 +2,7 @@
 // folder, with both data roots in a temporary folder.
 #include "client/store/Database.h"
 #include "common/FolderLayout.h"
+#include "store/CurrentDatabase.h"
 
 #include "ProcessTestSupport.h"
 #include "QtPrinters.h"
@@ -13,6 +14,8 @@
 #include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -115,22 +118,42 @@ TEST_F(ClientProcessTest, IncompleteProviderConfigurationEndsTheStart) {
     EXPECT_FALSE(QFile::exists(appData + "main.db"));
 }
 
-// A main.db that is not a database is never overwritten: the client names
-// the file and the damage and asks before it repairs anything.
+// A main.db that is not a database, or one that a later version of the
+// program wrote, is never changed: the client names the file and the damage
+// (and asks before it repairs anything), or tells why it cannot use the file.
 TEST_F(ClientProcessTest, UnusableDatabaseIsLeftAlone) {
-    QDir().mkpath(appData);
-    const QByteArray notADatabase = QByteArray("This is a letter, not a database.\n").repeated(200);
-    QFile db(appData + "main.db");
-    ASSERT_TRUE(db.open(QIODevice::WriteOnly));
-    db.write(notADatabase);
-    db.close();
-    auto client = start();
-    EXPECT_TRUE(waitFor([&] {
-        return debugLog().contains("Die Datenbankdatei " + (appData + "main.db").toUtf8() + " ist besch");
-    })) << debugLog().toStdString();
-    client->kill();
-    client->waitForFinished();
-    EXPECT_EQ(readFile(appData + "main.db"), notADatabase);
+    const struct {
+        const char* file;
+        std::function<void(const QString& path)> write;
+        const char* notice;
+    } cases[] = {
+        {"not a database",
+         [](const QString& path) {
+             QFile db(path);
+             ASSERT_TRUE(db.open(QIODevice::WriteOnly));
+             db.write(QByteArray("This is a letter, not a database.\n").repeated(200));
+         },
+         "ist besch"},
+        {"of a later version",
+         [this](const QString& path) {
+             Database db = openCurrentDatabase(path, folders.path("Velmora.ini"));
+             db.execute("UPDATE Meta SET DatabaseVersion = 9");
+             db.query("PRAGMA journal_mode = DELETE");
+         },
+         "von einer neueren Version dieser Software angelegt (Datenbankversion 9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        QDir(appData).removeRecursively();
+        QDir().mkpath(appData);
+        c.write(appData + "main.db");
+        const QByteArray before = readFile(appData + "main.db");
+        auto client = start();
+        EXPECT_TRUE(waitFor([&] { return debugLog().contains(c.notice); })) << debugLog().toStdString();
+        client->kill();
+        client->waitForFinished();
+        EXPECT_EQ(readFile(appData + "main.db"), before);
+    }
 }
 
 // The way of a print job: the printer backend writes it into the spool folder,

@@ -285,7 +285,9 @@ bool CombineWindow::combineShownGroup(bool withNotice) {
         display();
         showUserNotice(outcome.failure);
     }
-    view.loadRegister();
+    QList<qint32> ids;
+    for (const CollectionLetter& letter : letters) ids << letter.id;
+    view.refreshMailings(ids, true);
     return outcome.combined;
 }
 

@@ -48,9 +48,9 @@ void OptionCellMenus::cellClicked(const RegisterRow& row, int column) {
     std::vector<MenuEntry> entries;
     QString menuName;
     switch (column) {
-        case 14: return finishCommand(view, notices, toggleColour(database, row));
-        case 15: return finishCommand(view, notices, toggleDuplex(database, row, askBlankPages));
-        case 16: return finishCommand(view, notices, toggleC4(database, row));
+        case 14: return finishCommand(view, notices, toggleColour(database, row), {row.id});
+        case 15: return finishCommand(view, notices, toggleDuplex(database, row, askBlankPages), {row.id});
+        case 16: return finishCommand(view, notices, toggleC4(database, row), {row.id});
         case 10:
             menuName = QStringLiteral("RegionPopupMenu");
             entries = {{QStringLiteral("Deutschland"), [&] { return setRegion(database, row, false); },
@@ -87,7 +87,7 @@ void OptionCellMenus::cellClicked(const RegisterRow& row, int column) {
         }
         case 8: {
             // A collection's stationery is refused before a menu opens.
-            if (row.isCollection) return finishCommand(view, notices, setStationery(database, row, {}));
+            if (row.isCollection) return finishCommand(view, notices, setStationery(database, row, {}), {row.id});
             if (const QString warning = voidStationeryNotice(database, row); !warning.isEmpty())
                 showUserNotice(warning);
             menuName = QStringLiteral("PaperPopupMenu");
@@ -100,7 +100,8 @@ void OptionCellMenus::cellClicked(const RegisterRow& row, int column) {
             const qint32 id = row.id;
             auto* window = new ProcessDateWindow(
                 row.processDateTime ? RegisterDateTime::date(row.processDateTime) : QDate(), latestProcessingDate(),
-                [this, id](QDate date) { finishCommand(view, notices, setProcessDate(database, id, date)); }, &view);
+                [this, id](QDate date) { finishCommand(view, notices, setProcessDate(database, id, date), {id}); },
+                &view);
             window->move(QCursor::pos());
             window->show();
             return;
@@ -111,8 +112,9 @@ void OptionCellMenus::cellClicked(const RegisterRow& row, int column) {
     menu.setObjectName(menuName);
     for (const MenuEntry& entry : entries) {
         const std::function<CommandOutcome()> command = entry.command;
+        const qint32 id = row.id;
         QAction* action =
-            menu.addAction(entry.caption, this, [this, command] { finishCommand(view, notices, command()); });
+            menu.addAction(entry.caption, this, [this, command, id] { finishCommand(view, notices, command(), {id}); });
         action->setCheckable(true);
         action->setChecked(entry.current);
     }

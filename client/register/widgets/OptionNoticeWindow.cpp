@@ -87,11 +87,12 @@ void OptionNotices::showFor(const CommandOutcome& outcome) const {
     if (outcome.paymentFormNotice && paymentForm) paymentForm->showUnlessSwitchedOff();
 }
 
-void finishCommand(RegisterView& view, const OptionNotices& notices, const CommandOutcome& outcome) {
+void finishCommand(RegisterView& view, const OptionNotices& notices, const CommandOutcome& outcome,
+                   const QList<qint32>& changedMailings) {
     // Nothing was written: the register still shows the mailings as stored.
     if (!outcome.stored) return showUserNotice(outcome.stored.message());
     if (outcome.written) {
-        view.loadRegister();
+        changedMailings.isEmpty() ? view.loadRegister() : view.refreshMailings(changedMailings);
         // An open preview shows the changed options.
         emit view.previewRefreshRequested();
     }

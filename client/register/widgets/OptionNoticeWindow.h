@@ -50,7 +50,9 @@ struct OptionNotices {
     void showFor(const CommandOutcome& outcome) const;
 };
 
-// What a window does after an option command: reloads the register when the
-// command wrote, shows its message, then the notice it asked for. A command
+// What a window does after an option command: when the command wrote, reads
+// the rows of the changed mailings again (the whole register when they are
+// not named), shows its message, then the notice it asked for. A command
 // that main.db refused shows that failure only.
-void finishCommand(RegisterView& view, const OptionNotices& notices, const CommandOutcome& outcome);
+void finishCommand(RegisterView& view, const OptionNotices& notices, const CommandOutcome& outcome,
+                   const QList<qint32>& changedMailings = {});

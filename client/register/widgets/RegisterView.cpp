@@ -153,6 +153,22 @@ bool RegisterView::loadRegister() {
     return loaded;
 }
 
+bool RegisterView::refreshMailings(const QList<qint32>& ids, bool collectionsChanged) {
+    if (!database) return false;
+    try {
+        registerModel->refreshMailings(*database, {shownPage, searchControls->search()}, *settings, ids);
+    } catch (const std::exception& error) {
+        Log::error(QStringLiteral("Die geänderten Sendungen konnten nicht gelesen werden: ") +
+                   QString::fromUtf8(error.what()));
+        return loadRegister();
+    }
+    emit totalsRequested();
+    updateFocusedMailing();
+    if (collectionsChanged) emit collectionNoticeRequested();
+    recomputeColumnWidths();
+    return true;
+}
+
 void RegisterView::refocus(int previousRow, qint32 previousId, int scrollOffset) {
     const int row = registerModel->rowToRefocus(previousRow, previousId);
     if (row >= 0) {
@@ -242,8 +258,10 @@ void RegisterView::cellClicked(const QModelIndex& cell) {
         return;
     }
     if (column == RegisterColumns::mark) {
-        if (const Outcome outcome = toggleMailingMark(*database, row); !outcome) showUserNotice(outcome.message());
-        loadRegister();
+        if (const Outcome outcome = toggleMailingMark(*database, row); !outcome)
+            showUserNotice(outcome.message());
+        else
+            refreshMailings({row.id});
     }
     if (isOptionColumn(column)) emit optionCellClicked(row, column);
     // The processing date is an option cell, yet an open preview shows it too.

@@ -45,6 +45,11 @@ public:
     // Load register: false when the database failed (written to the error
     // log); the grid is empty then.
     bool loadRegister();
+    // After a command on a few mailings: their rows are read again in place
+    // (RegisterModel::refreshMailings) and the totals follow; with
+    // `collectionsChanged` the collection notice too. Falls back to a load
+    // when the rows cannot be read.
+    bool refreshMailings(const QList<qint32>& ids, bool collectionsChanged = false);
     void sortRegister();
     // Page switch: the focused row is cleared and the page loaded.
     void switchPage(RegisterPage page);

@@ -10,6 +10,7 @@
 #include "client/register/OptionCommands.h"
 #include "client/register/RegisterModel.h"
 #include "client/register/RegisterQuery.h"
+#include "client/register/RegisterTotals.h"
 #include "client/service/ServiceSettingsValues.h"
 #include "client/store/Database.h"
 #include "client/store/Transaction.h"
@@ -161,6 +162,53 @@ double combineSeconds(const QString& file, const ServiceSettingsValues& settings
     return seconds;
 }
 
+// Opening the page as the window does it: the rows, sorted, and their totals.
+double openSeconds(const QString& file, const ServiceSettingsValues& settings) {
+    Database database(file);
+    RegisterModel model;
+    model.setSortState(benchSort);
+    QElapsedTimer timer;
+    timer.start();
+    model.load(database, loadInput, settings);
+    const RegisterTotals totals = computeTotals(model);
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    return totals.gross.isEmpty() ? 0 : seconds;
+}
+
+// A keystroke in the search field: the page loaded again with the text.
+double searchSeconds(const QString& file, const ServiceSettingsValues& settings) {
+    Database database(file);
+    RegisterModel model;
+    model.setSortState(benchSort);
+    RegisterLoadInput searched = loadInput;
+    searched.search.text = QStringLiteral("Vertrag*Mahnung");
+    QElapsedTimer timer;
+    timer.start();
+    model.load(database, searched, settings);
+    computeTotals(model);
+    return timer.nsecsElapsed() / 1e9;
+}
+
+// Single commands as the window runs them, on a copy of the file: a click on
+// the colour cell of one row, its row read again, the totals computed anew.
+std::vector<double> singleCommandSeconds(const QString& file, const ServiceSettingsValues& settings) {
+    Database database(file);
+    RegisterModel model;
+    model.setSortState(benchSort);
+    model.load(database, loadInput, settings);
+    std::vector<double> times;
+    for (int run = 0; run < 7; ++run) {
+        const RegisterRow row = model.row(model.rowCount() * run / 7);
+        QElapsedTimer timer;
+        timer.start();
+        OptionCommands::toggleColour(database, row);
+        model.refreshMailings(database, loadInput, settings, {row.id});
+        computeTotals(model);
+        times.push_back(timer.nsecsElapsed() / 1e9);
+    }
+    return times;
+}
+
 int measure(const QString& file) {
     const ServiceSettingsValues settings = priceList();
     const QByteArray script = shellScript();
@@ -186,6 +234,19 @@ int measure(const QString& file) {
     const double combineTime = combineSeconds(copy, settings);
     std::printf("combine of 2000 pairs and reload %.3f s\n", combineTime);
     QFile::remove(copy);
+    if (!QFile::copy(file, copy)) return 1;
+    const double singleTime = median(singleCommandSeconds(copy, settings));
+    std::printf("median single colour click with its row read again and the totals %.1f ms\n", singleTime * 1000);
+    QFile::remove(copy);
+    std::vector<double> openTimes, searchTimes;
+    for (int run = 1; run <= runs; ++run) {
+        openTimes.push_back(openSeconds(file, settings));
+        searchTimes.push_back(searchSeconds(file, settings));
+    }
+    const double openTime = median(openTimes);
+    const double searchTime = median(searchTimes);
+    std::printf("median open of the page with its totals %.3f s, median search keystroke %.1f ms\n", openTime,
+                searchTime * 1000);
     const double bulkRatio = median(bulkTimes) / median(loadTimes);
     const double combineRatio = combineTime / median(loadTimes);
     const double ratio = median(loadTimes) / median(shellTimes);
@@ -193,8 +254,11 @@ int measure(const QString& file) {
                 load.rowsMb * 1024 * 1024 / std::max(load.rows, 1));
     std::printf("median register load %.3f s, median sqlite3 shell %.3f s\n", median(loadTimes), median(shellTimes));
     std::printf("median bulk change and reload %.3f s\n", median(bulkTimes));
-    std::printf("RESULT ratio=%.2f rows_mb=%.1f bulk_ratio=%.2f combine_ratio=%.2f\n", ratio, load.rowsMb, bulkRatio,
-                combineRatio);
+    std::printf(
+        "RESULT ratio=%.2f rows_mb=%.1f bulk_ratio=%.2f combine_ratio=%.2f open_s=%.3f search_ms=%.1f single_ms=%.1f "
+        "single_ratio=%.3f\n",
+        ratio, load.rowsMb, bulkRatio, combineRatio, openTime, searchTime * 1000, singleTime * 1000,
+        singleTime / median(loadTimes));
     return 0;
 }
 

@@ -1,0 +1,178 @@
+#include "client/register/CollectionCommands.h"
+#include "client/register/CollectionQueries.h"
+#include "client/register/OptionCommands.h"
+#include "client/register/RegisterMarks.h"
+#include "client/register/RegisterModel.h"
+#include "client/register/RegisterTotals.h"
+
+#include "RegisterFixture.h"
+
+#include <QAbstractItemModelTester>
+
+#include <functional>
+
+namespace {
+
+using namespace OptionCommands;
+
+// A register of letters to a handful of recipients (some with four to six
+// address lines), two-sided ones with blank pages, stationery, a collection.
+class RegisterRefreshTest : public RegisterTest {
+protected:
+    void SetUp() override {
+        const char* const prices[][2] = {{"vat", "19"},        {"fpage", "39.5"},        {"pagebw", "6.2"},
+                                         {"page4c", "11.9"},   {"c4envelope", "29"},     {"paymentform", "12"},
+                                         {"postage1", "85"},   {"postage2", "100"},      {"postage3", "160"},
+                                         {"wpostage1", "110"}, {"certifiedmail2", "265"}};
+        for (const auto& price : prices) settings.set(price[0], price[1]);
+        settings.latestProcessingDate = QDate::currentDate().addYears(1);
+        addPaper("Geschäftspapier");
+        const QStringList recipients = {
+            "Anna Schmidt\nGartenweg 3\n20095 Hamburg",
+            "Muster GmbH\nz. Hd. Buchhaltung\nMax Muster\nHauptstr. 1\n10115 Berlin",
+            "Beispiel AG · Am Markt 1 · 50667 Köln\nKatrin Weber\nLindenallee 9\n80331 München",
+            "erika Müller\nSchulstraße 4\n04109 Leipzig",
+            "Nordlicht KG\nEinkauf\nz. Hd. Frau Meyer\nPostfach 12\nHafen 3\n24103 Kiel",
+        };
+        for (int i = 0; i < 24; ++i) {
+            NewMailing mailing = letter(recipients[i % recipients.size()], 1 + (i * 7) % 12);
+            mailing.options.duplex = i % 3 == 0 ? 1 : 0;
+            mailing.options.color = i % 4 == 0 ? 1 : 0;
+            if (i % 5 == 0) mailing.placeholders = {{2, 1, 2}, {1, 0, 3}};
+            mailing.addTime = QDateTime(QDate::currentDate(), QTime(8, i));
+            ids << add(mailing);
+        }
+        combine({ids[20], ids[21], ids[22]});
+        set(ids[7], "Selected", 0);
+        set(ids[8], "CertifiedMail", 1);
+    }
+
+    RegisterLoadInput input() const { return {RegisterPage::ReadyToSend, {}, QDate::currentDate()}; }
+
+    // Everything the grid shows of the model: every cell's text, mark and tip,
+    // the recipient line flags and the totals.
+    QStringList shown(const RegisterModel& model) const {
+        QStringList cells;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            QStringList line;
+            for (int column = 0; column < model.columnCount(); ++column) {
+                const QModelIndex cell = model.index(row, column);
+                line << cell.data(Qt::DisplayRole).toString() + '/' + cell.data(RegisterModel::markRole).toString() +
+                            '/' + cell.data(Qt::ToolTipRole).toString();
+            }
+            cells << line.join('|');
+        }
+        for (int line = 4; line <= RegisterRow::recipientLineCount; ++line)
+            cells << QStringLiteral("line %1: %2").arg(line).arg(model.hasRecipientLine(line));
+        const RegisterTotals totals = computeTotals(model);
+        cells << QStringList{totals.caption, totals.production, totals.postage, totals.net, totals.vat, totals.gross}
+                     .join('|');
+        return cells;
+    }
+
+    RegisterRow rowOf(const RegisterModel& model, qint64 id) const {
+        const RegisterRow* row = model.findMailing(qint32(id));
+        EXPECT_NE(row, nullptr) << "mailing " << id << " not listed";
+        return row ? *row : RegisterRow{};
+    }
+
+    QList<qint64> ids;
+};
+
+TEST_F(RegisterRefreshTest, AfterEachCommandTheRowsReadAgainShowWhatALoadShows) {
+    // A command on the model's rows: what it changed (the mailings whose rows are read again).
+    using Command = std::function<QList<qint32>(const RegisterModel& model)>;
+    const auto single = [this](qint64 id, std::function<CommandOutcome(const RegisterRow&)> command) {
+        return Command([this, id, command](const RegisterModel& model) {
+            const CommandOutcome outcome = command(rowOf(model, id));
+            EXPECT_TRUE(outcome.stored);
+            EXPECT_TRUE(outcome.written) << outcome.notice.toStdString();
+            return QList<qint32>{qint32(id)};
+        });
+    };
+    const struct {
+        const char* command;
+        Command run;
+    } commands[] = {
+        {"colour", single(ids[1], [this](const RegisterRow& row) { return toggleColour(db, row); })},
+        {"duplex with the blank-page question", single(ids[5],
+                                                       [this](const RegisterRow& row) {
+                                                           return toggleDuplex(db, row, [](const QString&) {
+                                                               return std::optional<bool>(true);
+                                                           });
+                                                       })},
+        {"duplex off", single(ids[3], [this](const RegisterRow& row) { return toggleDuplex(db, row, {}); })},
+        {"C4", single(ids[2], [this](const RegisterRow& row) { return toggleC4(db, row); })},
+        {"abroad with drop-in registered mail",
+         single(ids[8], [this](const RegisterRow& row) { return setRegion(db, row, true); })},
+        {"registered mail", single(ids[4], [this](const RegisterRow& row) { return setCertifiedMail(db, row, 2); })},
+        {"payment form", single(ids[6], [this](const RegisterRow& row) { return setPaymentForm(db, row, 2); })},
+        {"cost centre", single(ids[9], [this](const RegisterRow& row) { return setCostCentre(db, row, "Vertrieb"); })},
+        {"stationery",
+         single(ids[10], [this](const RegisterRow& row) { return setStationery(db, row, "Geschäftspapier"); })},
+        {"processing date", single(ids[11],
+                                   [this](const RegisterRow& row) {
+                                       return setProcessDate(db, row.id, QDate::currentDate().addDays(9));
+                                   })},
+        {"duplex of the collection",
+         single(ids[20], [this](const RegisterRow& row) { return toggleDuplex(db, row, {}); })},
+        {"mark off",
+         [this](const RegisterModel& model) {
+             EXPECT_TRUE(toggleMailingMark(db, rowOf(model, ids[12])));
+             return QList<qint32>{qint32(ids[12])};
+         }},
+        {"mark on",
+         [this](const RegisterModel& model) {
+             EXPECT_TRUE(toggleMailingMark(db, rowOf(model, ids[7])));
+             return QList<qint32>{qint32(ids[7])};
+         }},
+        {"combine",
+         [this](const RegisterModel&) {
+             const QList<qint32> group{qint32(ids[13]), qint32(ids[18])};
+             EXPECT_TRUE(CollectionCommands::combineGroup(db, lettersWithIds(db, {}, group)).combined);
+             return group;
+         }},
+    };
+    const RegisterSort sorts[] = {{2, false}, {3, true}, {14, true}, {17, false}, {20, true}, {21, false}, {0, false}};
+    for (const RegisterSort sort : sorts) {
+        SCOPED_TRACE(QStringLiteral("sorted by column %1%2")
+                         .arg(sort.column)
+                         .arg(sort.descending ? ", descending" : "")
+                         .toStdString());
+        // Each sort starts from the same register.
+        TearDown();
+        db.execute("DELETE FROM Mailings");
+        ids.clear();
+        SetUp();
+        RegisterModel model;
+        model.setSortState(sort);
+        model.load(db, input(), settings);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+        for (const auto& command : commands) {
+            SCOPED_TRACE(command.command);
+            model.refreshMailings(db, input(), settings, command.run(model));
+
+            RegisterModel loaded;
+            loaded.setSortState(sort);
+            loaded.load(db, input(), settings);
+            EXPECT_EQ(shown(model), shown(loaded));
+        }
+    }
+}
+
+TEST_F(RegisterRefreshTest, ViewsKeepTheirCurrentRowOnTheMailingWhenItMoves) {
+    RegisterModel model;
+    model.setSortState({14, false});  // by colour: the row moves to the end when it becomes coloured
+    model.load(db, input(), settings);
+    const int before = model.mailingIds().indexOf(qint32(ids[1]));
+    const QPersistentModelIndex current = model.index(before, 2);
+
+    ASSERT_TRUE(toggleColour(db, rowOf(model, ids[1])).written);
+    model.refreshMailings(db, input(), settings, {qint32(ids[1])});
+
+    ASSERT_TRUE(current.isValid());
+    EXPECT_NE(current.row(), before);
+    EXPECT_EQ(model.row(current.row()).id, qint32(ids[1]));
+}
+
+}  // namespace
