@@ -11,13 +11,12 @@ import statistics
 import subprocess
 import sys
 import tempfile
-import time
 
 TOP = os.path.dirname(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
 sys.path.insert(0, os.path.join(TOP, "tools", "bench"))
 from client_env import client_env  # noqa: E402
 from mass_mailing import LETTERS, PAGES_PER_LETTER, job_pdf  # noqa: E402
-from measured_run import peak_mb_of  # noqa: E402
+from measured_run import peak_mb_of, peer_seconds  # noqa: E402
 
 RUNS = 3
 
@@ -62,16 +61,12 @@ def stored_letters(build, pdf, root):
 def peer_run(pdf, stationery, work):
     """qpdf lays page 1 of the stationery under the first page and page 2 under
     the other pages of every fourth letter, and splits the job into letters."""
-    root = tempfile.mkdtemp(dir=work)
     letters = range(0, LETTERS, 4)
     to_pages = ",".join(str(i * PAGES_PER_LETTER + 1 + k) for i in letters for k in range(PAGES_PER_LETTER))
     from_pages = ",".join(",".join(["1"] + ["2"] * (PAGES_PER_LETTER - 1)) for _ in letters)
-    start = time.monotonic()
-    subprocess.run(["qpdf", pdf, "--underlay", stationery, "--to=" + to_pages, "--from=" + from_pages, "--",
-                    "--split-pages=%d" % PAGES_PER_LETTER, os.path.join(root, "letter.pdf")], check=True)
-    seconds = time.monotonic() - start
-    shutil.rmtree(root)
-    return seconds
+    return peer_seconds(lambda root: [["qpdf", pdf, "--underlay", stationery, "--to=" + to_pages,
+                                       "--from=" + from_pages, "--", "--split-pages=%d" % PAGES_PER_LETTER,
+                                       os.path.join(root, "letter.pdf")]], work)
 
 
 def main():

@@ -12,13 +12,12 @@ import statistics
 import subprocess
 import sys
 import tempfile
-import time
 
 TOP = os.path.dirname(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
 sys.path.insert(0, os.path.join(TOP, "tools", "bench"))
 from client_env import client_env  # noqa: E402
 from mass_mailing import job_pdf  # noqa: E402
-from measured_run import peak_mb_of  # noqa: E402
+from measured_run import peak_mb_of, peer_seconds  # noqa: E402
 
 RUNS = 3
 
@@ -46,14 +45,9 @@ def split_run(cli, pdf, work, mode, expected, pinned=False):
 
 
 def peer_run(pdf, work, pinned=False):
-    root = tempfile.mkdtemp(dir=work)
-    pin = on_two_cores if pinned else None
-    start = time.monotonic()
-    subprocess.run(["pdftotext", "-bbox", pdf, os.path.join(root, "text.html")], check=True, preexec_fn=pin)
-    subprocess.run(["qpdf", "--split-pages=3", pdf, os.path.join(root, "letter.pdf")], check=True, preexec_fn=pin)
-    seconds = time.monotonic() - start
-    shutil.rmtree(root)
-    return seconds
+    return peer_seconds(lambda root: [["pdftotext", "-bbox", pdf, os.path.join(root, "text.html")],
+                                      ["qpdf", "--split-pages=3", pdf, os.path.join(root, "letter.pdf")]],
+                        work, on_two_cores if pinned else None)
 
 
 def main():
