@@ -24,6 +24,7 @@
 #include <map>
 
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -335,6 +336,60 @@ TEST_F(CliProcessTest, AChangeOfARegisterAnotherProgramHoldsIsRefused) {
     const CliRun released = cli({"set", id, "color", "0"});
     EXPECT_EQ(released.exitCode, 0);
     EXPECT_EQ(colour(), 0);
+}
+
+// A damaged register is named with its damage and left as it is; repair
+// keeps a copy beside it, and the register opens again.
+TEST_F(CliProcessTest, ADamagedRegisterIsNamedAndRepairedOnRequest) {
+    ASSERT_EQ(cli({"split", sixLetterJob(true), "--mode", "1"}).exitCode, 0);
+    const QString path = appData + "main.db";
+    QByteArray bytes = readFile(path);
+    ASSERT_GT(bytes.size(), 8 * 4096);
+    bytes.replace(bytes.size() / 2 / 4096 * 4096, 4096, QByteArray(4096, '\x5a'));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    file.close();
+
+    for (const QStringList& command : {QStringList{"list"}, QStringList{"set", "--checked", "color", "0"}}) {
+        const CliRun refused = cli(command);
+        EXPECT_EQ(refused.exitCode, 2);
+        ASSERT_EQ(refused.objects.size(), 1);
+        EXPECT_TRUE(refused.objects[0]["error"].toString().startsWith("Die Datenbankdatei " + path + " ist beschädigt"))
+            << refused.objects[0]["error"].toString().toStdString();
+        EXPECT_EQ(refused.objects[0]["repair"].toString(), "velmora-cli repair");
+        EXPECT_EQ(readFile(path), bytes);
+    }
+
+    const CliRun repaired = cli({"repair"});
+    EXPECT_EQ(repaired.exitCode, 0);
+    ASSERT_EQ(repaired.objects.size(), 1);
+    EXPECT_TRUE(repaired.objects[0]["repaired"].toBool());
+    EXPECT_EQ(readFile(repaired.objects[0]["copy"].toString()), bytes);
+    const CliRun listed = cli({"list"});
+    EXPECT_EQ(listed.exitCode, 0);
+    EXPECT_GE(listed.objects.size(), 1);
+    EXPECT_LE(listed.objects.size(), 6);
+
+    const CliRun again = cli({"repair"});
+    EXPECT_EQ(again.exitCode, 0);
+    ASSERT_EQ(again.objects.size(), 1);
+    EXPECT_FALSE(again.objects[0]["repaired"].toBool());
+}
+
+// A data folder that cannot be written (a read-only mount, a full quota) ends
+// the start as every refusal does: a JSON error and exit code 2.
+TEST_F(CliProcessTest, AReadOnlyDataFolderIsRefusedWithAJsonError) {
+    ASSERT_EQ(cli({"list"}).exitCode, 0);
+    if (::geteuid() != 0 || ::mount(qPrintable(appData), qPrintable(appData), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "a read-only bind mount needs root";
+    const auto unmount = qScopeGuard([&] { ::umount2(qPrintable(appData), MNT_DETACH); });
+    ASSERT_EQ(::mount(nullptr, qPrintable(appData), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0);
+    const CliRun refused = cli({"set", "--checked", "color", "0"});
+    EXPECT_EQ(refused.exitCode, 2);
+    ASSERT_EQ(refused.objects.size(), 1);
+    EXPECT_TRUE(refused.objects[0]["error"].toString().contains(appData))
+        << refused.objects[0]["error"].toString().toStdString();
 }
 
 // The same job scanned: every page a picture, every recipient read by text recognition.

@@ -30,6 +30,8 @@ SandboxServer::SandboxServer(const std::string& dataFolder, const std::string& c
     destinations.createWhenMissing();
 
     server->set_payload_max_length(maximumRequestBytes);
+    // An answer goes out in several writes: none waits for the client's delayed acknowledgement.
+    server->set_tcp_nodelay(true);
     server->Post("/client-software/backend",
                  [this](const httplib::Request& request, httplib::Response& response,
                         const httplib::ContentReader& reader) { answerBackend(request, response, reader); });

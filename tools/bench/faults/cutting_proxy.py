@@ -54,6 +54,9 @@ class CuttingProxy:
             threading.Thread(target=self._serve, args=(client, self.mode), daemon=True).start()
 
     def _track(self, *sockets):
+        for sock in sockets:
+            # Relayed as it comes: small writes must not wait for the peer's delayed acknowledgement.
+            sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
         with self.lock:
             self.open_sockets.update(sockets)
 

@@ -184,13 +184,13 @@ def record_sent(tool):
         user = tool.user(name, root=disk.path / "user")
         first = tool.cli(user, "list").lines[0]["id"]
         before = tool.state(user)
-        tool.control("hold", seconds=4)
+        # The service keeps the order at once and answers four seconds later.
+        tool.control("fault", account=account, kind="delay", value=4, action=1, count=1)
         process = subprocess.Popen([tool.folder.program("velmora-cli"), "upload", str(first), "--no-retry"],
                                    env=user.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-        arrived = harness.wait_until(lambda: requests_of(tool, account) > 0, 30)
+        arrived = harness.wait_until(lambda: tool.sandbox.order_count(account) > 0, 30)
         disk.fill()
         out, err = process.communicate(timeout=120)
-        tool.control("hold", seconds=0)
         run = Run(subprocess.CompletedProcess([], process.returncode, out, err))
         if not arrived:
             verdict.fail("the upload never reached the service")
@@ -207,11 +207,6 @@ def record_sent(tool):
         if tool.letters(user, sent=True) != 1:
             verdict.fail("the letter is not recorded as sent after the fault")
     tool.record(verdict)
-
-
-def requests_of(tool, account):
-    with harness.read_only(tool.sandbox.database) as db:
-        return db.execute("SELECT count(*) FROM Requests WHERE UserName = ? AND Action = 1", (account,)).fetchone()[0]
 
 
 def data_folder_full(tool):

@@ -38,17 +38,19 @@ import time
 sys.dont_write_bytecode = True  # no caches in the source tree
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import fault_tool  # noqa: E402,I100  (first: it finds the kill tool's harness)
+import busy_faults  # noqa: E402
 import disk_faults  # noqa: E402
 import net_faults  # noqa: E402
 import store_faults  # noqa: E402
 
-GROUPS = (disk_faults, store_faults, net_faults)
+GROUPS = (disk_faults, store_faults, net_faults, busy_faults)
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("build", nargs="?", default=None, help="the build folder (build/ of the tree)")
     parser.add_argument("--faults", default=None, help="only these faults, separated by commas")
+    parser.add_argument("--soak-letters", type=int, default=20000, help="letters of the soak (20,000)")
     parser.add_argument("--list", action="store_true", help="lists the faults and ends")
     args = parser.parse_args()
     faults = {name: play for group in GROUPS for name, play in group.FAULTS.items()}
@@ -67,6 +69,7 @@ def main():
     started = time.monotonic()
     with tempfile.TemporaryDirectory(prefix="velmora-faults-") as work:
         tool = fault_tool.Tool(build, pathlib.Path(work))
+        tool.soak_letters = args.soak_letters
         try:
             accounts = ["template"] + [name for group in GROUPS for name in group.ACCOUNTS]
             tool.start_service(accounts)
