@@ -115,6 +115,16 @@ void press(const char* name) {
     std::fprintf(stderr, "no control %s\n", name);
 }
 
+// Gives the window this outer size, frame included. The window manager tells
+// the frame's size only once the window stands on the screen: a second try
+// corrects the first.
+void resizeFrame(QWidget& window, QSize size) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        window.resize(size - (window.frameGeometry().size() - window.size()));
+        settle(300);
+    }
+}
+
 void clickTab(QTabBar& tabs, int index) {
     const QPointF point = tabs.tabRect(index).center();
     const QPointF global = tabs.mapToGlobal(point);
@@ -172,8 +182,8 @@ void walk(MainWindow& window, Tour& tour) {
 
     for (const QSize size : {QSize(1280, 800), QSize(1600, 1000)}) {
         window.showNormal();
-        window.resize(size - (window.frameGeometry().size() - window.size()));
         window.move(20, 20);
+        resizeFrame(window, size);
         for (const int page : {0, 1}) {
             ribbon->setCurrentIndex(page);
             tour.shoot(
@@ -181,7 +191,7 @@ void walk(MainWindow& window, Tour& tour) {
                 QStringLiteral("main-%1x%2-%3").arg(size.width()).arg(size.height()).arg(page == 0 ? "ready" : "sent"));
         }
     }
-    window.resize(QSize(1280, 800) - (window.frameGeometry().size() - window.size()));
+    resizeFrame(window, QSize(1280, 800));
     ribbon->setCurrentIndex(0);
 
     menuButton->click();
