@@ -29,6 +29,7 @@ QLineEdit* pathRow(QGridLayout* grid, int row, const QString& caption, const cha
     auto* choose = new QPushButton(QStringLiteral("Datei auswählen"), panel);
     auto* clear = new QPushButton(QStringLiteral("X"), panel);
     clear->setToolTip(QStringLiteral("Leeren"));
+    clear->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* label = new QLabel(caption, panel);
     label->setBuddy(edit);
     grid->addWidget(label, row, 0, 1, 3);
