@@ -5,6 +5,7 @@
 #include "client/base/Localisation.h"
 #include "client/operations/Installation.h"
 #include "client/register/CostCentreSettings.h"
+#include "client/register/widgets/StationeryPage.h"
 #include "client/service/StoredLoginData.h"
 #include "client/ui/Question.h"
 #include "client/ui/TranslateWindow.h"
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QStackedWidget>
 
@@ -148,6 +150,29 @@ TEST_F(ApplicationMenuTest, OpensOnTheFirstOfferedPageWithOneSaveButton) {
     QSignalSpy closeRequested(&menu, &ApplicationMenu::closeRequested);
     menu.findChild<QPushButton*>("AppMenuSaveButton")->click();
     EXPECT_EQ(closeRequested.count(), 1);
+}
+
+// Each page fits the column of readable width the menu gives it: nothing of
+// it lies beyond its right edge or needs sideways scrolling.
+TEST_F(ApplicationMenuTest, EveryPageFitsItsColumn) {
+    ApplicationMenu menu(installation, nullptr);
+    menu.retranslate();
+    translateWindow(&menu);
+    menu.stationery().showPanels({StationeryPanel{}, StationeryPanel{}});
+    menu.resize(1280, 800);
+    menu.show();
+    auto* items = menu.findChild<QListWidget*>("AppMenu");
+    auto* pages = menu.findChild<QStackedWidget*>();
+    ASSERT_TRUE(items && pages);
+    for (int page = 0; page < pages->count(); ++page) {
+        if (items->item(page)->isHidden()) continue;
+        items->setCurrentRow(page);
+        QWidget* shown = pages->currentWidget();
+        const std::string name = items->item(page)->text().toStdString();
+        EXPECT_LE(shown->minimumSizeHint().width(), shown->width()) << name;
+        for (const QScrollArea* area : shown->findChildren<QScrollArea*>())
+            EXPECT_LE(area->widget()->minimumSizeHint().width(), area->viewport()->width()) << name;
+    }
 }
 
 }  // namespace

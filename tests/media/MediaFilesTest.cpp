@@ -53,6 +53,11 @@ const struct {
     {"c4de.png", 324, {21.85, 62.5, 85, 45}},
     {"dinint.png", 110, {22.9, 54.7, 85, 45}},
     {"dinde.png", 110, {22.9, 54.7, 85, 45}},
+    // The same at twice the pixels, for screens at twice the scale.
+    {"c4int@2x.png", 324, {21.85, 62.5, 85, 45}},
+    {"c4de@2x.png", 324, {21.85, 62.5, 85, 45}},
+    {"dinint@2x.png", 110, {22.9, 54.7, 85, 45}},
+    {"dinde@2x.png", 110, {22.9, 54.7, 85, 45}},
 };
 
 // A letter page painted all over in green: what an overlay leaves transparent stays green.

@@ -42,17 +42,17 @@ void drawPriorityLabel(MediaCanvas& canvas, const QRectF& label) {
 
 }  // namespace
 
-QImage drawEnvelopePicture(Envelope envelope, Destination destination) {
+QImage drawEnvelopePicture(Envelope envelope, Destination destination, int pixelsPerMillimetre) {
     const QSizeF paper = envelope::size(envelope);
-    const int width = int(envelope::pictureWidth * envelopePixelsPerMillimetre);
-    const int height = int(std::lround(paper.height() * envelopePixelsPerMillimetre));
+    const int width = int(envelope::pictureWidth * pixelsPerMillimetre);
+    const int height = int(std::lround(paper.height() * pixelsPerMillimetre));
     QImage picture(width, height, QImage::Format_ARGB32_Premultiplied);
-    picture.setDotsPerMeterX(envelopePixelsPerMillimetre * 1000);
-    picture.setDotsPerMeterY(envelopePixelsPerMillimetre * 1000);
+    picture.setDotsPerMeterX(pixelsPerMillimetre * 1000);
+    picture.setDotsPerMeterY(pixelsPerMillimetre * 1000);
     picture.fill(Qt::transparent);
 
     QPainter painter(&picture);
-    MediaCanvas canvas(painter, envelopePixelsPerMillimetre);
+    MediaCanvas canvas(painter, pixelsPerMillimetre);
     const QRectF body(QPointF((envelope::pictureWidth - paper.width()) / 2, 0), paper);
     const QRectF window = envelope::window(envelope);
     constexpr double windowRadius = 2;

@@ -81,9 +81,14 @@ void writeMediaFiles(const QString& folder) {
     const QDir target(folder);
     for (const Overlay& overlay : overlays) writeOverlay(target.filePath(overlay.name), overlay.draw);
     for (const Picture& picture : pictures) {
-        const QString path = target.filePath(picture.name);
-        if (!drawEnvelopePicture(picture.envelope, picture.destination).save(path, "PNG"))
-            throw std::runtime_error("cannot write " + path.toStdString());
+        // Each picture also at twice the pixels, which screens at twice the scale take.
+        for (const int scale : {1, 2}) {
+            const QString name = scale == 1 ? QString(picture.name) : QString(picture.name).replace(".png", "@2x.png");
+            const QString path = target.filePath(name);
+            if (!drawEnvelopePicture(picture.envelope, picture.destination, scale * envelopePixelsPerMillimetre)
+                     .save(path, "PNG"))
+                throw std::runtime_error("cannot write " + path.toStdString());
+        }
     }
     for (const int size : applicationIconSizes) {
         const QString path = target.filePath(QStringLiteral("velmora_%1.png").arg(size));

@@ -5,7 +5,8 @@
 // its envelope view. Runs inside a program folder of its own (tools/screens/run
 // prepares it, the service, the register and the display).
 //
-// Usage: velmora-screens OUT_DIR PRINT_JOB
+// Usage: velmora-screens OUT_DIR PRINT_JOB [dark]
+// With "dark" the windows wear a dark palette, as under a dark desktop theme.
 #include "client/app/MainWindow.h"
 #include "client/base/ProgramIdentity.h"
 #include "client/intake/widgets/RecognitionWizard.h"
@@ -28,6 +29,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QPdfDocument>
 #include <QPdfView>
 #include <QPushButton>
@@ -113,6 +115,16 @@ void press(const char* name) {
     std::fprintf(stderr, "no control %s\n", name);
 }
 
+// Gives the window this outer size, frame included. The window manager tells
+// the frame's size only once the window stands on the screen: a second try
+// corrects the first.
+void resizeFrame(QWidget& window, QSize size) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        window.resize(size - (window.frameGeometry().size() - window.size()));
+        settle(300);
+    }
+}
+
 void clickTab(QTabBar& tabs, int index) {
     const QPointF point = tabs.tabRect(index).center();
     const QPointF global = tabs.mapToGlobal(point);
@@ -130,6 +142,28 @@ QPdfView* shownPreview() {
                 view && view->document() && view->document()->pageCount() > 0)
                 return view;
     return nullptr;
+}
+
+// The colours of a dark desktop theme.
+void useDarkPalette() {
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x2d, 0x2d, 0x30));
+    dark.setColor(QPalette::WindowText, QColor(0xe6, 0xe6, 0xe6));
+    dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x20));
+    dark.setColor(QPalette::AlternateBase, QColor(0x2a, 0x2a, 0x2d));
+    dark.setColor(QPalette::Text, QColor(0xe6, 0xe6, 0xe6));
+    dark.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3e));
+    dark.setColor(QPalette::ButtonText, QColor(0xe6, 0xe6, 0xe6));
+    dark.setColor(QPalette::ToolTipBase, QColor(0x3a, 0x3a, 0x3e));
+    dark.setColor(QPalette::ToolTipText, QColor(0xe6, 0xe6, 0xe6));
+    dark.setColor(QPalette::Highlight, QColor(0x3d, 0x7a, 0xc6));
+    dark.setColor(QPalette::HighlightedText, Qt::white);
+    dark.setColor(QPalette::Link, QColor(0x6c, 0xb4, 0xff));
+    dark.setColor(QPalette::LinkVisited, QColor(0xb4, 0x8c, 0xff));
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        dark.setColor(QPalette::Disabled, role, QColor(0x80, 0x80, 0x80));
+    QApplication::setPalette(dark);
 }
 
 void walk(MainWindow& window, Tour& tour) {
@@ -150,8 +184,8 @@ void walk(MainWindow& window, Tour& tour) {
 
     for (const QSize size : {QSize(1280, 800), QSize(1600, 1000)}) {
         window.showNormal();
-        window.resize(size - (window.frameGeometry().size() - window.size()));
         window.move(20, 20);
+        resizeFrame(window, size);
         for (const int page : {0, 1}) {
             ribbon->setCurrentIndex(page);
             tour.shoot(
@@ -159,7 +193,7 @@ void walk(MainWindow& window, Tour& tour) {
                 QStringLiteral("main-%1x%2-%3").arg(size.width()).arg(size.height()).arg(page == 0 ? "ready" : "sent"));
         }
     }
-    window.resize(QSize(1280, 800) - (window.frameGeometry().size() - window.size()));
+    resizeFrame(window, QSize(1280, 800));
     ribbon->setCurrentIndex(0);
 
     menuButton->click();
@@ -210,11 +244,12 @@ void walk(MainWindow& window, Tour& tour) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc != 3) {
-        std::fprintf(stderr, "Usage: %s OUT_DIR PRINT_JOB\n", argv[0]);
+    if (argc < 3 || argc > 4) {
+        std::fprintf(stderr, "Usage: %s OUT_DIR PRINT_JOB [dark]\n", argv[0]);
         return 2;
     }
     QApplication app(argc, argv);
+    if (argc == 4 && QByteArray(argv[3]) == "dark") useDarkPalette();
     const QString program = platform::programFolder();
     const FolderLayout folders =
         FolderLayout::forProvider(program, ProviderConfig::load(providerConfigPath(program)).providerId);

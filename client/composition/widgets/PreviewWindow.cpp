@@ -45,6 +45,17 @@ QString envelopePicture(const EnvelopeKind& envelope) {
 
 }  // namespace
 
+QPixmap envelopePixmap(const QString& mediaFolder, const QString& name, qreal scale) {
+    if (scale > 1) {
+        QPixmap twin(mediaFolder + QString(name).replace(QStringLiteral(".png"), QStringLiteral("@2x.png")));
+        if (!twin.isNull()) {
+            twin.setDevicePixelRatio(2);
+            return twin;
+        }
+    }
+    return QPixmap(mediaFolder + name);
+}
+
 QRect defaultPreviewPlace(const QRect& mainWindow, int registerLeft, int stationeryColumnLeft) {
     return QRect(mainWindow.left() + registerLeft + stationeryColumnLeft + 12, mainWindow.top() + 12,
                  mainWindow.width() - registerLeft - stationeryColumnLeft - 24, mainWindow.height() - 24);
@@ -183,7 +194,7 @@ void PreviewWindow::showPreview(qint32 mailingId, const QString& path) {
     Log::debug(QStringLiteral("Lade Grafiken"));
     envelopeWindowTop = envelope.c4 == 1 ? 57.5 : 49.7;
     envelopeWindowLeft = envelope.c4 == 1 ? 4.85 : 5.9;
-    envelopeImage->setPixmap(QPixmap(mediaFolder + envelopePicture(envelope)));
+    envelopeImage->setPixmap(envelopePixmap(mediaFolder, envelopePicture(envelope), devicePixelRatioF()));
     Log::debug(QStringLiteral("Navigiere Browserengine nach \"%1\"").arg(path));
     document->load(path);
     previewLoadingPanel->hide();
@@ -195,8 +206,12 @@ void PreviewWindow::renderEnvelopeView() {
     if (pdf.loadFromFile(runner.lastPreviewFile())) {
         placeEnvelopeView();
         pdf.selectPage(1);
-        const QImage windowView = RenderAddressArea(pdf, 96, addressAreaKind::windowWithSurroundings);
-        recipientWindowContentImage->setPixmap(QPixmap::fromImage(windowView));
+        // Rendered for the screen's pixels: sharp at any scale.
+        const qreal scale = devicePixelRatioF();
+        QPixmap windowView =
+            QPixmap::fromImage(RenderAddressArea(pdf, 96 * scale, addressAreaKind::windowWithSurroundings));
+        windowView.setDevicePixelRatio(scale);
+        recipientWindowContentImage->setPixmap(windowView);
     }
     previewLoadingPanel->hide();
 }
@@ -204,10 +219,11 @@ void PreviewWindow::renderEnvelopeView() {
 void PreviewWindow::placeEnvelopeView() {
     const QPixmap picture = envelopeImage->pixmap();
     if (picture.isNull()) return;
+    const QSize pictureSize = picture.deviceIndependentSize().toSize();
     const int available = previewScrollBox->viewport()->width() - 2 * envelopeMargin;
-    const int width = std::max(1, std::min(available, picture.width()));
+    const int width = std::max(1, std::min(available, pictureSize.width()));
     envelopeImage->setGeometry(envelopeMargin, envelopeMargin, width,
-                               int(std::lround(double(width) * picture.height() / picture.width())));
+                               int(std::lround(double(width) * pictureSize.height() / pictureSize.width())));
     const double scale = width / envelopeWidthMm;
     const int viewWidth = int(std::lround(width * windowViewWidthMm / envelopeWidthMm));
     const int viewHeight = int(std::lround(viewWidth * windowViewHeightMm / windowViewWidthMm));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -92,3 +93,8 @@ private:
 // from its stationery column (at stationeryColumnLeft within the register) to
 // the right, 12 pixels inside the main window.
 QRect defaultPreviewPlace(const QRect& mainWindow, int registerLeft, int stationeryColumnLeft);
+
+// The envelope picture `name` of the media folder for a screen of device
+// pixel ratio `scale`: its "@2x" twin when the screen has the pixels for it
+// and the twin is there, marked to show at the size of the plain picture.
+QPixmap envelopePixmap(const QString& mediaFolder, const QString& name, qreal scale);

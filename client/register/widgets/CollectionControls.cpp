@@ -90,12 +90,13 @@ void CollectionControls::countCombinableRecipients() {
     font.setBold(count > 0);
     savePostageButton.setFont(font);
     // Red only while the button can be pressed: a locked window shows it greyed like its neighbours.
+    // On the dark buttons of a dark theme a lighter red keeps it readable.
+    const QPalette& usual = QApplication::palette();
+    const QColor red = usual.color(QPalette::Button).lightness() < 128 ? QColor(0xff, 0x6e, 0x6e) : QColor(Qt::red);
     QPalette colours = savePostageButton.palette();
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
-        colours.setColor(group, QPalette::ButtonText,
-                         count > 0 ? QColor(Qt::red) : QApplication::palette().color(group, QPalette::ButtonText));
-    colours.setColor(QPalette::Disabled, QPalette::ButtonText,
-                     QApplication::palette().color(QPalette::Disabled, QPalette::ButtonText));
+        colours.setColor(group, QPalette::ButtonText, count > 0 ? red : usual.color(group, QPalette::ButtonText));
+    colours.setColor(QPalette::Disabled, QPalette::ButtonText, usual.color(QPalette::Disabled, QPalette::ButtonText));
     savePostageButton.setPalette(colours);
 }
 

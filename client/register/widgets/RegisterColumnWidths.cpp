@@ -11,7 +11,7 @@
 namespace {
 
 // A recipient line column shows at least this many average characters.
-constexpr int readableCharacters = 12;
+constexpr int readableCharacters = 11;
 
 int headerWidth(const QTreeView& grid, int column) {
     const QHeaderView& header = *grid.header();

@@ -23,7 +23,7 @@ int buttonWidth(const QTreeView& grid, const QString& caption);
 QString withWidestDigits(const QFontMetrics& metrics, QString sample);
 
 // The narrowest a recipient line column gets: its caption and a name or
-// street of about twelve characters.
+// street of about eleven characters.
 int readableRecipientLine(const QTreeView& grid, int column);
 
 }  // namespace RegisterColumnWidths

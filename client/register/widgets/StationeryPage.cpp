@@ -5,6 +5,8 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,7 +19,9 @@ namespace {
 
 constexpr int wheelStep = 20;
 
-// A path edit with its "Datei auswählen" and clear buttons in row `row` of the grid.
+// A caption and below it a path edit with its "Datei auswählen" and clear
+// buttons, in rows `row` and `row` + 1 of the grid: the captions are long,
+// beside the edits they would leave the edits no room.
 QLineEdit* pathRow(QGridLayout* grid, int row, const QString& caption, const char* name, const QString& path) {
     QWidget* panel = grid->parentWidget();
     auto* edit = new QLineEdit(path, panel);
@@ -25,15 +29,19 @@ QLineEdit* pathRow(QGridLayout* grid, int row, const QString& caption, const cha
     auto* choose = new QPushButton(QStringLiteral("Datei auswählen"), panel);
     auto* clear = new QPushButton(QStringLiteral("X"), panel);
     clear->setToolTip(QStringLiteral("Leeren"));
-    grid->addWidget(new QLabel(caption, panel), row, 0);
-    grid->addWidget(edit, row, 1);
-    grid->addWidget(choose, row, 2);
-    grid->addWidget(clear, row, 3);
+    clear->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    auto* label = new QLabel(caption, panel);
+    label->setBuddy(edit);
+    grid->addWidget(label, row, 0, 1, 3);
+    grid->addWidget(edit, row + 1, 0);
+    grid->addWidget(choose, row + 1, 1);
+    grid->addWidget(clear, row + 1, 2);
     QObject::connect(clear, &QPushButton::clicked, edit, &QLineEdit::clear);
     QObject::connect(choose, &QPushButton::clicked, edit, [edit] {
         const QString file =
             QFileDialog::getOpenFileName(edit->window(), Localisation::text("client_text_stationary_choose"),
-                                         QDir::rootPath(), Localisation::text("client_label_pdf") + " (*.pdf)");
+                                         edit->text().isEmpty() ? QDir::homePath() : QFileInfo(edit->text()).path(),
+                                         Localisation::text("client_label_pdf") + " (*.pdf)");
         if (!file.isEmpty()) edit->setText(file);
     });
     return edit;
@@ -65,27 +73,31 @@ StationeryPage::StationeryPage(QWidget* parent) : QWidget(parent) {
 }
 
 QWidget* StationeryPage::addPanel(const StationeryPanel& values) {
-    auto* panel = new QWidget(scrollArea->widget());
+    auto* panel = new QFrame(scrollArea->widget());
     panel->setObjectName("PaperPanel");
+    panel->setFrameShape(QFrame::StyledPanel);
     auto* grid = new QGridLayout(panel);
     auto* name = new QLineEdit(values.set.name, panel);
     name->setObjectName("PaperNameEdit");
-    grid->addWidget(new QLabel(QStringLiteral("Im Menü anzeigen als:"), panel), 0, 0);
-    grid->addWidget(name, 0, 1);
-    QLineEdit* first = pathRow(grid, 1, QStringLiteral("Briefpapierdatei für die jeweils erste Seite:"),
+    auto* nameLabel = new QLabel(QStringLiteral("Im Menü anzeigen als:"), panel);
+    nameLabel->setBuddy(name);
+    grid->addWidget(nameLabel, 0, 0, 1, 3);
+    grid->addWidget(name, 1, 0);
+    QLineEdit* first = pathRow(grid, 2, QStringLiteral("Briefpapierdatei für die jeweils erste Seite:"),
                                "PaperFirstPageEdit", values.set.firstPagePath);
-    QLineEdit* other = pathRow(grid, 2, QStringLiteral("Briefpapierdatei für alle jeweils weiteren Seiten:"),
+    QLineEdit* other = pathRow(grid, 4, QStringLiteral("Briefpapierdatei für alle jeweils weiteren Seiten:"),
                                "PaperOtherPagesEdit", values.set.otherPagesPath);
     auto* same = new QPushButton(QStringLiteral("Dieselbe Datei wie oben"), panel);
-    grid->addWidget(same, 3, 1, Qt::AlignLeft);
+    grid->addWidget(same, 6, 0, Qt::AlignLeft);
     auto* isDefault =
         new QCheckBox(QStringLiteral("Dieses Briefpapier bei neuen Sendungen automatisch auswählen"), panel);
     isDefault->setObjectName("PaperDefaultCheckBox");
     isDefault->setChecked(values.isDefault);
-    grid->addWidget(isDefault, 4, 1);
+    grid->addWidget(isDefault, 7, 0, 1, 3);
     auto* remove = new QPushButton(QStringLiteral("Briefpapier löschen"), panel);
     remove->setObjectName("PaperDeleteButton");
-    grid->addWidget(remove, 5, 1, Qt::AlignLeft);
+    grid->addWidget(remove, 8, 0, Qt::AlignLeft);
+    grid->setColumnStretch(0, 1);
 
     connect(same, &QPushButton::clicked, other, [first, other] { other->setText(first->text()); });
     connect(isDefault, &QCheckBox::toggled, this, [this, panel](bool checked) {

@@ -88,6 +88,28 @@ TEST_F(PreviewWindowTest, TheEnvelopeViewOfAnAbroadC4LetterUsesItsPictureAndWind
     EXPECT_FALSE(content->pixmap().isNull());
 }
 
+// A screen at twice the scale gets the picture with twice the pixels where
+// there is one, shown at the size of the plain picture.
+TEST_F(PreviewWindowTest, EnvelopePicturesAtTwiceTheScaleTakeTheirSharperTwin) {
+    QImage twin(916, 480, QImage::Format_RGB32);
+    twin.fill(Qt::magenta);
+    twin.save(mediaPath("c4int@2x.png"));
+    const struct {
+        const char* name;
+        qreal scale;
+        QSize pixels;
+        QColor colour;
+    } cases[] = {{"c4int.png", 1, {458, 240}, Qt::red},
+                 {"c4int.png", 2, {916, 480}, Qt::magenta},
+                 {"c4de.png", 2, {458, 240}, Qt::green}};
+    for (const auto& c : cases) {
+        const QPixmap picture = envelopePixmap(environment.mediaFolder, c.name, c.scale);
+        EXPECT_EQ(picture.size(), c.pixels) << c.name << " " << c.scale;
+        EXPECT_EQ(picture.deviceIndependentSize().toSize(), QSize(458, 240)) << c.name << " " << c.scale;
+        EXPECT_EQ(picture.toImage().pixelColor(5, 5), c.colour) << c.name << " " << c.scale;
+    }
+}
+
 TEST_F(PreviewWindowTest, ClosingStoresThePlaceThatTheNextOpeningUses) {
     QSignalSpy toggled(&window, &PreviewWindow::visibilityToggled);
     window.toggle(QRect(100, 100, 800, 600));

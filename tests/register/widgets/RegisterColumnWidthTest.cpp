@@ -115,7 +115,7 @@ TEST_F(RegisterColumnWidthTest, NoCaptionOrValueIsElidedAt1280PixelsOnEitherPage
                 if (grid.isColumnHidden(column)) continue;
                 EXPECT_FALSE(headerElided(column)) << "header of column " << column << ", sorted by " << sort.column;
                 if (isRecipientLine(column)) {
-                    EXPECT_GE(grid.columnWidth(column), grid.fontMetrics().averageCharWidth() * 12) << column;
+                    EXPECT_GE(grid.columnWidth(column), grid.fontMetrics().averageCharWidth() * 11) << column;
                     continue;
                 }
                 for (int row = 0; row < view.model().rowCount(); ++row)
@@ -145,6 +145,38 @@ TEST_F(RegisterColumnWidthTest, RecipientLinesShareTheRestOfAWideWindow) {
     EXPECT_EQ(grid.columnWidth(2), grid.columnWidth(3));
     EXPECT_EQ(grid.columnWidth(3), grid.columnWidth(4));
     EXPECT_TRUE(grid.isColumnHidden(5));
+}
+
+// Letters as most are, three address lines inland, without cost centres and
+// stationery: at 1280 pixels the ready-to-send page shows every column
+// without sideways scrolling, sorted by creation as a new register is.
+class UsualRegisterTest : public RegisterTest {
+protected:
+    UsualRegisterTest() {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(&view);
+        view.attach(db, dbPath, settings);
+        view.setSortState({RegisterColumns::dateColumn, false});
+        for (const char* recipient :
+             {"Sabine Köhler\nRosenweg 4\n01069 Dresden", "Max Muster\nHauptstr. 1\n12345 Berlin"})
+            add(letter(recipient));
+        window.resize(windowWidth, 800);
+        window.show();
+    }
+    QWidget window;
+    RegisterView view;
+};
+
+TEST_F(UsualRegisterTest, FitsAWindowOf1280PixelsWithoutSidewaysScrolling) {
+    view.loadRegister();
+    ASSERT_EQ(view.model().rowCount(), 2);
+    const RegisterGrid& grid = view.grid();
+    int used = 0;
+    for (int column = 0; column < RegisterColumns::count; ++column)
+        if (!grid.isColumnHidden(column)) used += grid.columnWidth(column);
+    EXPECT_LE(used, grid.viewport()->width());
+    for (int column = RegisterColumns::firstRecipientLine; column < RegisterColumns::firstRecipientLine + 3; ++column)
+        EXPECT_GE(grid.columnWidth(column), grid.fontMetrics().averageCharWidth() * 11) << column;
 }
 
 }  // namespace
