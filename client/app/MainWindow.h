@@ -74,6 +74,7 @@ private:
     void runFirstActivation();
     // main.db brought up to date; false when the activation is to be tried again or the client ends.
     bool openRegister();
+    void markRegisterShown();
     void showSetupAssistant();
     void openWebPage(const QUrl& url);
     void handleForwardedCommand(const QString& command);
