@@ -99,6 +99,13 @@ void RegisterModel::refreshMailings(Database& database, const RegisterLoadInput&
     }
 }
 
+void RegisterModel::setAllMarks(bool marked) {
+    for (RegisterRow& row : registerRows) row.selected = marked;
+    if (rowCount() == 0) return;
+    emit dataChanged(index(0, RegisterColumns::mark), index(rowCount() - 1, RegisterColumns::mark));
+    if (sort.column == RegisterColumns::mark) sortRows();
+}
+
 int RegisterModel::sortedPosition(size_t index, int without) const {
     const RegisterRow& placed = registerRows[index];
     // Binary search over the shown rows, leaving out the one at `without`.

@@ -42,6 +42,10 @@ public:
     void refreshMailings(Database& database, const RegisterLoadInput& input, const ServiceSettingsValues& settings,
                          const QList<qint32>& ids);
 
+    // After select all / deselect all: every row marked or unmarked, sorted
+    // again when the register is sorted by the mark.
+    void setAllMarks(bool marked);
+
     RegisterSort sortState() const { return sort; }
     void setSortState(RegisterSort state) { sort = state; }
     // Sort register: orders the rows by the sort state; views keep their
