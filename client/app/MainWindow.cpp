@@ -406,6 +406,7 @@ void MainWindow::runFirstActivation() {
         transfer->attachRegister();
         registerView->setSortState({sortColumn, sortDescending});
         registerView->loadRegister();
+        markRegisterShown();
         wizard->setMainConnection(&installation->database());
         if (firstArgument == "-i") showImportWindow();
         if (!wizard->isProcessing()) {
@@ -416,6 +417,15 @@ void MainWindow::runFirstActivation() {
         QTimer::singleShot(0, getServerXmlSettingsButton, &QPushButton::click);
     }
     firstActivationRunning = false;
+}
+
+// The register benchmark times the start up to the register shown with its
+// totals: it names a file in VELMORA_REGISTER_SHOWN_MARK, which appears once
+// the events pending after the first load (the paint among them) have run.
+void MainWindow::markRegisterShown() {
+    const QString mark = qEnvironmentVariable("VELMORA_REGISTER_SHOWN_MARK");
+    if (mark.isEmpty()) return;
+    QTimer::singleShot(0, this, [mark] { QFile(mark).open(QIODevice::WriteOnly); });
 }
 
 bool MainWindow::openRegister() {

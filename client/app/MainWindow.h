@@ -81,6 +81,7 @@ private:
     // Names the damage of main.db and asks whether to repair it (a copy of it
     // stays beside it); true when it was repaired.
     bool repairDamagedRegister(const QString& damage);
+    void markRegisterShown();
     void showSetupAssistant();
     void openWebPage(const QUrl& url);
     void handleForwardedCommand(const QString& command);

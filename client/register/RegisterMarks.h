@@ -8,8 +8,9 @@
 class Database;
 
 // Select all / deselect all: marks (or unmarks) the mailings of the register
-// rows, in grid order, inside the transaction "ChangeOptionOfAllMailings"; all
-// or nothing. The caller reloads the register. A database error comes back as
+// rows with one statement inside the transaction "ChangeOptionOfAllMailings";
+// all or nothing. The caller sets the marks of the rows
+// (RegisterModel::setAllMarks). A database error comes back as
 // the failure of StoreFailure.h.
 Outcome markAllMailings(Database& database, const QList<qint32>& mailingIds, bool marked);
 

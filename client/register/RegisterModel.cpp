@@ -59,7 +59,7 @@ void RegisterModel::load(Database& database, const RegisterLoadInput& input, con
     beginResetModel();
     registerRows.clear();
     order.clear();
-    lineShown = {};
+    linesShown = {};
     shownPage = input.page;
     try {
         registerRows = loadRegisterRows(database, input, settings);
@@ -68,23 +68,26 @@ void RegisterModel::load(Database& database, const RegisterLoadInput& input, con
         throw;
     }
     order = sortedRowOrder(registerRows, sort, shownPage);
-    findRecipientLines();
+    for (const RegisterRow& row : registerRows) countRecipientLines(row, 1);
     endResetModel();
 }
 
-void RegisterModel::findRecipientLines() {
-    lineShown = {};
-    for (const RegisterRow& row : registerRows)
-        for (int line = 4; line <= RegisterRow::recipientLineCount; ++line)
-            if (!row.recipientLine(line).isEmpty()) lineShown[size_t(line - 4)] = true;
+void RegisterModel::countRecipientLines(const RegisterRow& row, int change) {
+    for (int line = 4; line <= RegisterRow::recipientLineCount; ++line)
+        if (!row.recipientLine(line).isEmpty()) linesShown[size_t(line - 4)] += change;
+}
+
+RegisterRows::const_iterator RegisterModel::rowOfMailing(qint32 id) const {
+    const auto found = std::lower_bound(registerRows.begin(), registerRows.end(), id,
+                                        [](const RegisterRow& row, qint32 id) { return row.id < id; });
+    return found != registerRows.end() && found->id == id ? found : registerRows.end();
 }
 
 void RegisterModel::refreshMailings(Database& database, const RegisterLoadInput& input,
                                     const ServiceSettingsValues& settings, const QList<qint32>& ids) {
     RegisterRows fresh = loadRegisterRows(database, input, settings, ids);
     for (const qint32 id : ids) {
-        const auto listed = std::find_if(registerRows.begin(), registerRows.end(),
-                                         [id](const RegisterRow& row) { return row.id == id; });
+        const auto listed = rowOfMailing(id);
         const auto read =
             std::find_if(fresh.begin(), fresh.end(), [id](const RegisterRow& row) { return row.id == id; });
         if (listed != registerRows.end() && read != fresh.end())
@@ -94,7 +97,13 @@ void RegisterModel::refreshMailings(Database& database, const RegisterLoadInput&
         else if (read != fresh.end())
             addListedRow(std::move(*read));
     }
-    findRecipientLines();
+}
+
+void RegisterModel::setAllMarks(bool marked) {
+    for (RegisterRow& row : registerRows) row.selected = marked;
+    if (rowCount() == 0) return;
+    emit dataChanged(index(0, RegisterColumns::mark), index(rowCount() - 1, RegisterColumns::mark));
+    if (sort.column == RegisterColumns::mark) sortRows();
 }
 
 int RegisterModel::sortedPosition(size_t index, int without) const {
@@ -115,6 +124,8 @@ int RegisterModel::sortedPosition(size_t index, int without) const {
 
 void RegisterModel::updateListedRow(size_t index, RegisterRow row) {
     const int from = int(std::find(order.begin(), order.end(), int(index)) - order.begin());
+    countRecipientLines(registerRows[index], -1);
+    countRecipientLines(row, 1);
     registerRows[index] = std::move(row);
     const int to = sortedPosition(index, from);
     if (to != from) {
@@ -131,6 +142,7 @@ void RegisterModel::dropListedRow(size_t index) {
     const int position = int(std::find(order.begin(), order.end(), int(index)) - order.begin());
     beginRemoveRows({}, position, position);
     order.erase(order.begin() + position);
+    countRecipientLines(registerRows[index], -1);
     registerRows.erase(registerRows.begin() + qsizetype(index));
     for (int& shown : order)
         if (shown > int(index)) --shown;
@@ -138,8 +150,14 @@ void RegisterModel::dropListedRow(size_t index) {
 }
 
 void RegisterModel::addListedRow(RegisterRow row) {
-    registerRows.push_back(std::move(row));
-    const size_t index = registerRows.size() - 1;
+    // The rows stay in the order of their ids, as a load reads them.
+    const auto place = std::lower_bound(registerRows.begin(), registerRows.end(), row.id,
+                                        [](const RegisterRow& listed, qint32 id) { return listed.id < id; });
+    const size_t index = size_t(place - registerRows.begin());
+    for (int& shown : order)
+        if (shown >= int(index)) ++shown;
+    countRecipientLines(row, 1);
+    registerRows.insert(place, std::move(row));
     const int position = sortedPosition(index, -1);
     beginInsertRows({}, position, position);
     order.insert(order.begin() + position, int(index));
@@ -168,10 +186,8 @@ QList<qint32> RegisterModel::mailingIds() const {
 }
 
 const RegisterRow* RegisterModel::findMailing(qint32 id) const {
-    for (const RegisterRow& row : registerRows) {
-        if (row.id == id) return &row;
-    }
-    return nullptr;
+    const auto found = rowOfMailing(id);
+    return found != registerRows.end() ? &*found : nullptr;
 }
 
 QList<RegisterRow> RegisterModel::checkedRows() const {

@@ -42,6 +42,10 @@ public:
     void refreshMailings(Database& database, const RegisterLoadInput& input, const ServiceSettingsValues& settings,
                          const QList<qint32>& ids);
 
+    // After select all / deselect all: every row marked or unmarked, sorted
+    // again when the register is sorted by the mark.
+    void setAllMarks(bool marked);
+
     RegisterSort sortState() const { return sort; }
     void setSortState(RegisterSort state) { sort = state; }
     // Sort register: orders the rows by the sort state; views keep their
@@ -59,7 +63,7 @@ public:
     const RegisterRow* findMailing(qint32 id) const;
 
     // Whether some row has a non-empty recipient line 4, 5 or 6 (the line flags).
-    bool hasRecipientLine(int line) const { return lineShown[size_t(line - 4)]; }
+    bool hasRecipientLine(int line) const { return linesShown[size_t(line - 4)] > 0; }
 
     // The row to focus after a load when `previousRow` was focused before and
     // showed mailing `previousId`: the row of that mailing while it is still
@@ -90,7 +94,10 @@ private:
     QString paymentFormText(int paymentForm) const;
     QVariant mark(const RegisterRow& row, int column) const;
     QVariant toolTip(const RegisterRow& row, int column) const;
-    void findRecipientLines();
+    // Adds (change 1) or takes away (-1) the row's lines 4 to 6 from the line counts.
+    void countRecipientLines(const RegisterRow& row, int change);
+    // The row of the mailing in registerRows, which holds them in the order of their ids.
+    RegisterRows::const_iterator rowOfMailing(qint32 id) const;
     // The position at which the row of registerRows[index] belongs among the
     // rows shown without it at `without` (-1: among all rows).
     int sortedPosition(size_t index, int without) const;
@@ -98,11 +105,13 @@ private:
     void dropListedRow(size_t index);
     void addListedRow(RegisterRow row);
 
-    // The rows in query order; sorting changes only the order in which the grid shows them.
+    // The rows in the order of their mailing ids, as the query reads them;
+    // sorting changes only the order in which the grid shows them.
     RegisterRows registerRows;
     std::vector<int> order;
     RegisterPage shownPage = RegisterPage::ReadyToSend;
     RegisterSort sort;
-    std::array<bool, 3> lineShown{};
+    // How many rows have a recipient line 4, 5 and 6.
+    std::array<int, 3> linesShown{};
     Captions captions;
 };

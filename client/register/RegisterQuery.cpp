@@ -79,7 +79,7 @@ QHash<qint64, BlankPages> readBlankPages(Database& database, const std::optional
     if (onlyMailings) {
         database.addTextParameter(":Ids", idsParameter(*onlyMailings));
         sql += QStringLiteral(
-            " WHERE Mailing IN (SELECT Id FROM Mailings WHERE Id IN (SELECT value FROM json_each(:Ids)) OR "
+            " WHERE Mailing IN (SELECT value FROM json_each(:Ids)) OR Mailing IN (SELECT Id FROM Mailings WHERE "
             "Collection IN (SELECT value FROM json_each(:Ids)))");
     }
     QHash<qint64, BlankPages> pages;

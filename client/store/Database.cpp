@@ -40,8 +40,9 @@ void Database::Closer::operator()(sqlite3* connection) const noexcept { sqlite3_
 Database::Database(const QString& path) {
     makePrivate(path);
     sqlite3* opened = nullptr;
-    const int result =
-        sqlite3_open_v2(path.toUtf8().constData(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // A connection belongs to one thread, so SQLite need not lock it at every call.
+    const int result = sqlite3_open_v2(path.toUtf8().constData(), &opened,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     // Also a failed open may hand out a connection, which must be released.
     connection.reset(opened);
     if (result != SQLITE_OK) {

@@ -168,6 +168,7 @@ void migrateToVersion8(Database& database, qint64 version) {
     database.execute(QStringLiteral("ALTER TABLE Content RENAME TO ") + movingContentTable);
     database.execute(contentTable.createStatement);
     database.execute(letterTextTable.createStatement);
+    for (const char* index : version8Indexes) database.execute(index);
     database.execute("UPDATE Meta SET DatabaseVersion = 8");
 }
 

@@ -16,5 +16,13 @@ inline constexpr TableDefinition letterTextTable{
     "LetterText",
     R"sql(CREATE TABLE "LetterText" ("Mailing" INTEGER PRIMARY KEY NOT NULL, "Text" TEXT, FOREIGN KEY (Mailing) REFERENCES Mailings (Id) ON DELETE CASCADE))sql"};
 
+// Indexes of version 8: the stationery sets still in use and the blank pages
+// of a mailing are found without walking every mailing or placeholder (when
+// stationery is cleaned up, a mailing deleted, a register row read again).
+inline constexpr const char* version8Indexes[] = {
+    R"sql(CREATE INDEX "MailingsByPaper" ON "Mailings" ("Paper"))sql",
+    R"sql(CREATE INDEX "PlaceholderByMailing" ON "Placeholder" ("Mailing"))sql",
+};
+
 // The Content table of version 7 while its letters move out of it.
 inline constexpr const char* movingContentTable = "Content_v7";

@@ -160,6 +160,32 @@ TEST_F(RegisterRefreshTest, AfterEachCommandTheRowsReadAgainShowWhatALoadShows) 
     }
 }
 
+TEST_F(RegisterRefreshTest, SelectAllAndDeselectAllShowWhatALoadShows) {
+    for (const RegisterSort sort : {RegisterSort{0, true}, RegisterSort{2, false}}) {
+        for (const bool marked : {true, false, true}) {
+            SCOPED_TRACE(
+                QStringLiteral("sorted by column %1, %2").arg(sort.column).arg(marked ? "all" : "none").toStdString());
+            RegisterModel model;
+            model.setSortState(sort);
+            model.load(db, input(), settings);
+            ASSERT_TRUE(markAllMailings(db, model.mailingIds(), marked));
+            model.setAllMarks(marked);
+
+            RegisterModel loaded;
+            loaded.setSortState(sort);
+            loaded.load(db, input(), settings);
+            EXPECT_EQ(shown(model), shown(loaded));
+        }
+    }
+    // Only the rows of the page: a sent letter keeps its mark.
+    set(ids[0], "SentDateTime", "2024-01-01 00:00:00.000");
+    set(ids[0], "Selected", 1);
+    RegisterModel model;
+    model.load(db, input(), settings);
+    ASSERT_TRUE(markAllMailings(db, model.mailingIds(), false));
+    EXPECT_EQ(storedColumns(ids[0], {"Selected"}), QStringList{"1"});
+}
+
 TEST_F(RegisterRefreshTest, ViewsKeepTheirCurrentRowOnTheMailingWhenItMoves) {
     RegisterModel model;
     model.setSortState({14, false});  // by colour: the row moves to the end when it becomes coloured

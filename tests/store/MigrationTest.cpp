@@ -68,6 +68,15 @@ QStringList tables(Database& db) {
     return names;
 }
 
+QStringList indexes(Database& db) {
+    QStringList names;
+    for (QueryResult row = db.query("SELECT name FROM sqlite_master WHERE type = 'index' "
+                                    "AND name NOT LIKE 'sqlite_%' ORDER BY name");
+         !row.eof(); row.next())
+        names << row.columnText(0);
+    return names;
+}
+
 QStringList columns(Database& db, const QString& table) {
     db.addTextParameter(":table", table);
     QStringList names;
@@ -161,6 +170,7 @@ TEST_F(MigrationTest, EveryVersionEndsAtTheCurrentVersionKeepingItsMailings) {
 
         Database db(dbPath);
         EXPECT_EQ(tables(db), currentTables);
+        EXPECT_EQ(indexes(db), (QStringList{"MailingsByPaper", "PlaceholderByMailing"}));
         EXPECT_EQ(columns(db, "Mailings"), currentMailingsColumns);
         EXPECT_EQ(columns(db, "Content"), (QStringList{"Mailing", "Data"}));
         EXPECT_EQ(columns(db, "LetterText"), (QStringList{"Mailing", "Text"}));

@@ -238,8 +238,9 @@ void RegisterView::switchPage(RegisterPage page) {
 void RegisterView::markAll(bool marked) {
     if (!database) return;
     if (const Outcome outcome = markAllMailings(*database, registerModel->mailingIds(), marked); !outcome)
-        showUserNotice(outcome.message());
-    loadRegister();
+        return showUserNotice(outcome.message());
+    registerModel->setAllMarks(marked);
+    emit totalsRequested();
 }
 
 void RegisterView::cellClicked(const QModelIndex& cell) {

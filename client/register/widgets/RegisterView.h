@@ -53,7 +53,7 @@ public:
     void sortRegister();
     // Page switch: the focused row is cleared and the page loaded.
     void switchPage(RegisterPage page);
-    // Select all / deselect all, then load register.
+    // Select all / deselect all: the marks of the rows follow without a load.
     void markAll(bool marked);
 
     RegisterSort sortState() const;

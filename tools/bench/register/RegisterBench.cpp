@@ -2,7 +2,8 @@
 // the ready-to-send page through the register model, as the window runs it,
 // against the sqlite3 shell running the same query on the same file.
 //   register_bench generate FILE [MAILINGS]   writes the benchmark main.db
-//   register_bench measure FILE               prints the figures and the RESULT line
+//   register_bench measure FILE VELMORA       prints the figures and the RESULT line
+//                                             (VELMORA: the client, for the start of the window)
 #include "BenchDatabase.h"
 
 #include "client/register/CollectionCommands.h"
@@ -17,9 +18,13 @@
 #include "platform/MemoryTuning.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
 
 #include <malloc.h>
 
@@ -209,7 +214,52 @@ std::vector<double> singleCommandSeconds(const QString& file, const ServiceSetti
     return times;
 }
 
-int measure(const QString& file) {
+// The start of the window on a copy of the file: from starting `velmora`
+// (offscreen, in a program and data folder of its own) to the register shown
+// with its totals, which the client marks with the file it is given.
+double startupSeconds(const QString& file, const QString& client) {
+    QTemporaryDir folder;
+    const QString program = folder.filePath("program");
+    const QString appData = folder.filePath("appdata/velmora/sandbox");
+    QDir().mkpath(program + "/res");
+    QDir().mkpath(appData);
+    QDir().mkpath(folder.filePath("common"));
+    QDir().mkpath(folder.filePath("runtime"));
+    QFile::setPermissions(folder.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString built = QFileInfo(client).absolutePath();
+    for (const QFileInfo& entry : QDir(built + "/res").entryInfoList(QDir::Files))
+        QFile::copy(entry.filePath(), program + "/res/" + entry.fileName());
+    QFile::copy(client, program + "/velmora");
+    QFile::setPermissions(program + "/velmora", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (!QFile::copy(file, appData + "/main.db")) return 0;
+    const QString mark = folder.filePath("shown");
+
+    QProcess velmora;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("VELMORA_APPDATA_ROOT", folder.filePath("appdata"));
+    environment.insert("VELMORA_COMMON_APPDATA_ROOT", folder.filePath("common"));
+    environment.insert("XDG_RUNTIME_DIR", folder.filePath("runtime"));
+    environment.insert("VELMORA_REGISTER_SHOWN_MARK", mark);
+    velmora.setProcessEnvironment(environment);
+    velmora.setStandardOutputFile(QProcess::nullDevice());
+    velmora.setStandardErrorFile(QProcess::nullDevice());
+    QElapsedTimer timer;
+    timer.start();
+    velmora.start(program + "/velmora", {});
+    while (!QFile::exists(mark) && timer.elapsed() < 600000 && velmora.state() != QProcess::NotRunning)
+        QThread::usleep(2000);
+    const double seconds = QFile::exists(mark) ? timer.nsecsElapsed() / 1e9 : 0;
+    velmora.kill();
+    velmora.waitForFinished();
+    if (seconds == 0) {
+        std::fprintf(stderr, "velmora did not show its register\n");
+        std::exit(1);
+    }
+    return seconds;
+}
+
+int measure(const QString& file, const QString& client) {
     const ServiceSettingsValues settings = priceList();
     const QByteArray script = shellScript();
     std::vector<double> loadTimes, shellTimes;
@@ -245,6 +295,12 @@ int measure(const QString& file) {
     }
     const double openTime = median(openTimes);
     const double searchTime = median(searchTimes);
+    std::vector<double> startupTimes;
+    for (int run = 1; run <= runs; ++run) {
+        startupTimes.push_back(startupSeconds(file, client));
+        std::printf("run %d: start of the window up to the register with its totals %.3f s\n", run,
+                    startupTimes.back());
+    }
     std::printf("median open of the page with its totals %.3f s, median search keystroke %.1f ms\n", openTime,
                 searchTime * 1000);
     const double bulkRatio = median(bulkTimes) / median(loadTimes);
@@ -256,9 +312,9 @@ int measure(const QString& file) {
     std::printf("median bulk change and reload %.3f s\n", median(bulkTimes));
     std::printf(
         "RESULT ratio=%.2f rows_mb=%.1f bulk_ratio=%.2f combine_ratio=%.2f open_s=%.3f search_ms=%.1f single_ms=%.1f "
-        "single_ratio=%.3f\n",
+        "single_ratio=%.3f startup_ratio=%.2f\n",
         ratio, load.rowsMb, bulkRatio, combineRatio, openTime, searchTime * 1000, singleTime * 1000,
-        singleTime / median(loadTimes));
+        singleTime / median(loadTimes), median(startupTimes) / median(loadTimes));
     return 0;
 }
 
@@ -274,7 +330,7 @@ int main(int argc, char** argv) {
         generateBenchDatabase(arguments[2], mailings);
         return 0;
     }
-    if (arguments.size() == 3 && arguments[1] == "measure") return measure(arguments[2]);
-    std::fprintf(stderr, "usage: register_bench generate FILE [MAILINGS] | register_bench measure FILE\n");
+    if (arguments.size() == 4 && arguments[1] == "measure") return measure(arguments[2], arguments[3]);
+    std::fprintf(stderr, "usage: register_bench generate FILE [MAILINGS] | register_bench measure FILE VELMORA\n");
     return 1;
 }
