@@ -186,7 +186,7 @@ class Tool:
         elif run.code != 2 or run.error is None:
             verdict.fail("%s ended %s, not {\"error\"} and exit 2" % (what, run.brief()))
         else:
-            verdict.note("%s: %s" % (what, run.error[:120]))
+            verdict.note("%s: %s" % (what, run.error.replace(str(self.work), "…")[:150]))
 
     def expect_success(self, verdict, run, what):
         if run.code < 0 or run.code > 128:
