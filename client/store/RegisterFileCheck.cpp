@@ -60,9 +60,13 @@ Check runCheck(const QString& path, Reading reading) {
 
 std::optional<RegisterDamage> findRegisterDamage(const QString& path) {
     if (!QFileInfo(path).isFile()) return std::nullopt;
-    // Without a log the file alone is read, which leaves no log or index file behind.
+    // Without a log the file alone is read, which leaves no log or index file
+    // behind. A rollback journal a crash left must be played back before the
+    // file means anything: a read-only connection refuses the file then, and
+    // the normal opening plays it back.
     const bool logged = QFileInfo(writeAheadLogOf(path)).isFile();
-    const Check withLog = runCheck(path, logged ? Reading::WithLog : Reading::FileAlone);
+    const bool journaled = QFileInfo(path + QStringLiteral("-journal")).isFile();
+    const Check withLog = runCheck(path, logged || journaled ? Reading::WithLog : Reading::FileAlone);
     if (!withLog.damaged) return std::nullopt;
     if (logged && !runCheck(path, Reading::FileAlone).damaged)
         return RegisterDamage{RegisterDamage::Kind::ForeignLog, withLog.finding};
