@@ -119,6 +119,7 @@ TEST_P(RegisterRepairTest, DamageIsNamedUntouchedAndRepairedBehindACopy) {
     ASSERT_TRUE(found.has_value());
     EXPECT_EQ(found->kind, damage.kind);
     EXPECT_FALSE(found->finding.isEmpty());
+    EXPECT_FALSE(found->finding.contains(u'\n') || found->finding.startsWith("***")) << found->finding.toStdString();
     // Looking changed nothing and left no log behind.
     EXPECT_EQ(bytesOf(path), damagedFile);
     EXPECT_EQ(QFileInfo::exists(writeAheadLogOf(path)), hadLog);

@@ -53,7 +53,7 @@ class Verdict:
         return not self.problems and not (self.lost or self.double or self.crashed)
 
     def line(self):
-        text = "; ".join(self.problems + self.notes)
+        text = "; ".join(self.problems + self.notes).replace("\n", " ")
         return "%-28s %s: %s" % (self.name, "survived" if self.survived else "FAILED", text)
 
 
