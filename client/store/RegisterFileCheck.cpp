@@ -24,6 +24,14 @@ struct Check {
     QString finding;
 };
 
+// A finding of the integrity check on one line, without the heading
+// "*** in database main ***" it may begin with.
+QString plainFinding(const QString& row) {
+    QStringList lines = row.split(u'\n', Qt::SkipEmptyParts);
+    lines.removeIf([](const QString& line) { return line.startsWith(QLatin1String("***")); });
+    return lines.join(u' ');
+}
+
 Check runCheck(const QString& path, Reading reading) {
     // immutable=1 reads the file as it is, without its write-ahead log.
     QUrl uri = QUrl::fromLocalFile(path);
@@ -47,7 +55,7 @@ Check runCheck(const QString& path, Reading reading) {
             firstRow = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(prepared, 0)));
     }
     switch (code & 0xff) {
-        case SQLITE_ROW: return {firstRow != QLatin1String("ok"), false, firstRow};
+        case SQLITE_ROW: return {firstRow != QLatin1String("ok"), false, plainFinding(firstRow)};
         case SQLITE_NOTADB: return {true, true, QString::fromUtf8(sqlite3_errmsg(opened))};
         case SQLITE_CORRUPT:
         case SQLITE_IOERR:
@@ -60,9 +68,13 @@ Check runCheck(const QString& path, Reading reading) {
 
 std::optional<RegisterDamage> findRegisterDamage(const QString& path) {
     if (!QFileInfo(path).isFile()) return std::nullopt;
-    // Without a log the file alone is read, which leaves no log or index file behind.
+    // Without a log the file alone is read, which leaves no log or index file
+    // behind. A rollback journal a crash left must be played back before the
+    // file means anything: a read-only connection refuses the file then, and
+    // the normal opening plays it back.
     const bool logged = QFileInfo(writeAheadLogOf(path)).isFile();
-    const Check withLog = runCheck(path, logged ? Reading::WithLog : Reading::FileAlone);
+    const bool journaled = QFileInfo(path + QStringLiteral("-journal")).isFile();
+    const Check withLog = runCheck(path, logged || journaled ? Reading::WithLog : Reading::FileAlone);
     if (!withLog.damaged) return std::nullopt;
     if (logged && !runCheck(path, Reading::FileAlone).damaged)
         return RegisterDamage{RegisterDamage::Kind::ForeignLog, withLog.finding};

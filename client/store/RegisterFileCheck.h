@@ -19,8 +19,9 @@ struct RegisterDamage {
 // Checks the file read-only with SQLite's integrity check, through its
 // write-ahead log when one lies beside it and, when that shows damage, once
 // more without the log. Nothing is written to the file or its log: the
-// connection never copies the log back. A missing file, or one that another
-// process holds locked at the moment, shows no damage here.
+// connection never copies the log back. A missing file, one that another
+// process holds locked at the moment, or one with the rollback journal of a
+// cut-short transaction beside it shows no damage here.
 std::optional<RegisterDamage> findRegisterDamage(const QString& path);
 
 // The write-ahead log SQLite keeps beside a database file.

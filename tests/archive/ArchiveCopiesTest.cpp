@@ -2,6 +2,7 @@
 #include "client/archive/CopyPrinting.h"
 #include "client/archive/PdfCopyExport.h"
 
+#include "FullFileSystem.h"
 #include "TestFolders.h"
 #include "store/LogCapture.h"
 #include "support/PrivateCupsServer.h"
@@ -66,6 +67,22 @@ TEST_F(PdfCopyExportTest, RepeatedCopiesAreNumberedByTheExportDate) {
     PdfObject reread;
     EXPECT_TRUE(reread.loadFromFile(archive + "/2026-12-14 - Erika Mustermann (2).pdf"));
     EXPECT_EQ(logs.debugMessages().filter("erfolgreich").size(), 4);
+}
+
+// A folder on a full disk: no copy is reported, and none of no bytes stays behind.
+TEST_F(PdfCopyExportTest, AFullDiskLeavesNoCopy) {
+    const QString full = folders.path("full");
+    FullFileSystem disk(full);
+    if (!disk.available()) GTEST_SKIP() << "mounting a small file system needs root";
+    disk.fill();
+
+    EXPECT_TRUE(exportPdfCopy(pdf, full, "Erika Mustermann", int(full.size())).isEmpty());
+    EXPECT_TRUE(QDir(full).entryList({"*.pdf"}, QDir::Files).isEmpty());
+
+    disk.empty();
+    const QString copy = exportPdfCopy(pdf, full, "Erika Mustermann", int(full.size()));
+    PdfObject reread;
+    EXPECT_TRUE(reread.loadFromFile(copy));
 }
 
 TEST_F(PdfCopyExportTest, AMissingFolderIsLoggedAndWritesNothing) {

@@ -121,6 +121,7 @@ TEST_P(RegisterRepairTest, DamageIsNamedUntouchedAndRepairedBehindACopy) {
     ASSERT_TRUE(found.has_value());
     EXPECT_EQ(found->kind, damage.kind);
     EXPECT_FALSE(found->finding.isEmpty());
+    EXPECT_FALSE(found->finding.contains(u'\n') || found->finding.startsWith("***")) << found->finding.toStdString();
     // Looking changed nothing and left no log behind.
     EXPECT_EQ(bytesOf(path), damagedFile);
     EXPECT_EQ(QFileInfo::exists(writeAheadLogOf(path)), hadLog);
@@ -167,6 +168,31 @@ TEST(RegisterRepair, SoundFileAndItsOwnLogAreLeftAlone) {
     EXPECT_EQ(bytesOf(path), file);
     EXPECT_EQ(bytesOf(writeAheadLogOf(path)), log);
     EXPECT_FALSE(findRegisterDamage(folders.path("missing.db")).has_value());
+}
+
+// A crash in the middle of a transaction of a file without a write-ahead log
+// leaves it half written beside its rollback journal: no damage, as opening
+// it plays the journal back.
+TEST(RegisterRepair, FileOfACutTransactionWithItsJournalIsNoDamage) {
+    TestFolders folders;
+    const QString path = folders.path("main.db");
+    storeLetters(path, folders.path("Velmora.ini"));
+    const QString crashed = folders.path("crashed.db");
+    {
+        Database database(path);
+        database.queryValue("PRAGMA journal_mode = DELETE");
+        database.queryValue("PRAGMA cache_size = 2");  // changed pages reach the file before the commit
+        database.begin();
+        database.execute("UPDATE Content SET Data = zeroblob(3000)");
+        database.execute("DELETE FROM Mailings WHERE Id % 2 = 0");
+        ASSERT_TRUE(QFileInfo::exists(path + "-journal"));
+        ASSERT_TRUE(QFile::copy(path, crashed));
+        ASSERT_TRUE(QFile::copy(path + "-journal", crashed + "-journal"));
+        database.rollback();
+    }
+    EXPECT_FALSE(findRegisterDamage(crashed).has_value());
+    EXPECT_EQ(repairRegisterFile(crashed).result, RegisterRepair::Result::NothingToRepair);
+    EXPECT_EQ(letters(crashed, folders.path("Velmora.ini")), letterCount);
 }
 
 TEST(RegisterRepair, TwoRepairsKeepTwoCopies) {

@@ -53,7 +53,7 @@ class Verdict:
         return not self.problems and not (self.lost or self.double or self.crashed)
 
     def line(self):
-        text = "; ".join(self.problems + self.notes)
+        text = "; ".join(self.problems + self.notes).replace("\n", " ")
         return "%-28s %s: %s" % (self.name, "survived" if self.survived else "FAILED", text)
 
 
@@ -186,7 +186,7 @@ class Tool:
         elif run.code != 2 or run.error is None:
             verdict.fail("%s ended %s, not {\"error\"} and exit 2" % (what, run.brief()))
         else:
-            verdict.note("%s: %s" % (what, run.error[:120]))
+            verdict.note("%s: %s" % (what, run.error.replace(str(self.work), "…")[:150]))
 
     def expect_success(self, verdict, run, what):
         if run.code < 0 or run.code > 128:

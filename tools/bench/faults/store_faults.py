@@ -76,12 +76,9 @@ def damaged_register(tool, name):
     damaged = (digest(user.main_db), digest(wal))
     for command in (["list"], ["set", "--checked", "color", "1"]):
         run = tool.cli(user, *command)
-        if run.code == 0 and name != "damaged-foreign-wal":
-            verdict.fail("%s on the damaged file succeeded" % command[0])
-        elif run.code != 0:
-            tool.expect_refusal(verdict, run, command[0])
-            if run.error and "main.db" not in run.error:
-                verdict.fail("the message does not name the file: %s" % run.error[:120])
+        tool.expect_refusal(verdict, run, command[0])
+        if run.error and "main.db" not in run.error:
+            verdict.fail("the message does not name the file: %s" % run.error[:120])
     if (digest(user.main_db), digest(wal)) != damaged:
         verdict.fail("the damaged file was written over")
         verdict.lost += 1
@@ -129,13 +126,14 @@ def spool_vanished(tool):
         spool_ps = user.spool / "client" / "ps"
         if not harness.wait_until((user.spool / "client").is_dir, 10):
             verdict.fail("vmrhelper did not make the spool folder")
-        shutil.rmtree(user.spool)
+        # The helper may make folders again while they are deleted.
+        shutil.rmtree(user.spool, ignore_errors=True)
         time.sleep(1)
         if helper.poll() is not None:
             verdict.crashed += helper.returncode < 0
             verdict.fail("vmrhelper ended (%d) when its spool folder vanished" % helper.returncode)
         # As the printer backend makes the folders and a job again.
-        spool_ps.mkdir(parents=True, mode=0o700)
+        spool_ps.mkdir(parents=True, mode=0o700, exist_ok=True)
         part = spool_ps / ".000000000000001Brief.ps.part"
         part.write_bytes(b"%!PS-Adobe-3.0\n%%EOF\n")
         part.rename(spool_ps / "000000000000001Brief.ps")
