@@ -143,14 +143,37 @@ void ApplicationMenu::showStoredSettings() {
 void ApplicationMenu::save() {
     saveProxySettings();
     // Pages not yet filled from the stored settings would write empty values over them.
-    if (!settingsShown) return;
-    emit stationerySaved(saveStationerySettings(installation.folders().velmoraIni(), stationeryPage->panels()));
-    saveCostCentres();
-    archivePage->save();
-    saveLoginData(loginDataPage->loginData());
+    if (settingsShown) {
+        const QString ini = installation.folders().velmoraIni();
+        QString error;
+        emit stationerySaved(saveStationerySettings(ini, stationeryPage->panels(), &error));
+        if (!error.isEmpty()) unwritten << error;
+        saveCostCentres();
+        error.clear();
+        archivePage->save(&error);
+        if (!error.isEmpty()) unwritten << error;
+        writeLoginData(loginDataPage->loginData());
+    }
+    tellUnwrittenSettings();
+}
+
+void ApplicationMenu::keepUnwritten(const profile::WriteError& error) {
+    Log::error(QString::fromUtf8(error.what()));
+    unwritten << QString::fromUtf8(error.what());
+}
+
+void ApplicationMenu::tellUnwrittenSettings() {
+    if (unwritten.isEmpty()) return;
+    unwritten.clear();
+    showUserNotice(Localisation::format("client_error_settings_not_saved", {installation.folders().velmoraIni()}));
 }
 
 void ApplicationMenu::saveLoginData(const LoginData& login) {
+    writeLoginData(login);
+    tellUnwrittenSettings();
+}
+
+void ApplicationMenu::writeLoginData(const LoginData& login) {
     if (!settingsShown) return;
     if (!storedlogin::isStorable(login.password)) {
         showUserNotice(Localisation::text("client_error_password_not_storable"));
@@ -165,7 +188,8 @@ void ApplicationMenu::saveLoginData(const LoginData& login) {
         const FileFallback earlier = fallbackAgreedBefore(storedlogin::passwordPlace(ini));
         if (!save(earlier) && !(passwordIntoFileAgreed() && save(FileFallback::Allowed))) return;
     } catch (const profile::WriteError& error) {
-        Log::error(QString::fromUtf8(error.what()));
+        // The window goes on with the login data entered; the user hears that they were not kept.
+        keepUnwritten(error);
     }
     loginDataPage->showPasswordPlace(storedlogin::passwordPlace(ini), ini);
     emit loginDataSaved(login);
@@ -186,8 +210,10 @@ void ApplicationMenu::saveLanguage() {
     const QString code = row > 0 ? languageList->item(row)->data(Qt::UserRole).toString() : QString();
     try {
         profile::writeString(installation.folders().velmoraIni(), "settings", "lang", code);
-    } catch (const profile::WriteError& e) {
-        Log::error(QString::fromUtf8(e.what()));
+    } catch (const profile::WriteError& error) {
+        keepUnwritten(error);
+        tellUnwrittenSettings();
+        return;
     }
     showUserNotice(Localisation::text("client_text_language_save"));
 }
@@ -204,7 +230,7 @@ void ApplicationMenu::saveProxySettings() {
         if (!saved && passwordIntoFileAgreed()) saved = save(FileFallback::Allowed);
         if (saved) proxyPage->showSettings(saved->inUse);
     } catch (const profile::WriteError& error) {
-        Log::error(QString::fromUtf8(error.what()));
+        keepUnwritten(error);
     }
 }
 
@@ -216,7 +242,7 @@ void ApplicationMenu::saveCostCentres() {
     try {
         table.save(installation.folders().velmoraIni());
     } catch (const profile::WriteError& error) {
-        Log::error(QString::fromUtf8(error.what()));
+        keepUnwritten(error);
     }
     emit costCentresSaved();
 }

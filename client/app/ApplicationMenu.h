@@ -4,6 +4,7 @@
 
 #include "client/register/StationerySettings.h"
 #include "common/LoginData.h"
+#include "common/ProfileFile.h"
 
 #include <QWidget>
 
@@ -29,9 +30,11 @@ public:
     // Fills the pages that show the register's settings, once the register is
     // open: until then closing the menu writes none of them.
     void showStoredSettings();
-    // Writes the pages (the menu closes).
+    // Writes the pages (the menu closes). When Velmora.ini cannot be written
+    // the user is told once, with the file's name.
     void save();
-    // Writes the login data (also those of the setup assistant) and tells the window.
+    // Writes the login data (also those of the setup assistant) and tells the
+    // window; the window goes on with them also when they could not be kept.
     void saveLoginData(const LoginData& login);
 
     // Shows the first page the menu offers, its item highlighted, unless an
@@ -59,12 +62,17 @@ private:
     QWidget* buildLanguagePage();
     void saveLanguage();
     void saveProxySettings();
+    void writeLoginData(const LoginData& login);
     // Asks whether a password may go into Velmora.ini, the keyring not answering.
     bool passwordIntoFileAgreed();
     static FileFallback fallbackAgreedBefore(PasswordPlace place);
     void saveCostCentres();
+    // A write of Velmora.ini that failed: logged, and told by tellUnwrittenSettings.
+    void keepUnwritten(const profile::WriteError& error);
+    void tellUnwrittenSettings();
 
     Installation& installation;
+    QStringList unwritten;  // the write errors of the save under way
     bool settingsShown = false;
     QListWidget* items;
     QStackedWidget* pages;

@@ -1,6 +1,7 @@
 // velmora-cli: the client's operations without a window, for automation,
 // benchmarks and checks. It works on the same installation, data folder and
 // main.db as the client and may run beside it.
+#include "client/base/Localisation.h"
 #include "client/cli/CancelCommand.h"
 #include "client/cli/CliHost.h"
 #include "client/cli/CliOutput.h"
@@ -16,6 +17,7 @@
 #include "client/recognition/CountryList.h"
 #include "client/store/MigrationProgress.h"
 #include "common/InformationRequest.h"
+#include "common/ProfileFile.h"
 #include "platform/MemoryTuning.h"
 
 #include <QCommandLineParser>
@@ -292,6 +294,12 @@ int main(int argc, char* argv[]) {
         if (QStringList{"compose", "export", "print"}.contains(arguments[0]))
             return copyCommand(parser, arguments[0], arguments.mid(1), installation);
         return fail("unknown command " + arguments[0]);
+    } catch (const profile::WriteError& e) {
+        // Velmora.ini could not be written (a full disk, a read-only folder): said as the window says it.
+        return cli::refused(
+            print,
+            {{"error", Localisation::format("client_error_settings_not_saved", {installation.folders().velmoraIni()})},
+             {"detail", QString::fromStdString(e.what())}});
     } catch (const std::exception& e) {
         // A failure of the store or the file system below a command, as every refusal: a JSON line and exit 2.
         return cli::refused(print, {{"error", QString::fromStdString(e.what())}});

@@ -29,7 +29,8 @@ StationerySettings StationerySettings::load(const QString& velmoraIni) {
                  profile::readBool(velmoraIni, "paper", "withoutisdefault", true));
 }
 
-StationerySettings saveStationerySettings(const QString& velmoraIni, const QList<StationeryPanel>& panels) {
+StationerySettings saveStationerySettings(const QString& velmoraIni, const QList<StationeryPanel>& panels,
+                                          QString* writeError) {
     QStringList fields;
     bool haveDefault = false;
     for (const StationeryPanel& panel : panels) {
@@ -53,6 +54,7 @@ StationerySettings saveStationerySettings(const QString& velmoraIni, const QList
         profile::writeBool(velmoraIni, "paper", "withoutisdefault", !haveDefault);
     } catch (const profile::WriteError& error) {
         Log::error(QString::fromUtf8(error.what()));
+        if (writeError) *writeError = QString::fromUtf8(error.what());
     }
     return StationerySettings::parse(pairs, !haveDefault);
 }

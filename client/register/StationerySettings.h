@@ -28,8 +28,10 @@ struct StationeryPanel {
 // What the panels store: each field without ";" and trimmed; a panel without
 // any path is dropped; an empty name becomes the file name (without folder and
 // extension) of the first path given; the first panel marked default goes in
-// front. Writes [paper] pairs and withoutisdefault; a write error is logged.
-StationerySettings saveStationerySettings(const QString& velmoraIni, const QList<StationeryPanel>& panels);
+// front. Writes [paper] pairs and withoutisdefault; a write error is logged and
+// given in writeError. The settings are returned also when they could not be written.
+StationerySettings saveStationerySettings(const QString& velmoraIni, const QList<StationeryPanel>& panels,
+                                          QString* writeError = nullptr);
 
 // The stationery menus after a rebuild: their entries in order (the first one
 // is the stationery of new mailings) and the panels the settings page shows.

@@ -5,6 +5,7 @@
 #include "client/base/Localisation.h"
 #include "client/operations/Installation.h"
 #include "client/register/CostCentreSettings.h"
+#include "client/register/widgets/CostCentrePage.h"
 #include "client/register/widgets/StationeryPage.h"
 #include "client/service/StoredLoginData.h"
 #include "client/ui/Question.h"
@@ -13,6 +14,7 @@
 #include "common/CostCentreList.h"
 #include "common/ProfileFile.h"
 
+#include "FullFileSystem.h"
 #include "TestFolders.h"
 #include "WidgetTestApplication.h"
 #include "service/ScopedEnvironment.h"
@@ -173,6 +175,42 @@ TEST_F(ApplicationMenuTest, EveryPageFitsItsColumn) {
         for (const QScrollArea* area : shown->findChildren<QScrollArea*>())
             EXPECT_LE(area->widget()->minimumSizeHint().width(), area->viewport()->width()) << name;
     }
+}
+
+// A Velmora.ini that cannot be written (its disk full) is never passed over in
+// silence: closing the menu tells the user once, with the file's name, and
+// keeps the stored settings whole. Once there is room again, the same close
+// writes them.
+TEST(ApplicationMenuOnAFullDisk, TellsThatTheSettingsWereNotSaved) {
+    TestFolders folders;
+    FullFileSystem disk(folders.path("appdata"));
+    if (!disk.available()) GTEST_SKIP() << "mounting a small file system needs root";
+    Installation installation{{[](const QString&) {}, QString(), QStringLiteral(VELMORA_PROGRAM_DIR "/")}};
+    ASSERT_TRUE(installation.open().ok());
+    const QString ini = installation.folders().velmoraIni();
+    profile::writeString(ini, "userdata", "costcentre", costcentres::toStoredValue({"Einkauf"}));
+    QStringList notices;
+    setUserNoticeSink([&](const QString& text) { notices << text; });
+    ApplicationMenu menu(installation, nullptr);
+    QSignalSpy costCentresSaved(&menu, &ApplicationMenu::costCentresSaved);
+    menu.showStoredSettings();
+    CostCentreTable table = menu.costCentres().table();
+    table.names = QStringList{"Einkauf", "Vertrieb"};
+    menu.costCentres().showTable(table);
+    const QString notSaved = Localisation::format("client_error_settings_not_saved", {ini});
+
+    disk.fill();
+    menu.save();
+    EXPECT_EQ(notices, QStringList{notSaved});
+    EXPECT_EQ(CostCentreTable::load(ini).definedNames(), QStringList{"Einkauf"});
+
+    disk.empty();
+    notices.clear();
+    menu.save();
+    EXPECT_TRUE(notices.isEmpty()) << notices.join('\n').toStdString();
+    EXPECT_EQ(CostCentreTable::load(ini).definedNames(), (QStringList{"Einkauf", "Vertrieb"}));
+    EXPECT_EQ(costCentresSaved.count(), 2);
+    setUserNoticeSink({});
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ TEST(ShippedLanguageTableTest, HasAGermanTextForEveryUsedKey) {
     EXPECT_EQ(Localisation::languages(), german);
 
     const QList<UsedKey> keys = usedKeys();
-    EXPECT_EQ(keys.size(), 340);
+    EXPECT_EQ(keys.size(), 341);
     for (const UsedKey& used : keys) {
         const QString text = Localisation::text(used.key);
         EXPECT_FALSE(text.isEmpty()) << qPrintable(used.key);

@@ -84,7 +84,7 @@ ArchivePage::ArchivePage(QString settingsFile, QWidget* parent)
     column->addStretch();
 
     connect(chooseButton, &QPushButton::clicked, this, &ArchivePage::chooseDirectory);
-    connect(saveArchivSettingsButton, &QPushButton::clicked, this, &ArchivePage::save);
+    connect(saveArchivSettingsButton, &QPushButton::clicked, this, [this] { save(); });
 }
 
 void ArchivePage::load(const QStringList& printers, const QString& defaultPrinter) {
@@ -122,7 +122,7 @@ ArchiveSettings ArchivePage::settings() const {
     return shown;
 }
 
-bool ArchivePage::save() {
+bool ArchivePage::save(QString* writeError) {
     const QString directory = saveArchivDirectoryEdit->text();
     if (saveArchivCheckBox->isChecked() && (directory.isEmpty() || !QDir(directory).exists())) {
         showUserNotice(directory.isEmpty() ? Localisation::text("client_error_enter_location")
@@ -133,6 +133,7 @@ bool ArchivePage::save() {
         settings().save(settingsFile);
     } catch (const profile::WriteError& error) {
         Log::error(QString::fromUtf8(error.what()));
+        if (writeError) *writeError = QString::fromUtf8(error.what());
     }
     return true;
 }

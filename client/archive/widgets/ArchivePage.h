@@ -25,8 +25,9 @@ public:
     void load(const QStringList& printers, const QString& defaultPrinter);
     // The handler of SaveArchivSettingsButton, also pressed when the
     // application menu closes. A checked PDF copy without an existing folder
-    // is refused with a notice; false then, and nothing is written.
-    bool save();
+    // is refused with a notice; false then, and nothing is written. A write
+    // error is logged and given in writeError.
+    bool save(QString* writeError = nullptr);
     // The settings as the controls show them; the upload reads them.
     ArchiveSettings settings() const;
 
