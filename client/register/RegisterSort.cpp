@@ -1,7 +1,6 @@
 #include "client/register/RegisterSort.h"
 
 #include <algorithm>
-#include <numeric>
 #include <optional>
 
 namespace {
@@ -63,41 +62,66 @@ QString foldedCase(QStringView text) {
     return folded;
 }
 
-// Sorts the positions by the keys, each key taken once per row beforehand:
-// comparing keys side by side in one array is much faster than reaching into
-// the rows, and case-insensitive texts are folded once instead of at every
-// comparison. Rows with equal keys stand in the order of their ids.
+// A case-folded or plain text as a sort key: its first four UTF-16 units
+// packed into one number decide most comparisons at once, and only texts
+// that begin alike are compared in full. Units are never negative, so a
+// shorter text padded with zeros still sorts before a longer one it begins.
+struct TextSortKey {
+    quint64 prefix = 0;
+    QString text;
+
+    explicit TextSortKey(QString key) : text(std::move(key)) {
+        for (qsizetype i = 0; i < 4; ++i) prefix = prefix << 16 | (i < text.size() ? text[i].unicode() : 0);
+    }
+    friend bool operator<(const TextSortKey& a, const TextSortKey& b) {
+        return a.prefix != b.prefix ? a.prefix < b.prefix : a.text < b.text;
+    }
+};
+
+// A row's sort key taken once beforehand, with its id and its index in the rows.
 template <typename Key>
-void sortByKeys(std::vector<int>& order, const std::vector<Key>& keys, const RegisterRows& rows, bool descending) {
-    std::sort(order.begin(), order.end(), [&](int a, int b) {
-        const Key& keyA = keys[size_t(a)];
-        const Key& keyB = keys[size_t(b)];
-        if (keyA < keyB) return !descending;
-        if (keyB < keyA) return descending;
-        return rows[size_t(a)].id < rows[size_t(b)].id;
+struct SortItem {
+    Key key;
+    qint32 id;
+    int index;
+};
+
+// Sorts the rows by their keys, side by side in one array, which is much
+// faster than reaching into the rows at every comparison; rows with equal keys
+// stand in the order of their ids.
+template <typename Key>
+std::vector<int> sortedByKeys(std::vector<SortItem<Key>>& items, bool descending) {
+    std::sort(items.begin(), items.end(), [descending](const SortItem<Key>& a, const SortItem<Key>& b) {
+        if (a.key < b.key) return !descending;
+        if (b.key < a.key) return descending;
+        return a.id < b.id;
     });
+    std::vector<int> order;
+    order.reserve(items.size());
+    for (const SortItem<Key>& item : items) order.push_back(item.index);
+    return order;
+}
+
+template <typename Key, typename KeyOf>
+std::vector<int> sortedBy(const RegisterRows& rows, bool descending, const KeyOf& keyOf) {
+    std::vector<SortItem<Key>> items;
+    items.reserve(rows.size());
+    int index = 0;
+    for (const RegisterRow& row : rows) items.push_back({keyOf(row), row.id, index++});
+    return sortedByKeys(items, descending);
 }
 
 }  // namespace
 
 std::vector<int> sortedRowOrder(const RegisterRows& rows, RegisterSort sort, RegisterPage page) {
-    std::vector<int> order(rows.size());
-    std::iota(order.begin(), order.end(), 0);
     if (const std::optional<TextKey> key = textKey(sort.column)) {
-        std::vector<QString> keys;
-        keys.reserve(rows.size());
-        for (const RegisterRow& row : rows)
-            keys.push_back(key->ignoreCase ? foldedCase(key->of(row)) : key->of(row).toString());
-        sortByKeys(order, keys, rows, sort.descending);
-    } else if (const NumberKey key = numberKey(sort.column, page)) {
-        std::vector<double> keys;
-        keys.reserve(rows.size());
-        for (const RegisterRow& row : rows) keys.push_back(key(row));
-        sortByKeys(order, keys, rows, sort.descending);
-    } else {
-        std::sort(order.begin(), order.end(), [&](int a, int b) { return rows[size_t(a)].id < rows[size_t(b)].id; });
+        return sortedBy<TextSortKey>(rows, sort.descending, [&](const RegisterRow& row) {
+            return TextSortKey(key->ignoreCase ? foldedCase(key->of(row)) : key->of(row).toString());
+        });
     }
-    return order;
+    if (const NumberKey key = numberKey(sort.column, page)) return sortedBy<double>(rows, sort.descending, key);
+    // A column without a sort key: the rows by their ids.
+    return sortedBy<int>(rows, false, [](const RegisterRow&) { return 0; });
 }
 
 bool sortsBefore(const RegisterRow& a, const RegisterRow& b, RegisterSort sort, RegisterPage page) {
