@@ -122,7 +122,7 @@ RegisterRows readRows(Database& database, const RegisterLoadInput& input, const 
 }
 
 // From this many mailings on, a load reads ranges of ids on several threads.
-constexpr qint64 mailingsPerThread = 100'000;
+constexpr qint64 mailingsPerThread = 25'000;
 constexpr unsigned maxThreads = 4;
 
 // How many threads read the page: one for a small file, for a connection in
