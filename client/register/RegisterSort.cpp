@@ -1,7 +1,9 @@
 #include "client/register/RegisterSort.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -62,19 +64,27 @@ QString foldedCase(QStringView text) {
     return folded;
 }
 
-// A case-folded or plain text as a sort key: its first four UTF-16 units
-// packed into one number decide most comparisons at once, and only texts
+// A case-folded or plain text as a sort key: its first eight UTF-16 units,
+// packed into two numbers, decide most comparisons at once, and only texts
 // that begin alike are compared in full. Units are never negative, so a
 // shorter text padded with zeros still sorts before a longer one it begins.
 struct TextSortKey {
-    quint64 prefix = 0;
+    quint64 head = 0;  // units 1 to 4
+    quint64 next = 0;  // units 5 to 8
     QString text;
 
+    TextSortKey() = default;
     explicit TextSortKey(QString key) : text(std::move(key)) {
-        for (qsizetype i = 0; i < 4; ++i) prefix = prefix << 16 | (i < text.size() ? text[i].unicode() : 0);
+        const auto unit = [this](qsizetype i) -> quint64 { return i < text.size() ? text[i].unicode() : 0; };
+        for (qsizetype i = 0; i < 4; ++i) {
+            head = head << 16 | unit(i);
+            next = next << 16 | unit(i + 4);
+        }
     }
     friend bool operator<(const TextSortKey& a, const TextSortKey& b) {
-        return a.prefix != b.prefix ? a.prefix < b.prefix : a.text < b.text;
+        if (a.head != b.head) return a.head < b.head;
+        if (a.next != b.next) return a.next < b.next;
+        return a.text < b.text;
     }
 };
 
@@ -86,29 +96,52 @@ struct SortItem {
     int index;
 };
 
+// From this many rows on, the keys are taken and sorted in parts on threads
+// of their own, and the sorted parts merged.
+constexpr size_t rowsPerSortThread = 100'000;
+constexpr size_t maxSortThreads = 4;
+
+size_t sortThreads(size_t rows) {
+    const size_t available = std::max(1u, std::thread::hardware_concurrency());
+    return std::clamp<size_t>(rows / rowsPerSortThread, 1, std::min(maxSortThreads, available));
+}
+
+// Runs work(part) for every part, the first on this thread.
+void forEachPart(size_t parts, const std::function<void(size_t part)>& work) {
+    std::vector<std::thread> threads;
+    for (size_t part = 1; part < parts; ++part) threads.emplace_back(work, part);
+    work(0);
+    for (std::thread& thread : threads) thread.join();
+}
+
 // Sorts the rows by their keys, side by side in one array, which is much
 // faster than reaching into the rows at every comparison; rows with equal keys
 // stand in the order of their ids.
-template <typename Key>
-std::vector<int> sortedByKeys(std::vector<SortItem<Key>>& items, bool descending) {
-    std::sort(items.begin(), items.end(), [descending](const SortItem<Key>& a, const SortItem<Key>& b) {
+template <typename Key, typename KeyOf>
+std::vector<int> sortedBy(const RegisterRows& rows, bool descending, const KeyOf& keyOf) {
+    const auto before = [descending](const SortItem<Key>& a, const SortItem<Key>& b) {
         if (a.key < b.key) return !descending;
         if (b.key < a.key) return descending;
         return a.id < b.id;
+    };
+    std::vector<SortItem<Key>> items;
+    items.reserve(rows.size());
+    for (size_t index = 0; index < rows.size(); ++index) items.push_back({Key(), rows[index].id, int(index)});
+    const size_t parts = sortThreads(rows.size());
+    const auto boundary = [&](size_t part) { return items.begin() + qsizetype(items.size() * part / parts); };
+    forEachPart(parts, [&](size_t part) {
+        for (auto item = boundary(part); item != boundary(part + 1); ++item)
+            item->key = keyOf(rows[size_t(item->index)]);
+        std::sort(boundary(part), boundary(part + 1), before);
     });
+    for (size_t width = 1; width < parts; width *= 2)
+        for (size_t part = 0; part + width < parts; part += 2 * width)
+            std::inplace_merge(boundary(part), boundary(part + width), boundary(std::min(part + 2 * width, parts)),
+                               before);
     std::vector<int> order;
     order.reserve(items.size());
     for (const SortItem<Key>& item : items) order.push_back(item.index);
     return order;
-}
-
-template <typename Key, typename KeyOf>
-std::vector<int> sortedBy(const RegisterRows& rows, bool descending, const KeyOf& keyOf) {
-    std::vector<SortItem<Key>> items;
-    items.reserve(rows.size());
-    int index = 0;
-    for (const RegisterRow& row : rows) items.push_back({keyOf(row), row.id, index++});
-    return sortedByKeys(items, descending);
 }
 
 }  // namespace
