@@ -7,8 +7,9 @@
 
 namespace {
 
-QString combinableLetters(const RegisterSearch& search) {
-    return QStringLiteral(" FROM Mailings") + registerSearchJoin(search, QStringLiteral("Mailings")) +
+// `index` names the index the query walks, or is empty.
+QString combinableLetters(const RegisterSearch& search, const QString& index = {}) {
+    return QStringLiteral(" FROM Mailings") + index + registerSearchJoin(search, QStringLiteral("Mailings")) +
            QStringLiteral(
                " WHERE SentDateTime IS NULL AND Collection IS NULL"
                " AND AddDateTime BETWEEN :RegisterSearchFromDate AND :RegisterSearchToDate"
@@ -16,10 +17,13 @@ QString combinableLetters(const RegisterSearch& search) {
            registerSearchCondition(search);
 }
 
-// The recipients with more than one combinable letter.
+// The recipients with more than one combinable letter, grouped in the order
+// of the index of combinable recipients instead of sorting all unsent letters
+// (the planner would rather look up the letters outside collections).
 QString recipientQuery(const RegisterSearch& search) {
     return QStringLiteral("SELECT Mailings.Recipient, COUNT(Mailings.Recipient) AS RecipientCount") +
-           combinableLetters(search) + QStringLiteral(" GROUP BY Recipient HAVING RecipientCount > 1");
+           combinableLetters(search, QStringLiteral(" INDEXED BY CombinableRecipients")) +
+           QStringLiteral(" GROUP BY Recipient HAVING RecipientCount > 1");
 }
 
 CollectionGroup readLetters(Database& database, const QString& condition) {

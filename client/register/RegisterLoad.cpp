@@ -11,6 +11,10 @@
 #include <QSet>
 
 #include <algorithm>
+#include <exception>
+#include <limits>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -66,17 +70,16 @@ qint64 shownProcessDate(qint64 stored, const QDate& today, const QDate& latest) 
     return std::min(stored, RegisterDateTime::fromDate(latest));
 }
 
-}  // namespace
-
-RegisterRows loadRegisterRows(Database& database, const RegisterLoadInput& input, const ServiceSettingsValues& settings,
-                              const std::optional<QList<qint32>>& onlyMailings) {
+// The selected rows of the page, read on the connection.
+RegisterRows readRows(Database& database, const RegisterLoadInput& input, const ServiceSettingsValues& settings,
+                      const RegisterRowSelection& selection) {
     const bool sentPage = input.page == RegisterPage::Sent;
     const PriceList prices = PriceList::fromValues(settings);
     SharedTexts sharedTexts;
     const QString without = sharedTexts.shared(withoutText);
     RegisterRows rows;
 
-    readRegisterRows(database, input.page, input.search, onlyMailings, [&](const RegisterQueryRow& row) {
+    readRegisterRows(database, input.page, input.search, selection, [&](const RegisterQueryRow& row) {
         RegisterRow& data = rows.emplace_back();
         data.id = qint32(row.id);
         data.setRecipient(shortenedRecipient(row.recipient));
@@ -115,5 +118,66 @@ RegisterRows loadRegisterRows(Database& database, const RegisterLoadInput& input
         }
         data.total = data.production + data.postage;
     });
+    return rows;
+}
+
+// From this many mailings on, a load reads ranges of ids on several threads.
+constexpr qint64 mailingsPerThread = 25'000;
+constexpr unsigned maxThreads = 4;
+
+// How many threads read the page: one for a small file, for a connection in
+// the middle of a transaction (other connections would not see its changes)
+// and for a database in memory.
+unsigned readingThreads(Database& database, qint64 firstId, qint64 lastId) {
+    if (database.inTransaction() || database.filePath().isEmpty()) return 1;
+    const qint64 byCount = (lastId - firstId) / mailingsPerThread + 1;
+    return unsigned(
+        std::clamp<qint64>(byCount, 1, std::min(maxThreads, std::max(1u, std::thread::hardware_concurrency()))));
+}
+
+}  // namespace
+
+RegisterRows loadRegisterRows(Database& database, const RegisterLoadInput& input, const ServiceSettingsValues& settings,
+                              const std::optional<QList<qint32>>& onlyMailings) {
+    if (onlyMailings) return readRows(database, input, settings, {onlyMailings});
+    const qint64 firstId = database.queryValue("SELECT MIN(Id) FROM Mailings");
+    const qint64 lastId = database.queryValue("SELECT MAX(Id) FROM Mailings");
+    const unsigned threads = readingThreads(database, firstId, lastId);
+    if (threads == 1) return readRows(database, input, settings, {});
+
+    // Each further thread reads its range of ids on a connection of its own;
+    // this thread reads the first range. The ranges follow each other, so
+    // the rows end up in the order of their ids.
+    const qint64 span = (lastId - firstId) / threads + 1;
+    const auto selection = [&](unsigned part) {
+        RegisterRowSelection range;
+        if (part > 0) range.fromId = firstId + part * span;
+        if (part + 1 < threads) range.toId = firstId + (part + 1) * span - 1;
+        return range;
+    };
+    const QString file = database.filePath();
+    std::vector<RegisterRows> parts(threads);
+    std::vector<std::exception_ptr> failures(threads);
+    std::vector<std::thread> readers;
+    for (unsigned part = 1; part < threads; ++part)
+        readers.emplace_back([&, part] {
+            try {
+                Database connection(file);
+                parts[part] = readRows(connection, input, settings, selection(part));
+            } catch (...) {
+                failures[part] = std::current_exception();
+            }
+        });
+    try {
+        parts[0] = readRows(database, input, settings, selection(0));
+    } catch (...) {
+        failures[0] = std::current_exception();
+    }
+    for (std::thread& reader : readers) reader.join();
+    for (const std::exception_ptr& failure : failures)
+        if (failure) std::rethrow_exception(failure);
+    RegisterRows rows = std::move(parts[0]);
+    for (unsigned part = 1; part < threads; ++part)
+        for (RegisterRow& row : parts[part]) rows.push_back(std::move(row));
     return rows;
 }

@@ -59,6 +59,7 @@ void RegisterModel::load(Database& database, const RegisterLoadInput& input, con
     beginResetModel();
     registerRows.clear();
     order.clear();
+    gridPrices.clear();
     linesShown = {};
     shownPage = input.page;
     try {
@@ -68,8 +69,19 @@ void RegisterModel::load(Database& database, const RegisterLoadInput& input, con
         throw;
     }
     order = sortedRowOrder(registerRows, sort, shownPage);
+    collectGridPrices();
     for (const RegisterRow& row : registerRows) countRecipientLines(row, 1);
     endResetModel();
+}
+
+RegisterModel::GridPrices RegisterModel::pricesOf(const RegisterRow& row) {
+    return {row.production, row.postage, row.selected && row.canceledDateTime == 0};
+}
+
+void RegisterModel::collectGridPrices() {
+    gridPrices.resize(order.size());
+    for (size_t position = 0; position < order.size(); ++position)
+        gridPrices[position] = pricesOf(registerRows[size_t(order[position])]);
 }
 
 void RegisterModel::countRecipientLines(const RegisterRow& row, int change) {
@@ -101,6 +113,7 @@ void RegisterModel::refreshMailings(Database& database, const RegisterLoadInput&
 
 void RegisterModel::setAllMarks(bool marked) {
     for (RegisterRow& row : registerRows) row.selected = marked;
+    collectGridPrices();
     if (rowCount() == 0) return;
     emit dataChanged(index(0, RegisterColumns::mark), index(rowCount() - 1, RegisterColumns::mark));
     if (sort.column == RegisterColumns::mark) sortRows();
@@ -133,8 +146,11 @@ void RegisterModel::updateListedRow(size_t index, RegisterRow row) {
         beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
         order.erase(order.begin() + from);
         order.insert(order.begin() + to, int(index));
+        gridPrices.erase(gridPrices.begin() + from);
+        gridPrices.insert(gridPrices.begin() + to, GridPrices());
         endMoveRows();
     }
+    gridPrices[size_t(to)] = pricesOf(registerRows[index]);
     emit dataChanged(this->index(to, 0), this->index(to, RegisterColumns::count - 1));
 }
 
@@ -142,6 +158,7 @@ void RegisterModel::dropListedRow(size_t index) {
     const int position = int(std::find(order.begin(), order.end(), int(index)) - order.begin());
     beginRemoveRows({}, position, position);
     order.erase(order.begin() + position);
+    gridPrices.erase(gridPrices.begin() + position);
     countRecipientLines(registerRows[index], -1);
     registerRows.erase(registerRows.begin() + qsizetype(index));
     for (int& shown : order)
@@ -161,12 +178,14 @@ void RegisterModel::addListedRow(RegisterRow row) {
     const int position = sortedPosition(index, -1);
     beginInsertRows({}, position, position);
     order.insert(order.begin() + position, int(index));
+    gridPrices.insert(gridPrices.begin() + position, pricesOf(registerRows[index]));
     endInsertRows();
 }
 
 void RegisterModel::sortRows() {
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const std::vector<int> previousOrder = std::exchange(order, sortedRowOrder(registerRows, sort, shownPage));
+    collectGridPrices();
     std::vector<int> newPosition(order.size());  // by index in registerRows
     for (size_t position = 0; position < order.size(); ++position) newPosition[size_t(order[position])] = int(position);
     // Views keep their current row and selection on the same mailing.

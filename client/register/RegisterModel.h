@@ -62,6 +62,14 @@ public:
     // The row of the mailing; null when the register does not show it.
     const RegisterRow* findMailing(qint32 id) const;
 
+    // The prices of the rows in grid order, for the totals.
+    struct GridPrices {
+        double production = 0;
+        double postage = 0;
+        bool counted = false;  // checked, and not a cancelled order (which costs nothing)
+    };
+    const std::vector<GridPrices>& pricesInGridOrder() const { return gridPrices; }
+
     // Whether some row has a non-empty recipient line 4, 5 or 6 (the line flags).
     bool hasRecipientLine(int line) const { return linesShown[size_t(line - 4)] > 0; }
 
@@ -94,6 +102,8 @@ private:
     QString paymentFormText(int paymentForm) const;
     QVariant mark(const RegisterRow& row, int column) const;
     QVariant toolTip(const RegisterRow& row, int column) const;
+    static GridPrices pricesOf(const RegisterRow& row);
+    void collectGridPrices();
     // Adds (change 1) or takes away (-1) the row's lines 4 to 6 from the line counts.
     void countRecipientLines(const RegisterRow& row, int change);
     // The row of the mailing in registerRows, which holds them in the order of their ids.
@@ -109,6 +119,9 @@ private:
     // sorting changes only the order in which the grid shows them.
     RegisterRows registerRows;
     std::vector<int> order;
+    // The prices of the rows at the positions of `order`: the totals add them
+    // up in grid order without reaching into a million rows.
+    std::vector<GridPrices> gridPrices;
     RegisterPage shownPage = RegisterPage::ReadyToSend;
     RegisterSort sort;
     // How many rows have a recipient line 4, 5 and 6.

@@ -74,13 +74,22 @@ QString idsParameter(const QList<qint32>& ids) {
     return u'[' + list.join(u',') + u']';
 }
 
-QHash<qint64, BlankPages> readBlankPages(Database& database, const std::optional<QList<qint32>>& onlyMailings) {
+// The blank pages of the selected rows' letters: those of the rows
+// themselves and of the other letters of their collections.
+QHash<qint64, BlankPages> readBlankPages(Database& database, const RegisterRowSelection& selection) {
     QString sql = QString::fromLatin1(blankPagesOfMailings);
-    if (onlyMailings) {
-        database.addTextParameter(":Ids", idsParameter(*onlyMailings));
+    database.addIntegerParameter(":FromId", selection.fromId);
+    database.addIntegerParameter(":ToId", selection.toId);
+    if (selection.ids) {
+        database.addTextParameter(":Ids", idsParameter(*selection.ids));
         sql += QStringLiteral(
-            " WHERE Mailing IN (SELECT value FROM json_each(:Ids)) OR Mailing IN (SELECT Id FROM Mailings WHERE "
-            "Collection IN (SELECT value FROM json_each(:Ids)))");
+            " WHERE Mailing BETWEEN :FromId AND :ToId AND Mailing IN (SELECT value FROM json_each(:Ids)) OR Mailing IN "
+            "(SELECT Id FROM Mailings WHERE Collection BETWEEN :FromId AND :ToId AND Collection IN (SELECT value "
+            "FROM json_each(:Ids)))");
+    } else {
+        sql += QStringLiteral(
+            " WHERE Mailing BETWEEN :FromId AND :ToId OR Mailing IN (SELECT Id FROM Mailings WHERE Collection "
+            "BETWEEN :FromId AND :ToId)");
     }
     QHash<qint64, BlankPages> pages;
     for (QueryResult row = database.query(sql + QStringLiteral(" GROUP BY Mailing")); !row.eof(); row.next())
@@ -90,12 +99,14 @@ QHash<qint64, BlankPages> readBlankPages(Database& database, const std::optional
 }
 
 QHash<qint64, OtherLetters> readOtherLetters(Database& database, const QHash<qint64, BlankPages>& blankPages,
-                                             const std::optional<QList<qint32>>& onlyMailings) {
+                                             const RegisterRowSelection& selection) {
     QString sql = QStringLiteral(
         "SELECT Collection, Id, PageCount, Paper IS NOT NULL FROM Mailings "
-        "WHERE Collection IS NOT NULL AND Collection <> Id");
-    if (onlyMailings) {
-        database.addTextParameter(":Ids", idsParameter(*onlyMailings));
+        "WHERE Collection BETWEEN :FromId AND :ToId AND Collection <> Id");
+    database.addIntegerParameter(":FromId", selection.fromId);
+    database.addIntegerParameter(":ToId", selection.toId);
+    if (selection.ids) {
+        database.addTextParameter(":Ids", idsParameter(*selection.ids));
         sql += QStringLiteral(" AND Collection IN (SELECT value FROM json_each(:Ids))");
     }
     QHash<qint64, OtherLetters> others;
@@ -117,12 +128,15 @@ QHash<qint64, OtherLetters> readOtherLetters(Database& database, const QHash<qin
 }  // namespace
 
 void readRegisterRows(Database& database, RegisterPage page, const RegisterSearch& search,
-                      const std::optional<QList<qint32>>& onlyMailings, const RegisterQueryRowHandler& handle) {
-    const QHash<qint64, BlankPages> blankPages = readBlankPages(database, onlyMailings);
-    const QHash<qint64, OtherLetters> others = readOtherLetters(database, blankPages, onlyMailings);
-    QString sql = pageRowsQuery(search) + pageConditions(page, search);
-    if (onlyMailings) {
-        database.addTextParameter(":Ids", idsParameter(*onlyMailings));
+                      const RegisterRowSelection& selection, const RegisterQueryRowHandler& handle) {
+    const QHash<qint64, BlankPages> blankPages = readBlankPages(database, selection);
+    const QHash<qint64, OtherLetters> others = readOtherLetters(database, blankPages, selection);
+    QString sql = pageRowsQuery(search) + pageConditions(page, search) +
+                  QStringLiteral(" AND MailingOuter.Id BETWEEN :FromId AND :ToId");
+    database.addIntegerParameter(":FromId", selection.fromId);
+    database.addIntegerParameter(":ToId", selection.toId);
+    if (selection.ids) {
+        database.addTextParameter(":Ids", idsParameter(*selection.ids));
         sql += QStringLiteral(" AND MailingOuter.Id IN (SELECT value FROM json_each(:Ids))");
     }
     bindRegisterSearch(database, search);

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <limits>
 #include <optional>
 
 class Database;
@@ -51,14 +52,21 @@ struct RegisterQueryRow {
 
 using RegisterQueryRowHandler = std::function<void(const RegisterQueryRow& row)>;
 
-// Reads the rows of a register page (with `onlyMailings`, only the rows of
-// those mailing ids) in the order of their ids. The counts over a
+// Which rows of a page are read: those of the mailing ids when given, and
+// only rows whose id lies in the range.
+struct RegisterRowSelection {
+    std::optional<QList<qint32>> ids;
+    qint64 fromId = std::numeric_limits<qint64>::min();
+    qint64 toId = std::numeric_limits<qint64>::max();
+};
+
+// Reads the selected rows of a register page in the order of their ids. The counts over a
 // collection's letters and over blank pages come from two grouped queries
 // over the collections and the placeholders alone, so that a single mailing
 // costs one plain row of Mailings: far less than the one query with its six
 // correlated subqueries per row, which gives the same rows. Throws DatabaseError.
 void readRegisterRows(Database& database, RegisterPage page, const RegisterSearch& search,
-                      const std::optional<QList<qint32>>& onlyMailings, const RegisterQueryRowHandler& handle);
+                      const RegisterRowSelection& selection, const RegisterQueryRowHandler& handle);
 
 // The register as one query with correlated subqueries per row, in the form
 // the register was first written in; the same rows as readRegisterRows. Its

@@ -1,8 +1,9 @@
 #include "client/register/RegisterSort.h"
 
 #include <algorithm>
-#include <numeric>
+#include <functional>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -63,41 +64,97 @@ QString foldedCase(QStringView text) {
     return folded;
 }
 
-// Sorts the positions by the keys, each key taken once per row beforehand:
-// comparing keys side by side in one array is much faster than reaching into
-// the rows, and case-insensitive texts are folded once instead of at every
-// comparison. Rows with equal keys stand in the order of their ids.
+// A case-folded or plain text as a sort key: its first eight UTF-16 units,
+// packed into two numbers, decide most comparisons at once, and only texts
+// that begin alike are compared in full. Units are never negative, so a
+// shorter text padded with zeros still sorts before a longer one it begins.
+struct TextSortKey {
+    quint64 head = 0;  // units 1 to 4
+    quint64 next = 0;  // units 5 to 8
+    QString text;
+
+    TextSortKey() = default;
+    explicit TextSortKey(QString key) : text(std::move(key)) {
+        const auto unit = [this](qsizetype i) -> quint64 { return i < text.size() ? text[i].unicode() : 0; };
+        for (qsizetype i = 0; i < 4; ++i) {
+            head = head << 16 | unit(i);
+            next = next << 16 | unit(i + 4);
+        }
+    }
+    friend bool operator<(const TextSortKey& a, const TextSortKey& b) {
+        if (a.head != b.head) return a.head < b.head;
+        if (a.next != b.next) return a.next < b.next;
+        return a.text < b.text;
+    }
+};
+
+// A row's sort key taken once beforehand, with its id and its index in the rows.
 template <typename Key>
-void sortByKeys(std::vector<int>& order, const std::vector<Key>& keys, const RegisterRows& rows, bool descending) {
-    std::sort(order.begin(), order.end(), [&](int a, int b) {
-        const Key& keyA = keys[size_t(a)];
-        const Key& keyB = keys[size_t(b)];
-        if (keyA < keyB) return !descending;
-        if (keyB < keyA) return descending;
-        return rows[size_t(a)].id < rows[size_t(b)].id;
+struct SortItem {
+    Key key;
+    qint32 id;
+    int index;
+};
+
+// From this many rows on, the keys are taken and sorted in parts on threads
+// of their own, and the sorted parts merged.
+constexpr size_t rowsPerSortThread = 100'000;
+constexpr size_t maxSortThreads = 4;
+
+size_t sortThreads(size_t rows) {
+    const size_t available = std::max(1u, std::thread::hardware_concurrency());
+    return std::clamp<size_t>(rows / rowsPerSortThread, 1, std::min(maxSortThreads, available));
+}
+
+// Runs work(part) for every part, the first on this thread.
+void forEachPart(size_t parts, const std::function<void(size_t part)>& work) {
+    std::vector<std::thread> threads;
+    for (size_t part = 1; part < parts; ++part) threads.emplace_back(work, part);
+    work(0);
+    for (std::thread& thread : threads) thread.join();
+}
+
+// Sorts the rows by their keys, side by side in one array, which is much
+// faster than reaching into the rows at every comparison; rows with equal keys
+// stand in the order of their ids.
+template <typename Key, typename KeyOf>
+std::vector<int> sortedBy(const RegisterRows& rows, bool descending, const KeyOf& keyOf) {
+    const auto before = [descending](const SortItem<Key>& a, const SortItem<Key>& b) {
+        if (a.key < b.key) return !descending;
+        if (b.key < a.key) return descending;
+        return a.id < b.id;
+    };
+    std::vector<SortItem<Key>> items;
+    items.reserve(rows.size());
+    for (size_t index = 0; index < rows.size(); ++index) items.push_back({Key(), rows[index].id, int(index)});
+    const size_t parts = sortThreads(rows.size());
+    const auto boundary = [&](size_t part) { return items.begin() + qsizetype(items.size() * part / parts); };
+    forEachPart(parts, [&](size_t part) {
+        for (auto item = boundary(part); item != boundary(part + 1); ++item)
+            item->key = keyOf(rows[size_t(item->index)]);
+        std::sort(boundary(part), boundary(part + 1), before);
     });
+    for (size_t width = 1; width < parts; width *= 2)
+        for (size_t part = 0; part + width < parts; part += 2 * width)
+            std::inplace_merge(boundary(part), boundary(part + width), boundary(std::min(part + 2 * width, parts)),
+                               before);
+    std::vector<int> order;
+    order.reserve(items.size());
+    for (const SortItem<Key>& item : items) order.push_back(item.index);
+    return order;
 }
 
 }  // namespace
 
 std::vector<int> sortedRowOrder(const RegisterRows& rows, RegisterSort sort, RegisterPage page) {
-    std::vector<int> order(rows.size());
-    std::iota(order.begin(), order.end(), 0);
     if (const std::optional<TextKey> key = textKey(sort.column)) {
-        std::vector<QString> keys;
-        keys.reserve(rows.size());
-        for (const RegisterRow& row : rows)
-            keys.push_back(key->ignoreCase ? foldedCase(key->of(row)) : key->of(row).toString());
-        sortByKeys(order, keys, rows, sort.descending);
-    } else if (const NumberKey key = numberKey(sort.column, page)) {
-        std::vector<double> keys;
-        keys.reserve(rows.size());
-        for (const RegisterRow& row : rows) keys.push_back(key(row));
-        sortByKeys(order, keys, rows, sort.descending);
-    } else {
-        std::sort(order.begin(), order.end(), [&](int a, int b) { return rows[size_t(a)].id < rows[size_t(b)].id; });
+        return sortedBy<TextSortKey>(rows, sort.descending, [&](const RegisterRow& row) {
+            return TextSortKey(key->ignoreCase ? foldedCase(key->of(row)) : key->of(row).toString());
+        });
     }
-    return order;
+    if (const NumberKey key = numberKey(sort.column, page)) return sortedBy<double>(rows, sort.descending, key);
+    // A column without a sort key: the rows by their ids.
+    return sortedBy<int>(rows, false, [](const RegisterRow&) { return 0; });
 }
 
 bool sortsBefore(const RegisterRow& a, const RegisterRow& b, RegisterSort sort, RegisterPage page) {

@@ -13,32 +13,25 @@ QString euro(double euros, int decimals) { return QString::number(euros, 'f', de
 // Rounds to the nearest whole cent, a half to the even neighbour (the default rounding mode).
 double wholeCents(double cents) { return std::nearbyint(cents); }
 
-}  // namespace
-
-RegisterTotals computeTotals(RegisterPage page, const QList<CheckedPrices>& checked) {
+// The totals of `count` checked rows whose prices add up to the two sums.
+RegisterTotals totalsOfSums(RegisterPage page, qsizetype count, double production, double postage) {
     const bool sent = page == RegisterPage::Sent;
     RegisterTotals totals;
-    if (checked.isEmpty()) {
+    if (count == 0) {
         totals.caption = sent ? Localisation::format("client_text_total_single", {"0"})
                               : Localisation::format("client_header_total_multiple", {"0"});
         totals.production = totals.postage = euro(0, 3);
         totals.net = totals.vat = totals.gross = euro(0, 2);
         return totals;
     }
-    double production = 0;
-    double postage = 0;
-    for (const CheckedPrices& prices : checked) {
-        production += prices.production;
-        postage += prices.postage;
-    }
     const double productionCents = wholeCents(production);
     const double postageCents = wholeCents(postage);
     const double grossCents = wholeCents((productionCents + postageCents) * (totalsVatPercent / 100 + 1));
-    if (checked.size() == 1)
+    if (count == 1)
         totals.caption = Localisation::text(sent ? "client_text_total_single" : "client_header_total_single");
     else
         totals.caption = Localisation::format(sent ? "client_text_total_multiple" : "client_header_total_multiple",
-                                              {QString::number(checked.size())});
+                                              {QString::number(count)});
     totals.production = euro(production / 100, 3);
     totals.postage = euro(postage / 100, 3);
     totals.net = euro(productionCents / 100 + postageCents / 100, 2);
@@ -47,12 +40,27 @@ RegisterTotals computeTotals(RegisterPage page, const QList<CheckedPrices>& chec
     return totals;
 }
 
-RegisterTotals computeTotals(const RegisterModel& model) {
-    QList<CheckedPrices> checked;
-    // A cancelled order costs nothing: it is not counted, even while it stays checked.
-    for (int position = 0; position < model.rowCount(); ++position) {
-        const RegisterRow& row = model.row(position);
-        if (row.selected && row.canceledDateTime == 0) checked.append({row.production, row.postage});
+}  // namespace
+
+RegisterTotals computeTotals(RegisterPage page, const QList<CheckedPrices>& checked) {
+    double production = 0;
+    double postage = 0;
+    for (const CheckedPrices& prices : checked) {
+        production += prices.production;
+        postage += prices.postage;
     }
-    return computeTotals(model.page(), checked);
+    return totalsOfSums(page, checked.size(), production, postage);
+}
+
+RegisterTotals computeTotals(const RegisterModel& model) {
+    qsizetype count = 0;
+    double production = 0;
+    double postage = 0;
+    for (const RegisterModel::GridPrices& prices : model.pricesInGridOrder()) {
+        if (!prices.counted) continue;
+        ++count;
+        production += prices.production;
+        postage += prices.postage;
+    }
+    return totalsOfSums(model.page(), count, production, postage);
 }

@@ -35,6 +35,13 @@ void makePrivate(const QString& path) {
 
 }  // namespace
 
+QString Database::filePath() const {
+    const char* path = sqlite3_db_filename(handle(), "main");
+    return path ? QString::fromUtf8(path) : QString();
+}
+
+bool Database::inTransaction() const { return sqlite3_get_autocommit(handle()) == 0; }
+
 void Database::Closer::operator()(sqlite3* connection) const noexcept { sqlite3_close_v2(connection); }
 
 Database::Database(const QString& path) {

@@ -55,6 +55,11 @@ public:
     // First column of the first row as an integer; 0 when there is no row.
     qint64 queryValue(const QString& sql);
 
+    // The file of the connection; empty for a database in memory.
+    QString filePath() const;
+    // Whether a transaction or savepoint is open on this connection.
+    bool inTransaction() const;
+
     qint64 lastInsertId() const;
     // Rows changed by the last INSERT, UPDATE or DELETE.
     qint64 changes() const;

@@ -225,48 +225,57 @@ constexpr int lettersPerStep = 500;
 
 // Moves the letters of the version-7 Content table, a step of letters per
 // transaction in the order of their ids, into Content, LetterText and the
-// recipient column of Mailings, and drops the old table when it is empty. A
-// killed program leaves each letter either moved or still in the old table,
-// and the next start goes on from there. The gauge follows the ids, which
-// walks no table, however large.
+// recipient column of Mailings, and drops the old table in the step that
+// finds it empty. A killed program leaves each letter either moved or still
+// in the old table, and the next start goes on from there; a second program
+// migrating the same file at the same time takes its turns between the steps.
+// The gauge follows the ids, which walks no table, however large.
 void moveLetterContent(Database& database, MigrationProgress& progress) {
     if (!hasTable(database, movingContentTable)) return;
     const QString from = QString::fromLatin1(movingContentTable);
-    const qint64 lastId = database.queryValue("SELECT MAX(Mailing) FROM " + from);
+    Log::debug("Verschiebe die Brief-PDFs in die Tabelle \"Content\"");
+    // A new file has no letters to move: nothing to show.
     std::optional<ShownProgress> shown;
-    if (lastId > 0) {
-        Log::debug("Verschiebe die Brief-PDFs in die Tabelle \"Content\"");
+    if (database.queryValue("SELECT EXISTS (SELECT 1 FROM " + from + ")") == 1)
         shown.emplace(progress, QStringLiteral("Aktualisiere die Datenbank"));
-    }
-    const qint64 firstId = std::min(database.queryValue("SELECT MIN(Mailing) FROM Content"),
-                                    database.queryValue("SELECT MIN(Mailing) FROM " + from));
-    for (qint64 moved = 0; moved < lastId;) {
+    const qint64 lastId = database.queryValue("SELECT MAX(Mailing) FROM " + from);
+    const qint64 firstId = database.queryValue(
+        "SELECT MIN(Mailing) FROM (SELECT Mailing FROM Content UNION ALL "
+        "SELECT Mailing FROM " +
+        from + ")");
+    for (bool finished = false; !finished;) {
+        qint64 stepEnd = 0;  // the id of the last letter this step moves
         inTransaction(database, [&] {
-            moved = database.queryValue(QStringLiteral("SELECT MAX(Mailing) FROM (SELECT Mailing FROM %1 "
-                                                       "ORDER BY Mailing LIMIT %2)")
-                                            .arg(from)
-                                            .arg(lettersPerStep));
-            database.addIntegerParameter(":Last", moved);
-            database.execute(QStringLiteral("UPDATE Mailings SET Recipient = (SELECT Recipient FROM %1 WHERE "
-                                            "%1.Mailing = Mailings.Id) WHERE Id IN (SELECT Mailing FROM %1 WHERE "
-                                            "Mailing <= :Last)")
-                                 .arg(from));
-            database.addIntegerParameter(":Last", moved);
-            database.execute(QStringLiteral("INSERT INTO LetterText (Mailing, Text) SELECT Mailing, Text FROM %1 "
-                                            "WHERE Mailing <= :Last")
-                                 .arg(from));
-            database.addIntegerParameter(":Last", moved);
-            database.execute(
-                QStringLiteral(
-                    "INSERT INTO Content (Mailing, Data) SELECT Mailing, Data FROM %1 WHERE Mailing <= :Last")
-                    .arg(from));
-            database.addIntegerParameter(":Last", moved);
-            database.execute(QStringLiteral("DELETE FROM %1 WHERE Mailing <= :Last").arg(from));
+            if (!hasTable(database, movingContentTable)) {
+                finished = true;
+                return;
+            }
+            if (database.queryValue("SELECT EXISTS (SELECT 1 FROM " + from + ")") == 0) {
+                database.execute("DROP TABLE " + from);
+                finished = true;
+                return;
+            }
+            stepEnd = database.queryValue(
+                QStringLiteral("SELECT MAX(Mailing) FROM (SELECT Mailing FROM %1 ORDER BY Mailing LIMIT %2)")
+                    .arg(from)
+                    .arg(lettersPerStep));
+            const QString statements[] = {
+                QStringLiteral("UPDATE Mailings SET Recipient = (SELECT Recipient FROM %1 WHERE %1.Mailing = "
+                               "Mailings.Id) WHERE Id IN (SELECT Mailing FROM %1 WHERE Mailing <= :Last)"),
+                QStringLiteral("INSERT INTO LetterText (Mailing, Text) SELECT Mailing, Text FROM %1 WHERE Mailing <= "
+                               ":Last"),
+                QStringLiteral("INSERT INTO Content (Mailing, Data) SELECT Mailing, Data FROM %1 WHERE Mailing <= "
+                               ":Last"),
+                QStringLiteral("DELETE FROM %1 WHERE Mailing <= :Last"),
+            };
+            for (const QString& statement : statements) {
+                database.addIntegerParameter(":Last", stepEnd);
+                database.execute(statement.arg(from));
+            }
         });
-        if (moved == 0) break;
-        progress.setValue(int(100 * (moved - firstId + 1) / std::max<qint64>(lastId - firstId + 1, 1)));
+        if (!finished)
+            progress.setValue(int(100 * (stepEnd - firstId + 1) / std::max<qint64>(lastId - firstId + 1, 1)));
     }
-    inTransaction(database, [&] { database.execute("DROP TABLE " + from); });
     Log::debug("Die Brief-PDFs wurden verschoben");
 }
 

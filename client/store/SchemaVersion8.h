@@ -18,10 +18,14 @@ inline constexpr TableDefinition letterTextTable{
 
 // Indexes of version 8: the stationery sets still in use and the blank pages
 // of a mailing are found without walking every mailing or placeholder (when
-// stationery is cleaned up, a mailing deleted, a register row read again).
+// stationery is cleaned up, a mailing deleted, a register row read again);
+// the recipients of the letters that can still be combined are counted in
+// their order without sorting every unsent letter (CombinableRecipients, of
+// the unsent letters outside collections only).
 inline constexpr const char* version8Indexes[] = {
     R"sql(CREATE INDEX "MailingsByPaper" ON "Mailings" ("Paper"))sql",
     R"sql(CREATE INDEX "PlaceholderByMailing" ON "Placeholder" ("Mailing"))sql",
+    R"sql(CREATE INDEX "CombinableRecipients" ON "Mailings" ("Recipient", "AddDateTime", "SentDateTime", "Collection") WHERE "SentDateTime" IS NULL AND "Collection" IS NULL)sql",
 };
 
 // The Content table of version 7 while its letters move out of it.

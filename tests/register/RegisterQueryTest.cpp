@@ -1,7 +1,9 @@
+#include "client/register/RegisterModel.h"
 #include "client/register/RegisterQuery.h"
 #include "client/register/RegisterSearch.h"
 
 #include "QtPrinters.h"
+#include "client/service/ServiceSettingsValues.h"
 #include "store/MailingStoreFixture.h"
 
 #include <QRandomGenerator>
@@ -17,15 +19,19 @@ namespace {
 // recipient, sent and cancelled ones, a letter of an unfinished splitting run.
 class RegisterQueryTest : public MailingStoreTest {
 protected:
-    void SetUp() override {
+    void SetUp() override { fill(1); }
+
+    // The ids of the mailings `step` apart.
+    void fill(qint64 step) {
         QRandomGenerator random(2027);
         const auto chance = [&](int percent) { return random.bounded(100) < percent; };
         db.begin();
         db.execute("INSERT INTO Paper (Name) VALUES ('Geschäftspapier')");
-        for (qint64 id = 1; id <= 400;) {
+        for (qint64 number = 1; number <= 400;) {
             const int letters = chance(15) ? 2 + random.bounded(3) : 1;
-            const qint64 head = id;
-            for (int index = 1; index <= letters; ++index, ++id) {
+            const qint64 head = number * step;
+            for (int index = 1; index <= letters; ++index, ++number) {
+                const qint64 id = number * step;
                 db.addIntegerParameter(":Id", id);
                 chance(5) ? db.addNullParameter(":Pages") : db.addIntegerParameter(":Pages", 1 + random.bounded(12));
                 db.addIntegerParameter(":Duplex", chance(50));
@@ -62,14 +68,15 @@ protected:
                 }
             }
         }
-        db.execute("INSERT INTO UnfinishedMailings (Mailing) VALUES (5)");
+        db.addIntegerParameter(":Id", 5 * step);
+        db.execute("INSERT INTO UnfinishedMailings (Mailing) VALUES (:Id)");
         db.commit();
     }
 
     std::vector<RegisterQueryRow> rows(RegisterPage page, const RegisterSearch& search,
                                        const std::optional<QList<qint32>>& only = std::nullopt) {
         std::vector<RegisterQueryRow> read;
-        readRegisterRows(db, page, search, only, [&](const RegisterQueryRow& row) { read.push_back(row); });
+        readRegisterRows(db, page, search, {only}, [&](const RegisterQueryRow& row) { read.push_back(row); });
         return read;
     }
 
@@ -118,6 +125,48 @@ TEST_F(RegisterQueryTest, RowsOfSomeMailingsAreThoseOfTheWholePage) {
     const std::vector<RegisterQueryRow> read = rows(RegisterPage::ReadyToSend, search, some);
     ASSERT_EQ(read.size(), expected.size());
     for (size_t i = 0; i < read.size(); ++i) EXPECT_TRUE(read[i] == expected[i]) << "row " << expected[i].id;
+}
+
+// Hundreds of thousands of ids apart, the rows are read in ranges of ids on
+// several threads; collections reach across the ranges.
+TEST_F(RegisterQueryTest, ALoadOnSeveralThreadsShowsWhatOneThreadReads) {
+    db.execute("DELETE FROM Mailings");
+    fill(1000);
+    // A two-sided collection whose letters lie in the first, a middle and the last range.
+    for (const qint64 id : {1, 250500, 399999}) {
+        db.addIntegerParameter(":Id", id);
+        db.addIntegerParameter(":Index", id == 1 ? 1 : id == 250500 ? 2 : 3);
+        db.execute(
+            "INSERT INTO Mailings (Id, PageCount, Region, Color, Duplex, C4, CertifiedMail, PaymentForm, Selected, "
+            "AddDateTime, Collection, CollectionIndex, Paper, Recipient) VALUES (:Id, 3, 1, 0, 1, 0, 0, 0, 1, "
+            "'2024-03-02 10:00:00.000', 1, :Index, CASE WHEN :Id = 399999 THEN 1 END, 'Erika\n12345 Berlin')");
+        db.addIntegerParameter(":Id", id);
+        db.execute("INSERT INTO Placeholder (Mailing, Position, Type, Mode) VALUES (:Id, 2, 2, 1)");
+    }
+    ServiceSettingsValues settings;
+    settings.set("fpage", "39.5");
+    settings.set("postage1", "85");
+    const auto shown = [](const RegisterModel& model) {
+        QStringList cells;
+        for (int row = 0; row < model.rowCount(); ++row)
+            for (int column = 0; column < model.columnCount(); ++column)
+                cells << model.index(row, column).data().toString();
+        return cells;
+    };
+    for (const RegisterPage page : {RegisterPage::ReadyToSend, RegisterPage::Sent}) {
+        const RegisterLoadInput input{page, {QDate(2000, 1, 1), QDate(2030, 1, 1), {}}, QDate(2024, 5, 1)};
+        RegisterModel oneThread;
+        oneThread.setSortState({2, false});
+        // Inside a transaction the connection reads alone: other connections would not see its changes.
+        db.begin();
+        oneThread.load(db, input, settings);
+        db.commit();
+        RegisterModel threads;
+        threads.setSortState({2, false});
+        threads.load(db, input, settings);
+        ASSERT_GT(oneThread.rowCount(), 10);
+        EXPECT_EQ(shown(threads), shown(oneThread));
+    }
 }
 
 }  // namespace

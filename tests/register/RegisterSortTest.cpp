@@ -1,11 +1,16 @@
 #include "client/register/RegisterModel.h"
+#include "client/register/RegisterSort.h"
 #include "client/register/widgets/RegisterGrid.h"
 #include "client/register/widgets/RegisterView.h"
 
 #include "RegisterFixture.h"
 
 #include <QHeaderView>
+#include <QRandomGenerator>
 #include <QTest>
+
+#include <functional>
+#include <numeric>
 
 namespace {
 
@@ -94,6 +99,37 @@ TEST_F(RegisterSortTest, SortKeepsTheFocusOnTheSameMailing) {
 
     EXPECT_EQ(view.grid().currentIndex().row(), 2);
     EXPECT_EQ(view.focusedMailingId(), id[1]);
+}
+
+// A register of hundreds of thousands of rows is sorted in parts on several
+// threads and merged: the same order as one sort of all rows by key and id.
+TEST(RegisterSortInPartsTest, GivesTheOrderOfOneSortOfAllRows) {
+    RegisterRows rows;
+    QRandomGenerator random(7);
+    const QStringList names = {"Ärger", "anna", "Anna", "Bernd", "muster GmbH", "Muster GmbH", "Zoë", "zoe"};
+    for (qint32 id = 1; id <= 300000; ++id) {
+        RegisterRow& row = rows.emplace_back();
+        row.id = id;
+        row.setRecipient(names[random.bounded(names.size())] + QStringLiteral(" %1\nWeg").arg(random.bounded(50)));
+        row.pageCount = random.bounded(20);
+    }
+    std::vector<QString> folded;
+    for (const RegisterRow& row : rows) folded.push_back(row.recipientText.toCaseFolded());
+    const struct {
+        RegisterSort sort;
+        std::function<bool(int a, int b)> before;  // by key alone, of the rows at the indexes
+    } cases[] = {
+        {{2, false}, [&](int a, int b) { return folded[size_t(a)] < folded[size_t(b)]; }},
+        {{17, true}, [&](int a, int b) { return rows[size_t(a)].pageCount > rows[size_t(b)].pageCount; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sort.column);
+        std::vector<int> expected(rows.size());
+        std::iota(expected.begin(), expected.end(), 0);
+        // Rows stand in the order of their ids: a stable sort keeps that order among equal keys.
+        std::stable_sort(expected.begin(), expected.end(), c.before);
+        EXPECT_TRUE(sortedRowOrder(rows, c.sort, RegisterPage::ReadyToSend) == expected);
+    }
 }
 
 }  // namespace

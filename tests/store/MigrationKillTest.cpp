@@ -63,15 +63,19 @@ protected:
     QString dbPath = folders.path("main.db");
 
     // Runs the migration in a process of its own and kills it with SIGKILL
-    // once it has printed the progress line; false when it ended before.
-    bool killMigrationAt(const QByteArray& line) {
+    // once it has printed "begin" (percent -1) or a gauge value of at least
+    // the percent; false when it ended before.
+    bool killMigrationAt(int percent) {
         QProcess runner;
         runner.start(MIGRATION_RUNNER, {dbPath});
         if (!runner.waitForStarted()) return false;
         while (runner.state() == QProcess::Running) {
             if (!runner.canReadLine() && !runner.waitForReadyRead(30000)) break;
             while (runner.canReadLine()) {
-                if (runner.readLine().trimmed() == line) {
+                const QByteArray line = runner.readLine().trimmed();
+                bool isNumber = false;
+                const int value = line.toInt(&isNumber);
+                if ((percent < 0 && line == "begin") || (isNumber && value >= percent)) {
                     runner.kill();
                     runner.waitForFinished();
                     return true;
@@ -93,11 +97,11 @@ public:
 TEST_F(MigrationKillTest, AKilledMoveGoesOnAtTheNextStartAndLosesNoLetter) {
     const struct {
         const char* moment;
-        QByteArray line;  // the progress line after which the process is killed
+        int percent;  // the process is killed once the gauge reaches it; -1: as the display begins
     } cases[] = {
-        {"as the letters begin to move", "begin"},
-        {"a quarter of the letters moved", "25"},
-        {"most letters moved", "62"},
+        {"as the letters begin to move", -1},
+        {"a quarter of the letters moved", 25},
+        {"most letters moved", 60},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.moment);
@@ -105,7 +109,7 @@ TEST_F(MigrationKillTest, AKilledMoveGoesOnAtTheNextStartAndLosesNoLetter) {
         ASSERT_TRUE(QFile::copy(original(), dbPath));
         ASSERT_TRUE(QFile::copy(original() + "-wal", dbPath + "-wal") || !QFile::exists(original() + "-wal"));
 
-        ASSERT_TRUE(killMigrationAt(c.line)) << "the migration ended before the kill";
+        ASSERT_TRUE(killMigrationAt(c.percent)) << "the migration ended before the kill";
         {
             Database db(dbPath);
             EXPECT_EQ(db.queryValue("SELECT count(*) FROM sqlite_master WHERE name = 'Content_v7'"), 1)

@@ -170,7 +170,7 @@ TEST_F(MigrationTest, EveryVersionEndsAtTheCurrentVersionKeepingItsMailings) {
 
         Database db(dbPath);
         EXPECT_EQ(tables(db), currentTables);
-        EXPECT_EQ(indexes(db), (QStringList{"MailingsByPaper", "PlaceholderByMailing"}));
+        EXPECT_EQ(indexes(db), (QStringList{"CombinableRecipients", "MailingsByPaper", "PlaceholderByMailing"}));
         EXPECT_EQ(columns(db, "Mailings"), currentMailingsColumns);
         EXPECT_EQ(columns(db, "Content"), (QStringList{"Mailing", "Data"}));
         EXPECT_EQ(columns(db, "LetterText"), (QStringList{"Mailing", "Text"}));
