@@ -17,11 +17,14 @@ struct Refusal {
     QString text;
 };
 
+QString lettersChangedMeanwhile() {
+    return QStringLiteral(
+        "Die Zusammenfassung kann nicht durchgeführt werden, da mindestens eine der Sendungen inzwischen "
+        "übertragen, gelöscht oder anderweitig zusammengefasst wurde.");
+}
+
 void requireOneChangedRow(Database& database) {
-    if (database.changes() != 1)
-        throw Refusal{QStringLiteral(
-            "Die Zusammenfassung kann nicht durchgeführt werden, da mindestens eine der Sendungen inzwischen "
-            "übertragen, gelöscht oder anderweitig zusammengefasst wurde.")};
+    if (database.changes() != 1) throw Refusal{lettersChangedMeanwhile()};
 }
 
 // Writes the letter's place in the collection; the head's row also takes the envelope options.
@@ -33,6 +36,20 @@ void placeLetter(Database& database, qint32 collectionId, int index, qint32 id) 
         QStringLiteral("UPDATE Mailings SET Collection = :CollectionId, CollectionIndex = :CurrentCollectionIndex "
                        "WHERE Id = :CurrentId AND SentDateTime IS NULL AND Collection IS NULL"));
     requireOneChangedRow(database);
+}
+
+// The head's options as stored now: another program may have changed them
+// since the group was read. Read once the first member is placed, so that the
+// savepoint holds the write lock and nothing changes them until it ends.
+void takeStoredHeadOptions(Database& database, CollectionGroup& group) {
+    CollectionLetter& head = group.first();
+    database.addIntegerParameter(":Id", head.id);
+    const QueryResult stored = database.query(QStringLiteral(
+        "SELECT Region, Duplex, C4 FROM Mailings WHERE Id = :Id AND SentDateTime IS NULL AND Collection IS NULL"));
+    if (stored.eof()) throw Refusal{lettersChangedMeanwhile()};
+    head.region = qint32(stored.columnInt64(0));
+    head.duplex = stored.columnInt64(1) == 1;
+    head.c4 = stored.columnInt64(2) == 1;
 }
 
 void placeHead(Database& database, const CombineOutcome& envelope) {
@@ -110,16 +127,20 @@ QString manualCombinationRefusal(const QList<RegisterRow>& checkedRows) {
 CombineOutcome combineGroup(Database& database, const CollectionGroup& group) {
     // A collection of one letter would be a single mailing under another name.
     if (group.size() < 2) return {false, manualCombinationRefusal({})};
-    const CollectionLetter& head = group.first();
-    CombineOutcome envelope{true, {}, head.id, head.duplex, head.c4};
+    CollectionGroup letters = group;
+    const CollectionLetter& head = letters.first();
+    CombineOutcome envelope{true, {}, head.id};
     Log::debug(QStringLiteral("Starte eine Implode-Transaktion"));
     try {
         inTransaction(
             database,
             [&] {
-                for (int index = 2; index <= group.size(); ++index)
-                    placeLetter(database, head.id, index, group[index - 1].id);
-                chooseEnvelope(envelope, collectionPages(group).total(), head.region == region::abroad);
+                for (int index = 2; index <= letters.size(); ++index)
+                    placeLetter(database, head.id, index, letters[index - 1].id);
+                takeStoredHeadOptions(database, letters);
+                envelope.duplex = head.duplex;
+                envelope.c4 = head.c4;
+                chooseEnvelope(envelope, collectionPages(letters).total(), head.region == region::abroad);
                 placeHead(database, envelope);
             },
             QStringLiteral("Implode"));

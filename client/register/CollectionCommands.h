@@ -37,7 +37,9 @@ QString manualCombinationRefusal(const QList<RegisterRow>& checkedRows);
 // and blank pages: more than 380 abroad or 12000 otherwise is refused; abroad
 // more than 8 need C4 (unless two-sided up to 16) and more than 190 two-sided
 // printing; otherwise 9 to 190 go in C4, more than 190 in the standard
-// envelope (as a parcel) and more than 6000 two-sided. A letter that has been
+// envelope (as a parcel) and more than 6000 two-sided. The head's print mode,
+// envelope and region are taken as stored when the combination runs, not as
+// the group read them: another program may have changed them meanwhile. A letter that has been
 // sent, deleted or put into another collection since the group was read fails
 // the whole combination. A database error fails it too, with the message of
 // StoreFailure.h. Never throws.

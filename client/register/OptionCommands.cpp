@@ -2,7 +2,9 @@
 
 #include "client/base/Localisation.h"
 #include "client/base/Log.h"
+#include "client/register/RegisterLoad.h"
 #include "client/register/StoreFailure.h"
+#include "client/service/ServiceSettingsValues.h"
 #include "client/store/Database.h"
 #include "client/store/LetterLimits.h"
 #include "client/store/MailingTypes.h"
@@ -32,6 +34,38 @@ void updateInteger(Database& database, const char* column, int value, qint32 id)
 
 CommandOutcome written(QString notice = {}) { return {true, std::move(notice)}; }
 CommandOutcome refused(QString notice) { return {false, std::move(notice)}; }
+
+// The rows of the mailings as the ready-to-send page lists them now, whenever
+// they were added, in the order of their ids. A mailing sent, deleted or put
+// into a collection since the register was loaded is missing.
+RegisterRows storedRows(Database& database, const QList<qint32>& ids) {
+    const RegisterSearch everyDay{QDate(1, 1, 1), QDate(9999, 12, 31), {}};
+    return loadRegisterRows(database, {RegisterPage::ReadyToSend, everyDay}, ServiceSettingsValues(), ids);
+}
+
+// Runs a command whose rules read other options than the one the user
+// changes (print mode, envelope, region, registered mail) on the row as
+// stored, not as the register showed it: another program may have changed
+// the mailing since the register was loaded, and a rule applied to the
+// shown row would write back what that program replaced. The user's choice
+// stays what the shown row asked for. The write lock is held from the read
+// on, so nothing changes the row before the command ends. A mailing the page
+// no longer lists is left alone (the reload shows why).
+CommandOutcome onStoredRow(Database& database, qint32 id,
+                           const std::function<CommandOutcome(const RegisterRow&)>& command,
+                           const QString& savepoint = {}) {
+    return guardedCommand([&] {
+        CommandOutcome outcome = written();
+        inWriteTransaction(
+            database,
+            [&] {
+                const RegisterRows rows = storedRows(database, {id});
+                if (!rows.empty()) outcome = command(rows.front());
+            },
+            savepoint);
+        return outcome;
+    });
+}
 
 const char* columnName(BulkColumn column) {
     switch (column) {
@@ -171,8 +205,8 @@ CommandOutcome writeEachChecked(Database& database, const QList<RegisterRow>& ch
 
 }  // namespace
 
-CommandOutcome setRegion(Database& database, const RegisterRow& row, bool toAbroad) {
-    return guardedCommand([&] {
+CommandOutcome setRegion(Database& database, const RegisterRow& shown, bool toAbroad) {
+    return onStoredRow(database, shown.id, [&](const RegisterRow& row) {
         if (!toAbroad) {
             updateInteger(database, "Region", region::inlandNamingGermany, row.id);
             return written();
@@ -192,11 +226,11 @@ CommandOutcome setRegion(Database& database, const RegisterRow& row, bool toAbro
     });
 }
 
-CommandOutcome setCertifiedMail(Database& database, const RegisterRow& row, int variant) {
-    // The menu offers drop-in registered mail for inland mailings only.
-    if (variant == certifiedMail::dropIn && row.region == region::abroad)
-        return refused(QStringLiteral("Einwurf-Einschreiben sind für Auslandssendungen nicht möglich."));
-    return guardedCommand([&] {
+CommandOutcome setCertifiedMail(Database& database, const RegisterRow& shown, int variant) {
+    return onStoredRow(database, shown.id, [&](const RegisterRow& row) {
+        // The menu offers drop-in registered mail for inland mailings only.
+        if (variant == certifiedMail::dropIn && row.region == region::abroad)
+            return refused(QStringLiteral("Einwurf-Einschreiben sind für Auslandssendungen nicht möglich."));
         updateInteger(database, "CertifiedMail", variant, row.id);
         CommandOutcome outcome = written();
         outcome.registeredMailNotice = variant != 0;
@@ -269,13 +303,13 @@ CommandOutcome toggleColour(Database& database, const RegisterRow& row) {
     });
 }
 
-CommandOutcome toggleDuplex(Database& database, const RegisterRow& row, const BlankPagesQuestion& askBlankPages) {
-    const bool duplex = !row.duplex;
+CommandOutcome toggleDuplex(Database& database, const RegisterRow& shown, const BlankPagesQuestion& askBlankPages) {
+    const bool duplex = !shown.duplex;
     // Asked before the transaction begins: no lock is held while the user answers.
     std::optional<bool> blankPages;
-    if (duplex && row.numberOfActiveAndInactiveMergePlaceholder > 0 && askBlankPages)
+    if (duplex && shown.numberOfActiveAndInactiveMergePlaceholder > 0 && askBlankPages)
         blankPages = askBlankPages(
-            row.isCollection
+            shown.isCollection
                 ? QStringLiteral(
                       "Sie haben soeben beidseitigen Druck für diese Sammlung aktiviert.\r\nDiese Software fügt "
                       "bei Sammlungen immer automatisch Leerseiten ein, um zu gewährleisten, dass jede "
@@ -289,41 +323,38 @@ CommandOutcome toggleDuplex(Database& database, const RegisterRow& row, const Bl
                       "Druck aktiviert.\r\nSollen automatisch an den nötigen Stellen Leerseiten eingefügt werden, "
                       "so dass jeder Bestandteil auf einem separaten Blatt Papier (statt möglicherweise auf der "
                       "Rückseite des vorherigen Bestandteils) beginnt?"));
-    return guardedCommand([&] {
-        CommandOutcome outcome;
-        inTransaction(
-            database,
-            [&] {
-                // The answer is kept also when the print mode is refused.
-                if (blankPages) {
-                    database.addIntegerParameter(":Mode", *blankPages ? 1 : 0);
-                    database.addIntegerParameter(":Id", row.id);
-                    database.execute(QStringLiteral(
-                        "Update Placeholder SET Mode = :Mode WHERE Mailing IN (SELECT Id FROM Mailings WHERE Id = "
-                        ":Id OR Collection = :Id) AND Type = 2"));
-                }
-                outcome = writeDuplex(database, row, duplex);
-            },
-            QStringLiteral("ToggleDuplex"));
-        return outcome;
-    });
+    return onStoredRow(
+        database, shown.id,
+        [&](const RegisterRow& stored) {
+            // The answer is kept also when the print mode is refused.
+            if (blankPages) {
+                database.addIntegerParameter(":Mode", *blankPages ? 1 : 0);
+                database.addIntegerParameter(":Id", stored.id);
+                database.execute(QStringLiteral(
+                    "Update Placeholder SET Mode = :Mode WHERE Mailing IN (SELECT Id FROM Mailings WHERE Id = "
+                    ":Id OR Collection = :Id) AND Type = 2"));
+            }
+            return writeDuplex(database, stored, duplex);
+        },
+        QStringLiteral("ToggleDuplex"));
 }
 
-CommandOutcome toggleC4(Database& database, const RegisterRow& row) {
-    bool c4 = !row.c4;
-    QString notice;
-    const int rowSheets = sheets(row);
-    if (rowSheets > letterLimits::maxSheetsInC4) {
-        c4 = false;
-        notice = QStringLiteral(
-            "Dieser Brief kann nicht in einem C4-Kuvert verschickt werden, da er als Paket versendet werden muss.");
-    } else if (rowSheets > letterLimits::maxSheetsInLongEnvelope) {
-        c4 = true;
-        notice = QStringLiteral(
-            "Dieser Brief muss in einem C4-Kuvert verschickt werden, weil er gedruckt mehr als acht Papierbögen "
-            "umfasst.");
-    }
-    return guardedCommand([&] {
+CommandOutcome toggleC4(Database& database, const RegisterRow& shown) {
+    return onStoredRow(database, shown.id, [&](const RegisterRow& row) {
+        bool c4 = !shown.c4;
+        QString notice;
+        const int rowSheets = sheets(row);
+        if (rowSheets > letterLimits::maxSheetsInC4) {
+            c4 = false;
+            notice = QStringLiteral(
+                "Dieser Brief kann nicht in einem C4-Kuvert verschickt werden, da er als Paket versendet werden "
+                "muss.");
+        } else if (rowSheets > letterLimits::maxSheetsInLongEnvelope) {
+            c4 = true;
+            notice = QStringLiteral(
+                "Dieser Brief muss in einem C4-Kuvert verschickt werden, weil er gedruckt mehr als acht "
+                "Papierbögen umfasst.");
+        }
         updateInteger(database, "C4", c4 ? 1 : 0, row.id);
         return written(notice);
     });
@@ -346,18 +377,25 @@ CommandOutcome changeCheckedMailings(Database& database, const QList<RegisterRow
                                      int value) {
     if (checkedRows.isEmpty()) return refused(Localisation::text("client_text_check_letter"));
     int lastWritten = value;
-    std::map<int, QList<qint32>> idsByValue;
-    QList<qint32> certifiedToStandard;
-    for (const RegisterRow& row : checkedRows) {
-        const Correction correction = correctedForRow(row, column, value);
-        lastWritten = correction.value;
-        idsByValue[correction.value] << row.id;
-        if (correction.certifiedToStandard) certifiedToStandard << row.id;
-    }
     return guardedCommand([&] {
-        inTransaction(
+        inWriteTransaction(
             database,
             [&] {
+                // Corrected by the options as stored, as onStoredRow does for one mailing.
+                QList<qint32> ids;
+                for (const RegisterRow& row : checkedRows) ids << row.id;
+                std::map<qint32, RegisterRow> stored;
+                for (RegisterRow& row : storedRows(database, ids)) stored.emplace(row.id, std::move(row));
+                std::map<int, QList<qint32>> idsByValue;
+                QList<qint32> certifiedToStandard;
+                for (const RegisterRow& shown : checkedRows) {
+                    const auto row = stored.find(shown.id);
+                    if (row == stored.end()) continue;
+                    const Correction correction = correctedForRow(row->second, column, value);
+                    lastWritten = correction.value;
+                    idsByValue[correction.value] << shown.id;
+                    if (correction.certifiedToStandard) certifiedToStandard << shown.id;
+                }
                 if (!certifiedToStandard.isEmpty())
                     updateIntegerOfMailings(database, "CertifiedMail", certifiedMail::standard, certifiedToStandard);
                 for (const auto& [written, ids] : idsByValue)

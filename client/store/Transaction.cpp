@@ -18,3 +18,21 @@ void inTransaction(Database& database, const std::function<void()>& work, const 
         throw;
     }
 }
+
+void inWriteTransaction(Database& database, const std::function<void()>& work, const QString& name) {
+    database.begin({}, QStringLiteral("IMMEDIATE"));
+    try {
+        if (name.isEmpty())
+            work();
+        else
+            inTransaction(database, work, name);
+        database.commit();
+    } catch (...) {
+        database.clearParameters();
+        try {
+            database.rollback();
+        } catch (const DatabaseError&) {
+        }
+        throw;
+    }
+}

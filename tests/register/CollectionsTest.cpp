@@ -285,6 +285,34 @@ TEST_F(CollectionsTest, ALetterThatChangedMeanwhileFailsTheWholeGroup) {
     EXPECT_TRUE(fileIsFreeForWriting());
 }
 
+// Another program changes the head's print mode or envelope after the combine
+// window read the group: the collection is made from what is stored, and the
+// change is not written over with the options the group read.
+TEST_F(CollectionsTest, TheHeadsOptionsChangedMeanwhileAreCombinedFrom) {
+    const struct {
+        const char* name;
+        QList<int> pages;
+        QString column;
+        QList<qint64> head;  // Collection index, Duplex, C4 written to the head
+    } cases[] = {
+        {"made two-sided: 3 + 4 and a blank page stay in the long envelope", {3, 4}, "Duplex", {1, 1, 0}},
+        {"put into C4: 2 + 2 stay in C4", {2, 2}, "C4", {1, 0, 1}},
+    };
+    Database otherProgram(dbPath);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<qint32> ids = addLetters({{.pages = c.pages[0]}, {.pages = c.pages[1]}});
+        const CollectionGroup letters = group(ids);
+        otherProgram.addIntegerParameter(":Id", ids[0]);
+        otherProgram.execute("UPDATE Mailings SET " + c.column + " = 1 WHERE Id = :Id");
+
+        const CombineOutcome outcome = combineGroup(db, letters);
+        ASSERT_TRUE(outcome.combined) << outcome.failure.toStdString();
+        EXPECT_EQ(stored({ids[0]}), (QList<QList<qint64>>{{ids[0], c.head[0], c.head[1], c.head[2]}}));
+        EXPECT_EQ(QList<qint64>({outcome.duplex, outcome.c4}), c.head.mid(1));
+    }
+}
+
 TEST_F(CollectionsTest, CombiningTakesAtLeastTwoLetters) {
     const QList<qint32> ids = addLetters({{}});
     const CombineOutcome outcome = combineGroup(db, group(ids));

@@ -2,6 +2,8 @@
 
 #include "RegisterFixture.h"
 
+#include <functional>
+
 namespace {
 
 using namespace OptionCommands;
@@ -163,6 +165,86 @@ TEST_F(OptionCommandsTest, ALetterSentMeanwhileKeepsItsOptions) {
     OptionCommands::changeCheckedMailings(db, {row}, BulkColumn::Region, 2);
 
     EXPECT_EQ(storedColumns(id, {"Color", "Region"}), (QStringList{"0", "1"}));
+}
+
+// Another program (velmora-cli, a second window) changes a letter between the
+// register's load and the user's command: the command applies its rules to
+// what is stored, so it neither writes back an option that program replaced
+// nor leaves a combination the rules forbid. The user's own choice is what
+// the shown row asked for.
+TEST_F(OptionCommandsTest, AChangeByAnotherProgramAfterTheLoadSurvivesTheCommand) {
+    using Command = std::function<CommandOutcome(Database&, const RegisterRow&)>;
+    const struct {
+        const char* name;
+        int pages;
+        QList<std::pair<QString, QVariant>> options;  // as the register loaded them
+        std::pair<QString, int> otherChange;
+        Command command;
+        QStringList columns;
+        QStringList stored;  // after the command
+    } cases[] = {
+        {"duplex on keeps the C4 envelope chosen meanwhile",
+         4,
+         {},
+         {"C4", 1},
+         [](Database& db, const RegisterRow& row) { return toggleDuplex(db, row, {}); },
+         {"Duplex", "C4"},
+         {"1", "1"}},
+        {"C4 off is refused for a letter made one-sided meanwhile",
+         12,
+         {{"Duplex", 1}, {"C4", 1}},
+         {"Duplex", 0},
+         [](Database& db, const RegisterRow& row) { return toggleC4(db, row); },
+         {"Duplex", "C4"},
+         {"0", "1"}},
+        {"abroad keeps the registered mail chosen meanwhile",
+         1,
+         {{"CertifiedMail", 1}},
+         {"CertifiedMail", 3},
+         [](Database& db, const RegisterRow& row) { return setRegion(db, row, true); },
+         {"Region", "CertifiedMail"},
+         {"2", "3"}},
+        {"abroad turns drop-in chosen meanwhile into standard",
+         1,
+         {},
+         {"CertifiedMail", 1},
+         [](Database& db, const RegisterRow& row) { return setRegion(db, row, true); },
+         {"Region", "CertifiedMail"},
+         {"2", "2"}},
+        {"no drop-in for a letter sent abroad meanwhile",
+         1,
+         {},
+         {"Region", 2},
+         [](Database& db, const RegisterRow& row) { return setCertifiedMail(db, row, 1); },
+         {"Region", "CertifiedMail"},
+         {"2", "0"}},
+        {"bulk abroad keeps the registered mail chosen meanwhile",
+         1,
+         {{"CertifiedMail", 1}},
+         {"CertifiedMail", 0},
+         [](Database& db, const RegisterRow& row) { return changeCheckedMailings(db, {row}, BulkColumn::Region, 2); },
+         {"Region", "CertifiedMail"},
+         {"2", "0"}},
+        {"bulk long envelope is corrected for a letter made one-sided meanwhile",
+         12,
+         {{"Duplex", 1}, {"C4", 1}},
+         {"Duplex", 0},
+         [](Database& db, const RegisterRow& row) { return changeCheckedMailings(db, {row}, BulkColumn::C4, 0); },
+         {"Duplex", "C4"},
+         {"0", "1"}},
+    };
+    Database otherProgram(dbPath);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RegisterRow shown = row(c.pages, c.options);
+        otherProgram.addIntegerParameter(":Id", shown.id);
+        otherProgram.addIntegerParameter(":Value", c.otherChange.second);
+        otherProgram.execute("UPDATE Mailings SET " + c.otherChange.first + " = :Value WHERE Id = :Id");
+
+        EXPECT_TRUE(c.command(db, shown).stored.ok());
+        EXPECT_EQ(storedColumns(shown.id, c.columns), c.stored);
+        EXPECT_TRUE(fileIsFreeForWriting());
+    }
 }
 
 TEST_F(OptionCommandsTest, NothingCheckedAsksToCheckLetters) {
