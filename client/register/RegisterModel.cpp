@@ -56,20 +56,23 @@ QString RegisterModel::paymentFormText(int paymentForm) const {
 }
 
 void RegisterModel::load(Database& database, const RegisterLoadInput& input, const ServiceSettingsValues& settings) {
-    beginResetModel();
-    registerRows.clear();
-    order.clear();
-    gridPrices.clear();
-    linesShown = {};
-    shownPage = input.page;
+    RegisterRows rows;
     try {
-        registerRows = loadRegisterRows(database, input, settings);
+        rows = loadRegisterRows(database, input, settings);
     } catch (...) {
-        endResetModel();
+        showRows({}, input.page);
         throw;
     }
+    showRows(std::move(rows), input.page);
+}
+
+void RegisterModel::showRows(RegisterRows rows, RegisterPage page) {
+    beginResetModel();
+    registerRows = std::move(rows);
+    shownPage = page;
     order = sortedRowOrder(registerRows, sort, shownPage);
     collectGridPrices();
+    linesShown = {};
     for (const RegisterRow& row : registerRows) countRecipientLines(row, 1);
     endResetModel();
 }

@@ -32,6 +32,9 @@ public:
     // the sort state, in one reset of the model. Throws DatabaseError, leaving
     // the model empty.
     void load(Database& database, const RegisterLoadInput& input, const ServiceSettingsValues& settings);
+    // The second half of a load whose rows were read elsewhere (loadRegisterRows):
+    // they replace all rows, sorted by the sort state, in one reset of the model.
+    void showRows(RegisterRows rows, RegisterPage page);
 
     // After a command on a few mailings: reads the rows of those mailing ids
     // again and puts them where the sort state places them, removes the rows

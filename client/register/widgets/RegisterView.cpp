@@ -11,6 +11,9 @@
 #include "client/register/widgets/RegisterGrid.h"
 #include "client/register/widgets/RegisterMarkDelegate.h"
 #include "client/register/widgets/RegisterSearchBar.h"
+#include "client/service/ServiceSettingsValues.h"
+#include "client/store/Database.h"
+#include "client/ui/BackgroundRun.h"
 #include "client/ui/Question.h"
 #include "client/ui/UserNotice.h"
 
@@ -25,6 +28,9 @@
 #include <QStyle>
 #include <QTime>
 #include <QVBoxLayout>
+
+#include <exception>
+#include <utility>
 
 namespace {
 
@@ -130,6 +136,11 @@ void RegisterView::setStationeryNames(const QStringList& names) {
 
 bool RegisterView::loadRegister() {
     if (!database) return false;
+    // A load asked for while one reads its rows follows it.
+    if (reading) {
+        reloadWanted = true;
+        return true;
+    }
     const bool largeFile = QFileInfo(databaseFile).size() > largeDatabaseFile;
     if (largeFile && showLargeFileNotice)
         showLargeFileNotice(QStringLiteral("Bitte warten. Die Datenbankdatei wird eingelesen."));
@@ -139,10 +150,18 @@ bool RegisterView::loadRegister() {
     const int scrollOffset = gridView->verticalScrollBar()->value();
 
     bool loaded = true;
+    const RegisterLoadInput input{shownPage, searchControls->search()};
     try {
-        registerModel->load(*database, {shownPage, searchControls->search()}, *settings);
+        // A large file is read on a connection of its own beside the event
+        // loop, so that the window keeps painting; one inside a transaction
+        // is read here, as only this connection sees its changes.
+        if (largeFile && !database->inTransaction())
+            registerModel->showRows(rowsReadBesideEventLoop(input), shownPage);
+        else
+            registerModel->load(*database, input, *settings);
     } catch (const std::exception& error) {
         loaded = false;
+        registerModel->showRows({}, shownPage);
         Log::error(QStringLiteral("Das Register konnte nicht geladen werden: ") + QString::fromUtf8(error.what()));
     }
     emit totalsRequested();
@@ -150,11 +169,39 @@ bool RegisterView::loadRegister() {
     emit collectionNoticeRequested();
     if (largeFile && hideLargeFileNotice) hideLargeFileNotice();
     recomputeColumnWidths();
+    if (std::exchange(reloadWanted, false)) return loadRegister();
     return loaded;
+}
+
+RegisterRows RegisterView::rowsReadBesideEventLoop(const RegisterLoadInput& input) {
+    // The window takes no input meanwhile; the values are copied, as the
+    // event loop may replace them while the rows are read.
+    window()->setEnabled(false);
+    reading = true;
+    const ServiceSettingsValues values = *settings;
+    RegisterRows rows;
+    std::exception_ptr failure;
+    runBesideEventLoop([&] {
+        try {
+            Database connection(databaseFile);
+            rows = loadRegisterRows(connection, input, values);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    reading = false;
+    window()->setEnabled(true);
+    if (failure) std::rethrow_exception(failure);
+    return rows;
 }
 
 bool RegisterView::refreshMailings(const QList<qint32>& ids, bool collectionsChanged) {
     if (!database) return false;
+    // The rows being read may miss the change: the whole register follows.
+    if (reading) {
+        reloadWanted = true;
+        return true;
+    }
     try {
         registerModel->refreshMailings(*database, {shownPage, searchControls->search()}, *settings, ids);
     } catch (const std::exception& error) {

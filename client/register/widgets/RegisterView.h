@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/register/RegisterLoad.h"
 #include "client/register/RegisterPage.h"
 #include "client/register/RegisterRow.h"
 #include "client/register/RegisterSort.h"
@@ -43,7 +44,9 @@ public:
     void setStationeryNames(const QStringList& names);
 
     // Load register: false when the database failed (written to the error
-    // log); the grid is empty then.
+    // log); the grid is empty then. The rows of a file above 100,000,000
+    // bytes are read on a worker thread while the event loop goes on, the
+    // window disabled.
     bool loadRegister();
     // After a command on a few mailings: their rows are read again in place
     // (RegisterModel::refreshMailings) and the totals follow; with
@@ -109,6 +112,7 @@ private:
     void cellDoubleClicked(const QModelIndex& cell);
     void pointerMoved(const QModelIndex& cell, QPoint globalPosition);
     void hoverWaitEnded();
+    RegisterRows rowsReadBesideEventLoop(const RegisterLoadInput& input);
     void refocus(int previousRow, qint32 previousId, int scrollOffset);
     void updateFocusedMailing();
     void setFocusedMailing(qint32 id);
@@ -144,4 +148,8 @@ private:
     qint32 focusedId = -1;
     qint32 hoveredId = -1;
     qint32 pendingHoverId = -1;
+    // While the rows of a large file are read beside the event loop; loads
+    // and changed rows asked for meanwhile end in one more load.
+    bool reading = false;
+    bool reloadWanted = false;
 };

@@ -15,6 +15,7 @@
 
 #include <QCalendarWidget>
 #include <QDateEdit>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -429,6 +430,43 @@ TEST_F(RegisterViewTest, RecipientLineColumnsShowAsManyLinesAsTheLongestRecipien
     EXPECT_FALSE(header->isSectionHidden(6));
     EXPECT_TRUE(header->isSectionHidden(7));
     EXPECT_EQ(header->sectionSize(2), header->sectionSize(6));
+}
+
+// A main.db above 100,000,000 bytes is read beside the event loop: the window
+// keeps serving its events, takes no input meanwhile, and shows what a load
+// on the main connection shows; a load asked for meanwhile follows.
+TEST_F(RegisterViewTest, ALargeFileIsReadWhileTheEventLoopGoesOn) {
+    for (int i = 0; i < 30; ++i) addWithPages(1 + i % 5);
+    // Letter bytes that make the file large; the register never reads them.
+    db.execute("UPDATE Content SET Data = zeroblob(4000000)");
+    ASSERT_GT(QFileInfo(dbPath).size(), 100'000'000);
+
+    int ticks = 0;
+    bool enabledMeanwhile = false;
+    QTimer timer;
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++ticks;
+        enabledMeanwhile = enabledMeanwhile || view.isEnabled();
+        // A load asked for by a timer while the rows are read.
+        if (ticks == 1) view.loadRegister();
+    });
+    QSignalSpy totals(&view, &RegisterView::totalsRequested);
+    timer.start();
+    ASSERT_TRUE(view.loadRegister());
+    timer.stop();
+
+    EXPECT_GT(ticks, 0);
+    EXPECT_FALSE(enabledMeanwhile);
+    EXPECT_TRUE(view.isEnabled());
+    EXPECT_EQ(totals.count(), 2) << "the load asked for meanwhile followed";
+    RegisterModel loaded;
+    loaded.setSortState(view.sortState());
+    loaded.load(db, {RegisterPage::ReadyToSend, view.searchBar().search()}, settings);
+    ASSERT_EQ(view.model().rowCount(), 30);
+    EXPECT_EQ(view.model().mailingIds(), loaded.mailingIds());
+    for (int row = 0; row < loaded.rowCount(); ++row)
+        EXPECT_EQ(view.model().index(row, 20).data(), loaded.index(row, 20).data());
 }
 
 }  // namespace

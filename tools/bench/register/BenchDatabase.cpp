@@ -117,6 +117,12 @@ QByteArray storedTime(const QDateTime& time) {
 
 }  // namespace
 
+QStringList benchCostCentres() {
+    QStringList names;
+    for (const char* name : costCentres) names << QString::fromUtf8(name);
+    return names;
+}
+
 void generateBenchDatabase(const QString& path, int mailings) {
     QFile::remove(path);
     {

@@ -15,6 +15,8 @@
 #include "client/service/ServiceSettingsValues.h"
 #include "client/store/Database.h"
 #include "client/store/Transaction.h"
+#include "common/CostCentreList.h"
+#include "common/ProfileFile.h"
 #include "platform/MemoryTuning.h"
 
 #include <QCoreApplication>
@@ -214,39 +216,55 @@ std::vector<double> singleCommandSeconds(const QString& file, const ServiceSetti
     return times;
 }
 
-// The start of the window on a copy of the file: from starting `velmora`
-// (offscreen, in a program and data folder of its own) to the register shown
-// with its totals, which the client marks with the file it is given.
-double startupSeconds(const QString& file, const QString& client) {
-    QTemporaryDir folder;
-    const QString program = folder.filePath("program");
-    const QString appData = folder.filePath("appdata/velmora/sandbox");
-    QDir().mkpath(program + "/res");
-    QDir().mkpath(appData);
-    QDir().mkpath(folder.filePath("common"));
-    QDir().mkpath(folder.filePath("runtime"));
-    QFile::setPermissions(folder.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QString built = QFileInfo(client).absolutePath();
-    for (const QFileInfo& entry : QDir(built + "/res").entryInfoList(QDir::Files))
-        QFile::copy(entry.filePath(), program + "/res/" + entry.fileName());
-    QFile::copy(client, program + "/velmora");
-    QFile::setPermissions(program + "/velmora", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (!QFile::copy(file, appData + "/main.db")) return 0;
-    const QString mark = folder.filePath("shown");
+// A program folder and a data folder of their own for `velmora`, with a copy
+// of the file as its main.db and the generator's cost centres defined (so
+// that the start clears none of them).
+class ClientFolders {
+public:
+    ClientFolders(const QString& file, const QString& client) {
+        QDir().mkpath(program() + "/res");
+        QDir().mkpath(appData());
+        QDir().mkpath(folder.filePath("common"));
+        QDir().mkpath(folder.filePath("runtime"));
+        QFile::setPermissions(folder.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString built = QFileInfo(client).absolutePath();
+        for (const QFileInfo& entry : QDir(built + "/res").entryInfoList(QDir::Files))
+            QFile::copy(entry.filePath(), program() + "/res/" + entry.fileName());
+        QFile::copy(client, program() + "/velmora");
+        QFile::setPermissions(program() + "/velmora", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        copied = QFile::copy(file, appData() + "/main.db");
+        profile::writeString(appData() + "/Velmora.ini", "userdata", "costcentre",
+                             costcentres::toStoredValue(benchCostCentres()));
+    }
 
+    bool ready() const { return copied; }
+    QString program() const { return folder.filePath("program"); }
+    QString appData() const { return folder.filePath("appdata/velmora/sandbox"); }
+    QString path(const QString& name) const { return folder.filePath(name); }
+
+private:
+    QTemporaryDir folder;
+    bool copied = false;
+};
+
+// The start of the window: from starting `velmora` (offscreen) to the
+// register shown with its totals, which the client marks with the file it is given.
+double startupSeconds(const ClientFolders& folders) {
+    const QString mark = folders.path("shown");
+    QFile::remove(mark);
     QProcess velmora;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("VELMORA_APPDATA_ROOT", folder.filePath("appdata"));
-    environment.insert("VELMORA_COMMON_APPDATA_ROOT", folder.filePath("common"));
-    environment.insert("XDG_RUNTIME_DIR", folder.filePath("runtime"));
+    environment.insert("VELMORA_APPDATA_ROOT", folders.path("appdata"));
+    environment.insert("VELMORA_COMMON_APPDATA_ROOT", folders.path("common"));
+    environment.insert("XDG_RUNTIME_DIR", folders.path("runtime"));
     environment.insert("VELMORA_REGISTER_SHOWN_MARK", mark);
     velmora.setProcessEnvironment(environment);
     velmora.setStandardOutputFile(QProcess::nullDevice());
     velmora.setStandardErrorFile(QProcess::nullDevice());
     QElapsedTimer timer;
     timer.start();
-    velmora.start(program + "/velmora", {});
+    velmora.start(folders.program() + "/velmora", {});
     while (!QFile::exists(mark) && timer.elapsed() < 600000 && velmora.state() != QProcess::NotRunning)
         QThread::usleep(2000);
     const double seconds = QFile::exists(mark) ? timer.nsecsElapsed() / 1e9 : 0;
@@ -296,8 +314,10 @@ int measure(const QString& file, const QString& client) {
     const double openTime = median(openTimes);
     const double searchTime = median(searchTimes);
     std::vector<double> startupTimes;
+    const ClientFolders clientFolders(file, client);
+    if (!clientFolders.ready()) return 1;
     for (int run = 1; run <= runs; ++run) {
-        startupTimes.push_back(startupSeconds(file, client));
+        startupTimes.push_back(startupSeconds(clientFolders));
         std::printf("run %d: start of the window up to the register with its totals %.3f s\n", run,
                     startupTimes.back());
     }
