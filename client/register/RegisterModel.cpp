@@ -35,7 +35,31 @@ RegisterModel::Captions::Captions() {
     transferredHeader = Localisation::text("client_header_transfered");
 }
 
+namespace {
+
+const QString variousStationery = QStringLiteral("Diverse");
+const QString without = QStringLiteral("Ohne");
+const QString inland = QStringLiteral("Deutschland");
+const QString abroad = QStringLiteral("Ausland");
+const QString asSoonAsPossible = QStringLiteral("schnellstmöglich");
+const QString notCancelled = QStringLiteral("nicht gelöscht");
+
+}  // namespace
+
 RegisterModel::RegisterModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+QStringList RegisterModel::fixedTexts(int column) const {
+    switch (column) {
+        case 8: return {variousStationery, without};
+        case 9: return {without};
+        case 10: return {inland, abroad};
+        case 11: return {asSoonAsPossible};
+        case 12: return {captions.registeredMail.begin(), captions.registeredMail.end()};
+        case 13: return {captions.paymentForm.begin(), captions.paymentForm.end()};
+        case 22: return {notCancelled};
+        default: return {};
+    }
+}
 
 void RegisterModel::retranslate() {
     captions = Captions();
@@ -258,10 +282,10 @@ QString RegisterModel::displayText(const RegisterRow& row, int position, int col
         case 5:
         case 6:
         case 7: return row.recipientLine(column - 1).toString();
-        case 8: return row.isCollection && row.atLeastOneHasPaper ? QStringLiteral("Diverse") : row.paperName;
+        case 8: return row.isCollection && row.atLeastOneHasPaper ? variousStationery : row.paperName;
         case 9: return row.costCentre;
-        case 10: return region::isInland(row.region) ? QStringLiteral("Deutschland") : QStringLiteral("Ausland");
-        case 11: return row.processDateTime == 0 ? QStringLiteral("schnellstmöglich") : shortDate(row.processDateTime);
+        case 10: return region::isInland(row.region) ? inland : abroad;
+        case 11: return row.processDateTime == 0 ? asSoonAsPossible : shortDate(row.processDateTime);
         case 12: return registeredMailText(row.certifiedMail);
         case 13: return paymentFormText(row.paymentForm);
         case 17: return QString::number(row.pageCount);
@@ -269,9 +293,7 @@ QString RegisterModel::displayText(const RegisterRow& row, int position, int col
         case 19: return money(row.postage);
         case 20: return money(row.total);
         case 21: return shortDateAndLongTime(shownPage == RegisterPage::Sent ? row.sentDateTime : row.addDateTime);
-        case 22:
-            return row.canceledDateTime == 0 ? QStringLiteral("nicht gelöscht")
-                                             : shortDateAndLongTime(row.canceledDateTime);
+        case 22: return row.canceledDateTime == 0 ? notCancelled : shortDateAndLongTime(row.canceledDateTime);
         default: return {};
     }
 }

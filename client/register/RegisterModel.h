@@ -81,6 +81,10 @@ public:
     // listed, else the row now at the same position; -1 when there is none.
     int rowToRefocus(int previousRow, qint32 previousId) const;
 
+    // The texts a column may show whatever the rows hold (an option's values,
+    // "Ohne", "schnellstmöglich"); the names, dates and prices of the rows come on top.
+    QStringList fixedTexts(int column) const;
+
     // Looks the texts up again in the language table, which is read after the
     // main window made its register.
     void retranslate();

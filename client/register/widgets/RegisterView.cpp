@@ -374,26 +374,22 @@ int RegisterView::fixedColumnWidth(int column) const {
     // The texts as the register model writes them.
     const QString date = widest(QDate(2000, 12, 31).toString(Localisation::dateFormat()));
     const QString dateTime = date + u' ' + widest(QTime(23, 59).toString(Localisation::timeFormat(false)));
-    const QString without = Localisation::text("client_menue_rl_without");
+    const QStringList fixed = registerModel->fixedTexts(column);
     const QTreeView& grid = *gridView;
     switch (column) {
         case mark: return fitting(grid, column, {QString()}, true);
         case rowNumber:
             return fitting(grid, column, {widest(QString::number(std::max(registerModel->rowCount(), 99)))});
         case firstOption: {
-            const int width = fitting(grid, column, stationeryNames + QStringList{"Diverse", "Ohne"});
+            const int width = fitting(grid, column, stationeryNames + fixed);
             const int widestName = metrics.averageCharWidth() * widestStationeryCharacters;
-            return std::min(width, std::max(widestName, fitting(grid, column, {"Diverse", "Ohne"})));
+            return std::min(width, std::max(widestName, fitting(grid, column, fixed)));
         }
-        case costCentre: return fitting(grid, column, costCentreNames + QStringList{"Ohne"});
-        case 10: return fitting(grid, column, {"Deutschland", "Ausland"}, true);
-        case processDate: return fitting(grid, column, {QStringLiteral("schnellstmöglich"), date});
+        case costCentre: return fitting(grid, column, costCentreNames + fixed);
+        case 10: return fitting(grid, column, fixed, true);
+        case processDate: return fitting(grid, column, fixed + QStringList{date});
         case 12:
-            return fitting(
-                grid, column,
-                {without, Localisation::text("client_menue_rl_mailing"), Localisation::text("client_menue_rl_standard"),
-                 Localisation::text("client_menue_rl_personally")});
-        case 13: return fitting(grid, column, {without, "Inland", "SEPA"});
+        case 13: return fitting(grid, column, fixed);
         case 14:
         case 15:
         case lastOption: return fitting(grid, column, {QString()}, true);
@@ -403,7 +399,7 @@ int RegisterView::fixedColumnWidth(int column) const {
         case 20: return fitting(grid, column, {widest(highestPriceText(column))});
         case dateColumn: return fitting(grid, column, {dateTime});
         case canceled:
-            return std::max(fitting(grid, column, {QStringLiteral("nicht gelöscht"), dateTime}),
+            return std::max(fitting(grid, column, fixed + QStringList{dateTime}),
                             RegisterColumnWidths::buttonWidth(grid, CancelButtonDelegate::caption()));
         default: return 0;
     }
