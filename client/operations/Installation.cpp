@@ -51,7 +51,7 @@ QString damageMessage(const QString& path, const RegisterDamage& damage) {
 
 Installation::Installation(Options options) : options(std::move(options)) {}
 
-Installation::~Installation() = default;
+Installation::~Installation() { closeRegister(); }
 
 Outcome Installation::open() {
     const QString programFolder = options.programFolder.isEmpty() ? platform::programFolder() : options.programFolder;
@@ -107,7 +107,9 @@ Outcome Installation::createFolders() {
 Installation::RegisterOpening Installation::openRegister(MigrationProgress& progress) {
     RegisterOpening opening{Outcome::done()};
     // Looked at read-only first: no connection that could write to a damaged file is opened.
-    if (const std::optional<RegisterDamage> damage = findRegisterDamage(layout.mainDb())) {
+    const bool check = registerNeedsCheck(layout.mainDb());
+    if (check) Log::debug("Prüfe die Datenbankdatei " + layout.mainDb());
+    if (const std::optional<RegisterDamage> damage = check ? findRegisterDamage(layout.mainDb()) : std::nullopt) {
         Log::error("Die Datenbankdatei " + layout.mainDb() + " ist beschädigt: " + damage->finding);
         opening.outcome = Outcome::failed(damageMessage(layout.mainDb(), *damage));
         opening.damaged = true;
@@ -164,7 +166,11 @@ QString Installation::repairReport(const RegisterRepair& repair) {
 
 Database& Installation::database() { return *mainDatabase; }
 
-void Installation::closeRegister() { mainDatabase.reset(); }
+void Installation::closeRegister() {
+    if (!mainDatabase) return;
+    mainDatabase.reset();
+    rememberClosedRegister(layout.mainDb());
+}
 
 HttpClient& Installation::http() {
     if (!httpClient) prepareHttp();

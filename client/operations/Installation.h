@@ -79,7 +79,8 @@ public:
     bool registerOpen() const { return mainDatabase != nullptr; }
     // The main connection; only after openRegister() succeeded.
     Database& database();
-    // Gives the main connection up (the window closes).
+    // Gives the main connection up (the window closes) and keeps the state of
+    // the file as left, so that the next opening need not check it whole.
     void closeRegister();
 
     const ProviderConfig& provider() const { return config; }

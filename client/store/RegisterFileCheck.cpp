@@ -1,9 +1,14 @@
 #include "client/store/RegisterFileCheck.h"
 
+#include "platform/OpenByOtherProcess.h"
+
+#include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QUrl>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <memory>
 
@@ -64,7 +69,39 @@ Check runCheck(const QString& path, Reading reading) {
     }
 }
 
+QString closedStateFile(const QString& path) { return path + QStringLiteral("-closed"); }
+
+bool hasLogOrJournal(const QString& path) {
+    return QFileInfo::exists(writeAheadLogOf(path)) || QFileInfo::exists(path + QStringLiteral("-journal"));
+}
+
+// Size, change time and file number: what a copy, a cut or a replacement of the file changes.
+QByteArray fileState(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) return {};
+    return QByteArray::number(qint64(info.st_size)) + ' ' + QByteArray::number(qint64(info.st_mtim.tv_sec)) + '.' +
+           QByteArray::number(qint64(info.st_mtim.tv_nsec)) + ' ' + QByteArray::number(quint64(info.st_ino));
+}
+
 }  // namespace
+
+bool registerNeedsCheck(const QString& path) {
+    if (!QFileInfo(path).isFile()) return false;
+    if (hasLogOrJournal(path)) return !platform::openByOtherProcess(QFile::encodeName(path));
+    QFile kept(closedStateFile(path));
+    if (!kept.open(QIODevice::ReadOnly)) return true;
+    return kept.readAll() != fileState(path);
+}
+
+void rememberClosedRegister(const QString& path) {
+    const QByteArray state = fileState(path);
+    if (state.isEmpty() || hasLogOrJournal(path)) {
+        QFile::remove(closedStateFile(path));
+        return;
+    }
+    QSaveFile kept(closedStateFile(path));
+    if (kept.open(QIODevice::WriteOnly) && kept.write(state) == state.size()) kept.commit();
+}
 
 std::optional<RegisterDamage> findRegisterDamage(const QString& path) {
     if (!QFileInfo(path).isFile()) return std::nullopt;

@@ -24,5 +24,19 @@ struct RegisterDamage {
 // cut-short transaction beside it shows no damage here.
 std::optional<RegisterDamage> findRegisterDamage(const QString& path);
 
+// Whether the file must be checked before it is opened. The whole check reads
+// every page, seconds on a register of a million letters, so a file is taken
+// as sound without it when it is exactly as this program left it at its last
+// close (its size, change time and file number kept by rememberClosedRegister),
+// or when another program has it open now (that program looked at it when it
+// opened it). A log or journal beside a file nobody holds open, a file changed
+// or replaced behind the program's back, and a file it never closed are checked.
+bool registerNeedsCheck(const QString& path);
+
+// Keeps the state of a file the program has just closed for good, when no log
+// or journal is left beside it; nothing is kept otherwise (a failed write only
+// costs a check at the next opening).
+void rememberClosedRegister(const QString& path);
+
 // The write-ahead log SQLite keeps beside a database file.
 inline QString writeAheadLogOf(const QString& path) { return path + QStringLiteral("-wal"); }
