@@ -248,7 +248,9 @@ private:
 };
 
 // The start of the window: from starting `velmora` (offscreen) to the
-// register shown with its totals, which the client marks with the file it is given.
+// register shown with its totals, which the client marks with the file it is
+// given. The first start of a run finds a file the program never closed and
+// checks it whole; the median is that of the starts after a close.
 double startupSeconds(const ClientFolders& folders) {
     const QString mark = folders.path("shown");
     QFile::remove(mark);
@@ -268,8 +270,15 @@ double startupSeconds(const ClientFolders& folders) {
     while (!QFile::exists(mark) && timer.elapsed() < 600000 && velmora.state() != QProcess::NotRunning)
         QThread::usleep(2000);
     const double seconds = QFile::exists(mark) ? timer.nsecsElapsed() / 1e9 : 0;
-    velmora.kill();
-    velmora.waitForFinished();
+    // Ended as a user ends it, so that the next start finds the file as the
+    // program left it: a name that changes in its res folder closes the window.
+    QFile stop(folders.program() + "/res/.stop");
+    if (stop.open(QIODevice::WriteOnly)) stop.close();
+    stop.remove();
+    if (!velmora.waitForFinished(60000)) {
+        velmora.kill();
+        velmora.waitForFinished();
+    }
     if (seconds == 0) {
         std::fprintf(stderr, "velmora did not show its register\n");
         std::exit(1);
