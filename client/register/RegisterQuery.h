@@ -69,9 +69,8 @@ void readRegisterRows(Database& database, RegisterPage page, const RegisterSearc
                       const RegisterRowSelection& selection, const RegisterQueryRowHandler& handle);
 
 // The register as one query with correlated subqueries per row, in the form
-// the register was first written in; the same rows as readRegisterRows. Its
-// parameters are those of bindRegisterSearch. The benchmark gives it to the
-// sqlite3 shell as the peer of a load.
+// the register was first written in; the same rows as readRegisterRows, its
+// columns in the order of RegisterQueryRow. Its parameters are those of
+// bindRegisterSearch. The benchmark gives it to the sqlite3 shell as the peer
+// of a load, and the tests hold readRegisterRows to it.
 QString registerQueryText(RegisterPage page, const RegisterSearch& search);
-void readRegisterRowsInOneQuery(Database& database, RegisterPage page, const RegisterSearch& search,
-                                const RegisterQueryRowHandler& handle);

@@ -4,6 +4,7 @@
 
 #include "QtPrinters.h"
 #include "client/service/ServiceSettingsValues.h"
+#include "client/store/Database.h"
 #include "store/MailingStoreFixture.h"
 
 #include <QRandomGenerator>
@@ -13,6 +14,44 @@
 #include <vector>
 
 namespace {
+
+// The rows of the one query, read as it was read before the load was split.
+void readRegisterRowsInOneQuery(Database& database, RegisterPage page, const RegisterSearch& search,
+                                const RegisterQueryRowHandler& handle) {
+    bindRegisterSearch(database, search);
+    RegisterQueryRow data;
+    for (QueryResult row = database.query(registerQueryText(page, search)); !row.eof(); row.next()) {
+        data.id = row.columnInt64(0);
+        data.recipient = row.columnText(1);
+        data.pageCount = row.columnInt64(2);
+        data.region = row.columnInt64(3);
+        data.color = row.columnInt64(4);
+        data.duplex = row.columnInt64(5);
+        data.c4 = row.columnInt64(6);
+        data.certifiedMail = row.columnInt64(7);
+        data.paymentForm = row.columnInt64(8);
+        data.selected = row.columnInt64(9);
+        data.addDateTime = row.columnText(10);
+        data.sentDateTime = row.columnText(11);
+        data.production = row.columnText(12);
+        data.productionVat = row.columnText(13);
+        data.postage = row.columnText(14);
+        data.postageVat = row.columnText(15);
+        data.paper = row.columnInt64(16);
+        data.paperName = row.columnText(17);
+        data.isCollection = row.columnInt64(18) == 1;
+        data.pdfAttachmentPlaceholderCount = row.columnInt64(19);
+        data.numberOfActiveMergePlaceholder = row.columnInt64(20);
+        data.numberOfActiveAndInactiveMergePlaceholder = row.columnInt64(21);
+        data.implodePlaceholderCount = row.columnInt64(22);
+        data.atLeastOneHasPaper = row.columnInt64(23);
+        data.costCentre = row.columnText(24);
+        data.processDateTime = row.columnText(25);
+        data.canceledDateTime = row.columnText(26);
+        data.recipientRecognised = row.columnInt64(27) == 1;
+        handle(data);
+    }
+}
 
 // A register of odd and ordinary mailings alike: collections with blank pages
 // and stationery among their letters, letters without a page count or a
