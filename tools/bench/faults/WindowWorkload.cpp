@@ -1,7 +1,7 @@
 // The window's half of the fault tool's two programs on one register: the
 // client's main window (offscreen, its real widgets and operations) changes
 // the letters that velmora-cli processes change at the same time: option
-// cells (print mode, envelope, payment form), the checked letters' menu,
+// cells (print mode, payment form), the checked letters' menu,
 // combining and separating, deleting and uploading to the service. When the
 // time is up and the tool says that the other programs are done, the window
 // reloads both register pages and compares its grid and totals with a fresh
@@ -122,7 +122,7 @@ public:
     void run(int seconds) {
         const std::function<void(int)> commands[] = {
             [this](int turn) { clickOption(options[turn % options.size()], 15); },
-            [this](int turn) { clickOption(options[(turn + 3) % options.size()], 16); },
+            [this](int turn) { clickOption(options[(turn + 7) % options.size()], 15); },
             [this](int turn) { choosePaymentForm(options[(turn + 5) % options.size()], turn % 2 == 0); },
             [this](int turn) { changeChecked(turn); },
             [this](int turn) { combine(turn); },
@@ -209,15 +209,14 @@ private:
         return true;
     }
 
-    // What the grid shows of a letter's print mode, envelope and payment form
-    // after the window changed it: the file must hold it at the end, since no
-    // other program changes these options of these letters.
+    // What the grid shows of a letter's print mode and payment form after the
+    // window changed them: the file must hold it at the end, since no other
+    // program changes these options of these letters. (velmora-cli changes
+    // their envelope, which a change of the print mode must leave alone.)
     void noteShown(qint32 id) {
         ++commandsGiven;
         if (const RegisterRow* row = view.model().findMailing(id))
-            lastShown.insert(
-                id, QJsonObject{
-                        {"Duplex", row->duplex ? 1 : 0}, {"C4", row->c4 ? 1 : 0}, {"PaymentForm", row->paymentForm}});
+            lastShown.insert(id, QJsonObject{{"Duplex", row->duplex ? 1 : 0}, {"PaymentForm", row->paymentForm}});
     }
 
     void clickOption(qint32 id, int column) {
@@ -261,14 +260,13 @@ private:
         for (const qint32 id : ids) clickCell(id, RegisterColumns::mark);
     }
 
-    // The checked letters' menu: envelope, print mode or payment form of
-    // three letters at once.
+    // The checked letters' menu: print mode or payment form of three letters at once.
     void changeChecked(int turn) {
         static const std::pair<const char*, const char*> entries[] = {
-            {"client_menue_envelope", "client_menue_envelope_c4"},
             {"client_menue_printmode", "client_menue_printmode_duplex"},
             {"client_menue_pf", "client_menue_pf_plain"},
             {"client_menue_printmode", "client_menue_printmode_simplex"},
+            {"client_menue_pf", "client_menue_pf_sepa"},
         };
         const auto& [submenu, entry] = entries[turn % std::size(entries)];
         QList<qint32> ids;

@@ -73,12 +73,12 @@ def deleted_while_uploaded(user):
 
 
 def two_programs(tool, seconds=60):
-    """The window and velmora-cli (two processes) change the same letters for
-    a minute: the window clicks option cells, uses the checked letters' menu,
-    combines and separates, deletes and uploads; velmora-cli changes colour and
-    registered mail, combines and separates, deletes and uploads. No crash, no
-    lost update, every letter sent once, and the window's grid after a reload
-    is what the file holds."""
+    """The window and velmora-cli (five processes at a time) change the same
+    letters for a minute: the window clicks option cells, uses the checked
+    letters' menu, combines and separates, deletes and uploads; velmora-cli
+    changes colour, registered mail and envelope, combines and separates,
+    deletes and uploads. No crash, no lost update, every letter sent once,
+    and the window's grid after a reload is what the file holds."""
     name = "two-programs"
     verdict = Verdict(name)
     account = tool.accounts[name]
@@ -88,7 +88,10 @@ def two_programs(tool, seconds=60):
     ids = [line["id"] for line in tool.cli_checked(user, "split", job, "--mode", "1").lines if "id" in line]
     options, collections, leaving = ids[:12], ids[12:20], ids[20:]
 
-    window = Window(tool, user, seconds, options, collections, leaving)
+    # The window goes on for a while after velmora-cli's last change: a
+    # command of the window that wrote back what its grid showed of another
+    # option would then overwrite that change for good.
+    window = Window(tool, user, seconds + 5, options, collections, leaving)
     if not harness.wait_until(window.ready, 90) or window.process.poll() is not None:
         verdict.fail("the window did not open the register: %s" % window.errors())
     deadline = time.monotonic() + seconds
@@ -111,8 +114,9 @@ def two_programs(tool, seconds=60):
     def change(option, values):
         turn = 0
         while time.monotonic() < deadline:
+            # Every round through the letters gives each the next value.
             letter = options[turn % len(options)]
-            value = values[turn % len(values)]
+            value = values[turn // len(options) % len(values)]
             turn += 1
             if command("set", letter, option, value).code == 0:
                 last[(letter, option)] = value
@@ -134,6 +138,7 @@ def two_programs(tool, seconds=60):
 
     workers = [threading.Thread(target=change, args=("color", ["0", "1"])),
                threading.Thread(target=change, args=("certified", ["1", "0", "2"])),
+               threading.Thread(target=change, args=("c4", ["1", "0"])),
                threading.Thread(target=combine), threading.Thread(target=leave)]
     for worker in workers:
         worker.start()
@@ -152,10 +157,11 @@ def two_programs(tool, seconds=60):
     for difference in shown.get("differences", [])[:5]:
         verdict.fail(difference)
 
-    # Colour and registered mail of these letters are velmora-cli's, print
-    # mode, envelope and payment form the window's: each program's last
-    # change must be what is stored.
-    columns = {"color": "Color", "certified": "CertifiedMail"}
+    # Colour, registered mail and envelope of these letters are velmora-cli's,
+    # print mode and payment form the window's (a change of the print mode
+    # must leave the envelope alone): each program's last change must be what
+    # is stored.
+    columns = {"color": "Color", "certified": "CertifiedMail", "c4": "C4"}
     expected = {(letter, columns[option]): value for (letter, option), value in last.items()}
     for letter, values in shown.get("options", {}).items():
         for column, value in values.items():

@@ -16,7 +16,7 @@ net-*         the upload through a loopback proxy of the tool's own that cuts
               handshake; the sandbox cutting its answer in half and answering
               502 and 503 with an HTML page
 two-programs  the window (faults_window: the main window offscreen, driven
-              through its widgets) and four velmora-cli processes change
+              through its widgets) and five velmora-cli processes change
               options of the same letters, combine and separate, delete and
               upload for a minute; then the window reloads its register and
               compares its grid and totals with a fresh load of the file
