@@ -48,6 +48,10 @@
 
 namespace {
 
+// The option cells the window clicks.
+constexpr int paymentFormColumn = 13;
+constexpr int duplexColumn = 15;
+
 void settle(int milliseconds) {
     QEventLoop loop;
     QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
@@ -121,8 +125,8 @@ public:
     // One command after the other until the time is up.
     void run(int seconds) {
         const std::function<void(int)> commands[] = {
-            [this](int turn) { clickOption(options[turn % options.size()], 15); },
-            [this](int turn) { clickOption(options[(turn + 7) % options.size()], 15); },
+            [this](int turn) { clickOption(options[turn % options.size()], duplexColumn); },
+            [this](int turn) { clickOption(options[(turn + 7) % options.size()], duplexColumn); },
             [this](int turn) { choosePaymentForm(options[(turn + 5) % options.size()], turn % 2 == 0); },
             [this](int turn) { changeChecked(turn); },
             [this](int turn) { combine(turn); },
@@ -176,7 +180,7 @@ public:
                 differences << QStringLiteral("page %1: the totals show %2, the file gives %3")
                                    .arg(page)
                                    .arg(shownTotals.join('|'), storedTotals.join('|'));
-            lines += fresh.rowCount();
+            rowsCompared += fresh.rowCount();
         }
         return differences;
     }
@@ -185,7 +189,7 @@ public:
         QJsonObject shown;
         for (auto letter = lastShown.begin(); letter != lastShown.end(); ++letter)
             shown.insert(QString::number(letter.key()), letter.value());
-        return {{"commands", commandsGiven}, {"notices", notices}, {"rows", lines}, {"options", shown}};
+        return {{"commands", commandsGiven}, {"notices", notices}, {"rows", rowsCompared}, {"options", shown}};
     }
 
 private:
@@ -247,7 +251,7 @@ private:
     void choosePaymentForm(qint32 id, bool sepa) {
         const QString entry = sepa ? QStringLiteral("Druck auf SEPA-Zahlschein(e)") : "Druck auf Normalpapier";
         bool clicked = false;
-        chooseFromMenu([&] { clicked = clickCell(id, 13); },
+        chooseFromMenu([&] { clicked = clickCell(id, paymentFormColumn); },
                        [entry] {
                            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
                            return menu && menu->objectName() == "PaymentFormPopupMenu" ? entryOf(menu, entry) : nullptr;
@@ -343,7 +347,7 @@ private:
     QTimer boxWatch;
     int commandsGiven = 0;
     int notices = 0;
-    int lines = 0;
+    int rowsCompared = 0;
     QMap<qint32, QJsonObject> lastShown;
 };
 
