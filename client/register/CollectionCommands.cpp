@@ -27,14 +27,17 @@ void requireOneChangedRow(Database& database) {
     if (database.changes() != 1) throw Refusal{lettersChangedMeanwhile()};
 }
 
-// Writes the letter's place in the collection; the head's row also takes the envelope options.
+// Writes the letter's place in the collection; the head's row also takes the
+// envelope options. A head that is in a collection already (another program
+// combined it meanwhile) takes no members: its own would hold their places.
 void placeLetter(Database& database, qint32 collectionId, int index, qint32 id) {
     database.addIntegerParameter(":CollectionId", collectionId);
     database.addIntegerParameter(":CurrentCollectionIndex", index);
     database.addIntegerParameter(":CurrentId", id);
     database.execute(
         QStringLiteral("UPDATE Mailings SET Collection = :CollectionId, CollectionIndex = :CurrentCollectionIndex "
-                       "WHERE Id = :CurrentId AND SentDateTime IS NULL AND Collection IS NULL"));
+                       "WHERE Id = :CurrentId AND SentDateTime IS NULL AND Collection IS NULL AND NOT EXISTS "
+                       "(SELECT 1 FROM Mailings WHERE Id = :CollectionId AND Collection IS NOT NULL)"));
     requireOneChangedRow(database);
 }
 

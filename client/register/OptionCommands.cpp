@@ -12,6 +12,10 @@
 #include "client/store/StoredDateTime.h"
 #include "client/store/Transaction.h"
 
+#include <QHash>
+#include <QSet>
+
+#include <array>
 #include <functional>
 #include <map>
 
@@ -35,13 +39,63 @@ void updateInteger(Database& database, const char* column, int value, qint32 id)
 CommandOutcome written(QString notice = {}) { return {true, std::move(notice)}; }
 CommandOutcome refused(QString notice) { return {false, std::move(notice)}; }
 
-// The rows of the mailings as the ready-to-send page lists them now, whenever
-// they were added, in the order of their ids. A mailing sent, deleted or put
-// into a collection since the register was loaded is missing.
-RegisterRows storedRows(Database& database, const QList<qint32>& ids) {
-    const RegisterSearch everyDay{QDate(1, 1, 1), QDate(9999, 12, 31), {}};
-    return loadRegisterRows(database, {RegisterPage::ReadyToSend, everyDay}, ServiceSettingsValues(), ids);
-}
+// The shown rows as the ready-to-send page lists them now: those sent,
+// deleted or put into another collection since the register was loaded are
+// gone. The options the rules read are looked up for all rows with one plain
+// query; only the rows whose options differ from the shown ones are read
+// again whole (their page count grows and shrinks with the print mode), so a
+// bulk change of many rows costs one lean pass more. A collection whose
+// letters changed without a change of its head's options keeps its shown
+// page count.
+class StoredRows {
+public:
+    StoredRows(Database& database, const QList<RegisterRow>& shownRows) {
+        // Few rows are looked up by their ids; for many, one pass over the
+        // table is quicker than as many lookups.
+        QString lookup;
+        if (shownRows.size() <= 1000) {
+            QStringList ids;
+            for (const RegisterRow& row : shownRows) ids << QString::number(row.id);
+            database.addTextParameter(":Ids", '[' + ids.join(',') + ']');
+            lookup = QStringLiteral(" AND Id IN (SELECT value FROM json_each(:Ids))");
+        }
+        QueryResult stored = database.query(
+            QStringLiteral("SELECT Id, Region, Duplex, C4, CertifiedMail, Collection IS NOT NULL FROM Mailings WHERE "
+                           "SentDateTime IS NULL AND IFNULL(CollectionIndex, 1) <= 1") +
+            lookup);
+        QHash<qint32, Options> options;
+        options.reserve(shownRows.size());
+        for (; !stored.eof(); stored.next())
+            options.insert(qint32(stored.columnInt64(0)),
+                           {stored.columnInt64(1), stored.columnInt64(2), stored.columnInt64(3), stored.columnInt64(4),
+                            stored.columnInt64(5)});
+        QList<qint32> changed;
+        for (const RegisterRow& row : shownRows) {
+            const auto found = options.constFind(row.id);
+            if (found == options.constEnd())
+                gone.insert(row.id);
+            else if (*found != Options{row.region, row.duplex, row.c4, row.certifiedMail, row.isCollection})
+                changed << row.id;
+        }
+        if (changed.isEmpty()) return;
+        const RegisterSearch everyDay{QDate(1, 1, 1), QDate(9999, 12, 31), {}};
+        for (RegisterRow& row :
+             loadRegisterRows(database, {RegisterPage::ReadyToSend, everyDay}, ServiceSettingsValues(), changed))
+            reread.insert(row.id, std::move(row));
+    }
+
+    // The row the rules are to read for the shown one; null when it is gone.
+    const RegisterRow* rowFor(const RegisterRow& shown) const {
+        if (gone.contains(shown.id)) return nullptr;
+        const auto found = reread.constFind(shown.id);
+        return found != reread.constEnd() ? &*found : &shown;
+    }
+
+private:
+    using Options = std::array<qint64, 5>;  // Region, Duplex, C4, CertifiedMail, in a collection
+    QSet<qint32> gone;
+    QHash<qint32, RegisterRow> reread;
+};
 
 // Runs a command whose rules read other options than the one the user
 // changes (print mode, envelope, region, registered mail) on the row as
@@ -51,7 +105,7 @@ RegisterRows storedRows(Database& database, const QList<qint32>& ids) {
 // stays what the shown row asked for. The write lock is held from the read
 // on, so nothing changes the row before the command ends. A mailing the page
 // no longer lists is left alone (the reload shows why).
-CommandOutcome onStoredRow(Database& database, qint32 id,
+CommandOutcome onStoredRow(Database& database, const RegisterRow& shown,
                            const std::function<CommandOutcome(const RegisterRow&)>& command,
                            const QString& savepoint = {}) {
     return guardedCommand([&] {
@@ -59,8 +113,8 @@ CommandOutcome onStoredRow(Database& database, qint32 id,
         inWriteTransaction(
             database,
             [&] {
-                const RegisterRows rows = storedRows(database, {id});
-                if (!rows.empty()) outcome = command(rows.front());
+                const StoredRows stored(database, {shown});
+                if (const RegisterRow* row = stored.rowFor(shown)) outcome = command(*row);
             },
             savepoint);
         return outcome;
@@ -206,7 +260,7 @@ CommandOutcome writeEachChecked(Database& database, const QList<RegisterRow>& ch
 }  // namespace
 
 CommandOutcome setRegion(Database& database, const RegisterRow& shown, bool toAbroad) {
-    return onStoredRow(database, shown.id, [&](const RegisterRow& row) {
+    return onStoredRow(database, shown, [&](const RegisterRow& row) {
         if (!toAbroad) {
             updateInteger(database, "Region", region::inlandNamingGermany, row.id);
             return written();
@@ -227,7 +281,7 @@ CommandOutcome setRegion(Database& database, const RegisterRow& shown, bool toAb
 }
 
 CommandOutcome setCertifiedMail(Database& database, const RegisterRow& shown, int variant) {
-    return onStoredRow(database, shown.id, [&](const RegisterRow& row) {
+    return onStoredRow(database, shown, [&](const RegisterRow& row) {
         // The menu offers drop-in registered mail for inland mailings only.
         if (variant == certifiedMail::dropIn && row.region == region::abroad)
             return refused(QStringLiteral("Einwurf-Einschreiben sind für Auslandssendungen nicht möglich."));
@@ -324,7 +378,7 @@ CommandOutcome toggleDuplex(Database& database, const RegisterRow& shown, const 
                       "so dass jeder Bestandteil auf einem separaten Blatt Papier (statt möglicherweise auf der "
                       "Rückseite des vorherigen Bestandteils) beginnt?"));
     return onStoredRow(
-        database, shown.id,
+        database, shown,
         [&](const RegisterRow& stored) {
             // The answer is kept also when the print mode is refused.
             if (blankPages) {
@@ -340,7 +394,7 @@ CommandOutcome toggleDuplex(Database& database, const RegisterRow& shown, const 
 }
 
 CommandOutcome toggleC4(Database& database, const RegisterRow& shown) {
-    return onStoredRow(database, shown.id, [&](const RegisterRow& row) {
+    return onStoredRow(database, shown, [&](const RegisterRow& row) {
         bool c4 = !shown.c4;
         QString notice;
         const int rowSheets = sheets(row);
@@ -382,19 +436,16 @@ CommandOutcome changeCheckedMailings(Database& database, const QList<RegisterRow
             database,
             [&] {
                 // Corrected by the options as stored, as onStoredRow does for one mailing.
-                QList<qint32> ids;
-                for (const RegisterRow& row : checkedRows) ids << row.id;
-                std::map<qint32, RegisterRow> stored;
-                for (RegisterRow& row : storedRows(database, ids)) stored.emplace(row.id, std::move(row));
                 std::map<int, QList<qint32>> idsByValue;
                 QList<qint32> certifiedToStandard;
+                const StoredRows stored(database, checkedRows);
                 for (const RegisterRow& shown : checkedRows) {
-                    const auto row = stored.find(shown.id);
-                    if (row == stored.end()) continue;
-                    const Correction correction = correctedForRow(row->second, column, value);
+                    const RegisterRow* row = stored.rowFor(shown);
+                    if (!row) continue;
+                    const Correction correction = correctedForRow(*row, column, value);
                     lastWritten = correction.value;
-                    idsByValue[correction.value] << shown.id;
-                    if (correction.certifiedToStandard) certifiedToStandard << shown.id;
+                    idsByValue[correction.value] << row->id;
+                    if (correction.certifiedToStandard) certifiedToStandard << row->id;
                 }
                 if (!certifiedToStandard.isEmpty())
                     updateIntegerOfMailings(database, "CertifiedMail", certifiedMail::standard, certifiedToStandard);

@@ -283,6 +283,18 @@ TEST_F(CollectionsTest, ALetterThatChangedMeanwhileFailsTheWholeGroup) {
     EXPECT_FALSE(combineGroup(db, letters).combined) << "its last letter is in another collection now";
     EXPECT_EQ(stored({ids[0], ids[1]}), (QList<QList<qint64>>{{-1, -1, 0, 0}, {-1, -1, 0, 0}}));
     EXPECT_TRUE(fileIsFreeForWriting());
+
+    // Its head heads a collection of its own now: the failure says so (not
+    // that the file could not be written), and the collection stays as it is.
+    ASSERT_TRUE(separateCollections(db, {rowOf(ids[2])}, [](const QString&) { return true; }).written);
+    const CollectionGroup headFirst = group({ids[0], ids[1]});
+    ASSERT_TRUE(combineGroup(db, group({ids[0], ids[2]})).combined);
+    const CombineOutcome headTaken = combineGroup(db, headFirst);
+    EXPECT_FALSE(headTaken.combined);
+    EXPECT_TRUE(headTaken.failure.contains("inzwischen")) << headTaken.failure.toStdString();
+    EXPECT_EQ(stored({ids[0], ids[1], ids[2]}),
+              (QList<QList<qint64>>{{ids[0], 1, 0, 0}, {-1, -1, 0, 0}, {ids[0], 2, 0, 0}}));
+    EXPECT_TRUE(fileIsFreeForWriting());
 }
 
 // Another program changes the head's print mode or envelope after the combine

@@ -247,6 +247,27 @@ TEST_F(OptionCommandsTest, AChangeByAnotherProgramAfterTheLoadSurvivesTheCommand
     }
 }
 
+// The same for a bulk change of many checked letters, whose options are read
+// in one pass over the table rather than letter by letter.
+TEST_F(OptionCommandsTest, ABulkChangeOfManyLettersReadsWhatAnotherProgramStored) {
+    db.begin();
+    for (int i = 0; i < 1200; ++i) add(letter("Max Muster\nHauptstr. 1\n12345 Berlin", 12));
+    db.execute("UPDATE Mailings SET Duplex = 1, C4 = 1");
+    db.commit();
+    QList<RegisterRow> checked;
+    for (const RegisterRow& row : load()) checked << row;
+    const qint32 madeOneSided = checked[600].id;
+    Database otherProgram(dbPath);
+    otherProgram.addIntegerParameter(":Id", madeOneSided);
+    otherProgram.execute("UPDATE Mailings SET Duplex = 0 WHERE Id = :Id");
+
+    EXPECT_TRUE(changeCheckedMailings(db, checked, BulkColumn::C4, 0).written);
+    db.addIntegerParameter(":Id", madeOneSided);
+    EXPECT_EQ(db.queryValue("SELECT count(*) FROM Mailings WHERE C4 = 1 AND Id = :Id"), 1)
+        << "twelve one-sided sheets need C4";
+    EXPECT_EQ(db.queryValue("SELECT count(*) FROM Mailings WHERE C4 = 0"), 1199);
+}
+
 TEST_F(OptionCommandsTest, NothingCheckedAsksToCheckLetters) {
     const CommandOutcome outcome = changeCheckedMailings(db, {}, BulkColumn::Color, 1);
     EXPECT_FALSE(outcome.written);

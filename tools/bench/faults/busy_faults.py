@@ -17,52 +17,83 @@ def order_count(tool, account):
 
 
 class Window:
-    """The client's window offscreen on the user's data, until stopped the way
-    a desktop session ends it (its provider configuration taken away)."""
+    """The client's main window offscreen on the user's data, driven by
+    faults_window (WindowWorkload.cpp): for `seconds` it changes the letters
+    that velmora-cli changes; once `quiet` exists it reloads its register and
+    compares it with the file, prints the result and ends. Its output goes to
+    files: the spool helper it starts keeps what it inherited open."""
 
-    def __init__(self, tool, user):
+    def __init__(self, tool, user, seconds, options, collections, leaving):
         self.tool = tool
-        self.user = user
-        self.log = user.appdata / "debuglog.txt"
-        self.log.unlink(missing_ok=True)
-        env = dict(user.env, QT_QPA_PLATFORM="offscreen", VELMORA_DEBUGLOG="1")
-        self.process = subprocess.Popen([tool.folder.program("velmora")], env=env, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
+        self.quiet = user.root / "quiet"
+        self.quiet.unlink(missing_ok=True)
+        self.out = user.root / "window.out"
+        self.err = user.root / "window.err"
+        env = dict(user.env, QT_QPA_PLATFORM="offscreen")
+        with open(self.out, "w") as out, open(self.err, "w") as err:
+            self.process = subprocess.Popen(
+                [tool.folder.program("faults_window"), str(seconds), str(self.quiet)] +
+                [",".join(map(str, ids)) for ids in (options, collections, leaving)],
+                env=env, stdout=out, stderr=err)
+
+    def lines(self):
+        return self.out.read_text(errors="replace").splitlines()
+
+    def errors(self):
+        return " ".join(self.err.read_text(errors="replace").splitlines()[-3:])
 
     def ready(self):
-        return self.log.exists() and "Commite die Datenbankmigrationstransaktion" in self.log.read_text(
-            encoding="utf-8", errors="replace")
+        return any(line.startswith('{"ready"') for line in self.lines()) or self.process.poll() is not None
 
-    def stop(self):
-        config = self.tool.folder.path / "res" / "global.ini"
-        config.rename(config.with_suffix(".away"))
+    def result(self):
+        """Tells the window that the other programs are done, waits for its
+        end and ends the spool helper it started (a file-name change in res/);
+        its last JSON line, or None."""
+        self.quiet.touch()
         try:
-            self.process.wait(30)
+            self.process.wait(300)
         except subprocess.TimeoutExpired:
             self.process.kill()
             self.process.wait()
-        finally:
-            config.with_suffix(".away").rename(config)
-        return self.process.returncode
+        config = self.tool.folder.path / "res" / "global.ini"
+        config.rename(config.with_suffix(".away"))
+        time.sleep(1)
+        config.with_suffix(".away").rename(config)
+        found = [json.loads(line) for line in self.lines() if line.startswith("{") and '"ready"' not in line]
+        return found[-1] if found else None
+
+
+def deleted_while_uploaded(user):
+    """Letters the service accepted while another program deleted them: the
+    upload logged each, since the order stands without its letter."""
+    log = user.appdata / "errorlog.txt"
+    if not log.exists():
+        return 0
+    return sum("nicht mehr in der Datenbank" in line for line in log.read_text(errors="replace").splitlines())
 
 
 def two_programs(tool, seconds=60):
-    """The window open on the register while velmora-cli changes options of
-    the same letters from two processes, combines and separates, deletes and
-    uploads, for a minute: no crash, no lost update, every letter sent once."""
+    """The window and velmora-cli (five processes at a time) change the same
+    letters for a minute: the window clicks option cells, uses the checked
+    letters' menu, combines and separates, deletes and uploads; velmora-cli
+    changes colour, registered mail and envelope, combines and separates,
+    deletes and uploads. No crash, no lost update, every letter sent once,
+    and the window's grid after a reload is what the file holds."""
     name = "two-programs"
     verdict = Verdict(name)
     account = tool.accounts[name]
     user = tool.user(name)
     job = user.root / "000000000000002Nachtrag.ps"
-    harness.write_job(job, 28, 1, seed=9)
-    tool.cli_checked(user, "split", job, "--mode", "1")
-    ids = [row["id"] for row in tool.cli(user, "list").lines]
-    options, collections, leaving = ids[:16], ids[16:28], ids[28:]
+    harness.write_job(job, 28, 3, seed=9)
+    ids = [line["id"] for line in tool.cli_checked(user, "split", job, "--mode", "1").lines if "id" in line]
+    options, collections, leaving = ids[:12], ids[12:20], ids[20:]
 
-    window = Window(tool, user)
-    if not harness.wait_until(window.ready, 60):
-        verdict.fail("the window did not open the register")
+    # The window goes on for a while after velmora-cli's last change: a
+    # command of the window that wrote back what its grid showed of another
+    # option would then overwrite that change for good.
+    window = Window(tool, user, seconds + 5, options, collections, leaving)
+    if not harness.wait_until(window.ready, 90) or window.process.poll() is not None:
+        verdict.fail("the window did not open the register: %s" % window.errors())
     deadline = time.monotonic() + seconds
     last = {}  # (id, option) -> the value of the last change that was stored
     runs = {"ok": 0, "refused": 0}
@@ -83,8 +114,9 @@ def two_programs(tool, seconds=60):
     def change(option, values):
         turn = 0
         while time.monotonic() < deadline:
+            # Every round through the letters gives each the next value.
             letter = options[turn % len(options)]
-            value = values[turn % len(values)]
+            value = values[turn // len(options) % len(values)]
             turn += 1
             if command("set", letter, option, value).code == 0:
                 last[(letter, option)] = value
@@ -102,44 +134,58 @@ def two_programs(tool, seconds=60):
             if time.monotonic() > deadline:
                 break
             command("upload", letter, "--no-retry") if turn % 2 == 0 else command("delete", letter)
+            time.sleep(seconds / len(leaving) / 2)
 
     workers = [threading.Thread(target=change, args=("color", ["0", "1"])),
                threading.Thread(target=change, args=("certified", ["1", "0", "2"])),
+               threading.Thread(target=change, args=("c4", ["1", "0"])),
                threading.Thread(target=combine), threading.Thread(target=leave)]
     for worker in workers:
         worker.start()
     for worker in workers:
         worker.join()
     if window.process.poll() is not None:
-        verdict.crashed += 1
-        verdict.fail("the window ended (%d) while the register changed" % window.process.returncode)
-    else:
-        window.stop()
+        verdict.crashed += window.process.returncode < 0
+        verdict.fail("the window ended (%d) while the register changed: %s" % (
+            window.process.returncode, window.errors()))
+    shown = window.result()
+    if window.process.returncode != 0 or shown is None:
+        verdict.crashed += window.process.returncode < 0
+        verdict.fail("the window ended %d without comparing its grid: %s" % (
+            window.process.returncode, window.errors()))
+        shown = {}
+    for difference in shown.get("differences", [])[:5]:
+        verdict.fail(difference)
 
-    columns = {"color": "Color", "certified": "CertifiedMail"}
+    # Colour, registered mail and envelope of these letters are velmora-cli's,
+    # print mode and payment form the window's (a change of the print mode
+    # must leave the envelope alone): each program's last change must be what
+    # is stored.
+    columns = {"color": "Color", "certified": "CertifiedMail", "c4": "C4"}
+    expected = {(letter, columns[option]): value for (letter, option), value in last.items()}
+    for letter, values in shown.get("options", {}).items():
+        for column, value in values.items():
+            expected[(int(letter), column)] = str(value)
     with harness.read_only(user.main_db) as db:
-        for (letter, option), value in sorted(last.items()):
-            stored = db.execute("SELECT %s FROM Mailings WHERE Id = ?" % columns[option], (letter,)).fetchone()
+        for (letter, column), value in sorted(expected.items()):
+            stored = db.execute("SELECT %s FROM Mailings WHERE Id = ?" % column, (letter,)).fetchone()
             if stored is None or str(stored[0]) != value:
                 verdict.lost += 1
                 verdict.fail("letter %d: %s %s stored, %s was the last change" % (
-                    letter, option, stored and stored[0], value))
+                    letter, column, stored and stored[0], value))
         sent = db.execute("SELECT count(*) FROM Mailings WHERE SentDateTime IS NOT NULL").fetchone()[0]
     orders, distinct = order_count(tool, account)
-    if orders != distinct or orders != sent:
-        verdict.fail("%d letters sent, %d orders (%d distinct) at the service" % (sent, orders, distinct))
+    orphaned = deleted_while_uploaded(user)
+    if orders != distinct or orders != sent + orphaned:
+        verdict.fail("%d letters sent, %d deleted while uploaded, %d orders (%d distinct) at the service" % (
+            sent, orphaned, orders, distinct))
         verdict.double += orders > distinct
     if integrity(user.main_db) != "ok":
         verdict.fail("the register fails the integrity check")
-
-    # The window's next start loads what is stored.
-    again = Window(tool, user)
-    if not harness.wait_until(again.ready, 60) or again.process.poll() is not None:
-        verdict.fail("the window did not open the register again")
-    again.stop()
-    listed = len(tool.cli(user, "list").lines)
-    verdict.note("%d commands stored, %d refused, %d letters sent, %d listed" % (
-        runs["ok"], runs["refused"], sent, listed))
+    verdict.note("velmora-cli: %d commands stored, %d refused; the window: %d commands, %d notices, %d rows compared "
+                 "with the file, %d differences; %d letters sent, %d deleted while uploaded" % (
+                     runs["ok"], runs["refused"], shown.get("commands", 0), shown.get("notices", 0),
+                     shown.get("rows", 0), len(shown.get("differences", [])), sent, orphaned))
     tool.record(verdict)
 
 

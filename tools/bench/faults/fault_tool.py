@@ -83,7 +83,7 @@ class Tool:
     def __init__(self, build, work):
         self.build = build
         self.work = work
-        self.folder = ProgramFolder(build, work / "program", ["velmora-cli", "velmora", "vmrhelper"])
+        self.folder = ProgramFolder(build, work / "program", ["velmora-cli", "velmora", "vmrhelper", "faults_window"])
         self.accounts = {}
         self.sandbox = None
         self.proxy = None

@@ -15,10 +15,11 @@ net-*         the upload through a loopback proxy of the tool's own that cuts
               worked out, trickles the answer, never finishes the TLS
               handshake; the sandbox cutting its answer in half and answering
               502 and 503 with an HTML page
-two-programs  the window open on the register (its connection and timers) while
-              four velmora-cli processes change options of the same letters,
-              combine and separate, delete and upload for a minute; then the
-              window opens the register again
+two-programs  the window (faults_window: the main window offscreen, driven
+              through its widgets) and five velmora-cli processes change
+              options of the same letters, combine and separate, delete and
+              upload for a minute; then the window reloads its register and
+              compares its grid and totals with a fresh load of the file
 soak          20,000 letters (--soak-letters) split, priced, composed and
               uploaded by one process (faults_soak) in jobs of 1,000, its
               resident memory after each job; the bar is 20 MB of growth per
