@@ -259,7 +259,9 @@ void Road::splitJobs() {
     QTest::mouseClick(named<QPushButton>("SelectAllButton"), Qt::LeftButton);
     QTest::mouseClick(named<QPushButton>("AutoButton"), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !wizard->isProcessing() && !wizard->isVisible(); }, 120000));
-    ASSERT_EQ(model().rowCount(), 4) << noticesSoFar().toStdString();
+    // The register follows the stored letters through the event loop.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model().rowCount() == 4; }, 10000))
+        << model().rowCount() << " rows / " << noticesSoFar().toStdString();
     for (int position = 0; position < 4; ++position) {
         const RegisterRow& row = model().row(position);
         EXPECT_EQ(row.pageCount, 1) << row.recipientText.toStdString();
