@@ -21,8 +21,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -36,29 +34,13 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
 #include <cstdio>
-#include <functional>
 
 namespace {
-
-void settle(int milliseconds) {
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-bool waitFor(const std::function<bool()>& condition, int milliseconds) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > milliseconds) return false;
-        settle(50);
-    }
-    return true;
-}
 
 template <class T>
 T* findInWindows(const QString& name = QString()) {
@@ -96,7 +78,7 @@ public:
         }
         window->raise();
         window->activateWindow();
-        settle(700);
+        QTest::qWait(700);
         const QRect frame = window->frameGeometry();
         const QPixmap shot = window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
         const QString file = QDir(outFolder).filePath(name + ".png");
@@ -121,7 +103,7 @@ void press(const char* name) {
 void resizeFrame(QWidget& window, QSize size) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         window.resize(size - (window.frameGeometry().size() - window.size()));
-        settle(300);
+        QTest::qWait(300);
     }
 }
 
@@ -170,16 +152,16 @@ void walk(MainWindow& window, Tour& tour) {
     auto* ribbon = window.findChild<QTabBar*>("bsRibbon1");
     auto* menuButton = window.findChild<QToolButton*>("AppMenuButton");
     auto* fund = window.findChild<QLabel*>("FundLabel");
-    if (!waitFor([&] { return fund && !fund->text().isEmpty(); }, 60000))
+    if (!QTest::qWaitFor([&] { return fund && !fund->text().isEmpty(); }, 60000))
         std::fprintf(stderr, "the settings exchange did not end\n");
 
     // The wizard comes up with the waiting print job: photographed, then the job is split.
     auto* wizard = findInWindows<RecognitionWizard>();
-    if (waitFor([&] { return wizard && wizard->isVisible() && wizard->jobCount() > 0; }, 30000)) {
+    if (QTest::qWaitFor([&] { return wizard && wizard->isVisible() && wizard->jobCount() > 0; }, 30000)) {
         tour.shoot(wizard, "wizard");
         press("SelectAllButton");
         press("AutoButton");
-        waitFor([&] { return !wizard->isProcessing() && !wizard->isVisible(); }, 120000);
+        (void)QTest::qWaitFor([&] { return !wizard->isProcessing() && !wizard->isVisible(); }, 120000);
     }
 
     for (const QSize size : {QSize(1280, 800), QSize(1600, 1000)}) {
@@ -214,11 +196,11 @@ void walk(MainWindow& window, Tour& tour) {
 
     press("ImplodeMenuButtonAutomatic");
     QWidget* combine = findInWindows<QWidget>("Implode");
-    if (waitFor([&] { return combine && combine->isVisible(); }, 5000)) {
+    if (QTest::qWaitFor([&] { return combine && combine->isVisible(); }, 5000)) {
         tour.shoot(combine, "combine");
         if (auto* letterPreview = combine->findChild<QAbstractButton*>("PreviewSpeedButton")) {
             letterPreview->click();
-            if (waitFor([] { return shownPreview() != nullptr; }, 60000)) {
+            if (QTest::qWaitFor([] { return shownPreview() != nullptr; }, 60000)) {
                 tour.shoot(shownPreview()->window(), "combine-preview");
                 tour.shoot(combine, "combine-with-preview-open");
                 shownPreview()->window()->close();
@@ -228,7 +210,7 @@ void walk(MainWindow& window, Tour& tour) {
     }
 
     press("PreviewSkinButton");
-    if (waitFor([] { return shownPreview() != nullptr; }, 60000)) {
+    if (QTest::qWaitFor([] { return shownPreview() != nullptr; }, 60000)) {
         QWidget* preview = shownPreview()->window();
         tour.shoot(preview, "preview");
         if (auto* tabs = preview->findChild<QTabWidget*>("PreviewTabControl")) {

@@ -28,7 +28,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QGroupBox>
 #include <QJsonArray>
@@ -51,22 +50,6 @@ namespace {
 // The option cells the window clicks.
 constexpr int paymentFormColumn = 13;
 constexpr int duplexColumn = 15;
-
-void settle(int milliseconds) {
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-bool waitFor(const std::function<bool()>& condition, int milliseconds) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > milliseconds) return false;
-        settle(50);
-    }
-    return true;
-}
 
 QList<qint32> idsOf(const char* argument) {
     QList<qint32> ids;
@@ -137,7 +120,7 @@ public:
         clock.start();
         for (int turn = 0; clock.elapsed() < seconds * 1000; ++turn) {
             commands[turn % std::size(commands)](turn / int(std::size(commands)));
-            settle(50);
+            QTest::qWait(50);
         }
     }
 
@@ -149,7 +132,7 @@ public:
         for (const int page : {1, 0}) {
             ribbon->setCurrentIndex(page);
             view.loadRegister();
-            settle(200);
+            QTest::qWait(200);
             RegisterModel fresh;
             fresh.setSortState(view.model().sortState());
             Database file(installation.folders().mainDb());
@@ -297,7 +280,7 @@ private:
         trigger("ManuelImplodeMenuItem");
         if (QWidget* combineWindow = window.findChild<QWidget*>("Implode");
             combineWindow && combineWindow->isVisible()) {
-            settle(100);
+            QTest::qWait(100);
             combineWindow->findChild<QPushButton*>("ImplodeApplySkinButton")->click();
             if (combineWindow->isVisible()) combineWindow->close();
         }
@@ -332,8 +315,8 @@ private:
             checkOnly({id});
             Question::answerNext(QMessageBox::Yes);
             window.findChild<QPushButton*>("StartUploadButton")->click();
-            settle(200);
-            waitFor([this] { return window.isEnabled(); }, 120000);
+            QTest::qWait(200);
+            (void)QTest::qWaitFor([this] { return window.isEnabled(); }, 120000);
             checkOnly({});
         }
         Question::resetAnswers();
@@ -366,8 +349,9 @@ int main(int argc, char* argv[]) {
     window.show();
     // Started once the register is shown and the service has answered.
     auto* fund = window.findChild<QLabel*>("FundLabel");
-    if (!waitFor([&] { return window.findChild<RegisterView*>()->model().rowCount() > 0 && !fund->text().isEmpty(); },
-                 60000)) {
+    if (!QTest::qWaitFor(
+            [&] { return window.findChild<RegisterView*>()->model().rowCount() > 0 && !fund->text().isEmpty(); },
+            60000)) {
         std::fprintf(stderr, "the register was not shown\n");
         return 1;
     }
@@ -377,7 +361,7 @@ int main(int argc, char* argv[]) {
     Workload workload(window, idsOf(argv[3]), idsOf(argv[4]), idsOf(argv[5]));
     workload.run(QString::fromLatin1(argv[1]).toInt());
     const QString quiet = QString::fromLocal8Bit(argv[2]);
-    if (!waitFor([&] { return QFile::exists(quiet); }, 300000)) {
+    if (!QTest::qWaitFor([&] { return QFile::exists(quiet); }, 300000)) {
         std::fprintf(stderr, "the other programs did not end\n");
         return 1;
     }
