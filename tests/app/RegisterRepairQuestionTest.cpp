@@ -20,6 +20,7 @@
 #include "WidgetTestApplication.h"
 #include "cli/SandboxProgramFolder.h"
 #include "store/CurrentDatabase.h"
+#include "store/RegisterOfLetters.h"
 
 #include <QLabel>
 #include <QProcess>
@@ -34,31 +35,6 @@ namespace {
 // answer to give here.
 constexpr char answerVariable[] = "VELMORA_REPAIR_ANSWER";
 constexpr int letterCount = 60;
-
-// A register of letters spread over many pages of the file, one page of it then overwritten.
-void storeDamagedRegister(const QString& path, const QString& ini) {
-    {
-        Database database = openCurrentDatabase(path, ini);
-        database.begin();
-        for (int i = 0; i < letterCount; ++i) {
-            database.addTextParameter(":Added", QStringLiteral("2027-01-04 10:00:00.%1").arg(i, 3, 10, QChar(u'0')));
-            database.addTextParameter(":Recipient", QStringLiteral("Empfänger %1\nHauptstr. 1\n12345 Berlin").arg(i));
-            database.execute(
-                "INSERT INTO Mailings (PageCount, Region, AddDateTime, Selected, Recipient) "
-                "VALUES (1, 1, :Added, 1, :Recipient)");
-            database.addIntegerParameter(":Id", database.lastInsertId());
-            database.addBlobParameter(":Data", QByteArray(1500, char('a' + i % 26)));
-            database.execute("INSERT INTO Content (Mailing, Data) VALUES (:Id, :Data)");
-        }
-        database.commit();
-    }
-    QByteArray bytes = readFile(path);
-    const qsizetype middle = (bytes.size() / 4096 / 2) * 4096;
-    for (qsizetype i = middle; i < middle + 4096; ++i) bytes[i] = char(i * 7919 % 251);
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
 
 QStringList keptCopies(const QString& folder) {
     return QDir(folder).entryList({"main.db.damaged-*"}, QDir::Files, QDir::Name);
@@ -132,7 +108,8 @@ TEST(RegisterRepairQuestionTest, YesRepairsBesideACopyAndNoLeavesTheFileAndEnds)
             FolderLayout::forProvider(program, ProviderConfig::load(providerConfigPath(program)).providerId);
         QDir().mkpath(layout.appDataFolder);
         writeLoginDataWithoutKeyring(layout.velmoraIni(), {"demo", "geheim"});
-        storeDamagedRegister(layout.mainDb(), layout.velmoraIni());
+        storeLetters(layout.mainDb(), layout.velmoraIni(), letterCount);
+        ASSERT_TRUE(overwriteMiddlePage(layout.mainDb()));
         ASSERT_FALSE(HasFatalFailure());
         const QByteArray damaged = readFile(layout.mainDb());
         ASSERT_TRUE(findRegisterDamage(layout.mainDb()).has_value());

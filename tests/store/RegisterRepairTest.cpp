@@ -2,6 +2,7 @@
 #include "client/store/RegisterRepair.h"
 
 #include "CurrentDatabase.h"
+#include "RegisterOfLetters.h"
 #include "TestFolders.h"
 
 #include <QCryptographicHash>
@@ -28,23 +29,6 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
     file.write(bytes);
 }
 
-// A register of many letters, each with a PDF of its own, spread over many pages of the file.
-void storeLetters(const QString& path, const QString& ini) {
-    Database database = openCurrentDatabase(path, ini);
-    database.begin();
-    for (int i = 0; i < letterCount; ++i) {
-        database.addTextParameter(":Added", QStringLiteral("2027-01-04 10:00:00.%1").arg(i, 3, 10, QChar(u'0')));
-        database.addTextParameter(":Recipient", QStringLiteral("Empfänger %1").arg(i));
-        database.execute(
-            "INSERT INTO Mailings (PageCount, Region, AddDateTime, Selected, Recipient) "
-            "VALUES (1, 0, :Added, 1, :Recipient)");
-        database.addIntegerParameter(":Id", database.lastInsertId());
-        database.addBlobParameter(":Data", QByteArray(1500, char('a' + i % 26)));
-        database.execute("INSERT INTO Content (Mailing, Data) VALUES (:Id, :Data)");
-    }
-    database.commit();
-}
-
 qint64 letters(const QString& path, const QString& ini) {
     Database database = openCurrentDatabase(path, ini);
     return database.queryValue("SELECT count(*) FROM Mailings JOIN Content ON Content.Mailing = Mailings.Id");
@@ -65,12 +49,7 @@ struct Damage {
     qint64 mostRecovered;
 };
 
-void changeMiddlePage(const QString& path, const QString&) {
-    QByteArray bytes = bytesOf(path);
-    const qsizetype middle = (bytes.size() / 4096 / 2) * 4096;
-    for (qsizetype i = middle; i < middle + 4096; ++i) bytes[i] = char(i * 7919 % 251);
-    writeBytes(path, bytes);
-}
+void changeMiddlePage(const QString& path, const QString&) { ASSERT_TRUE(overwriteMiddlePage(path)); }
 
 void cutShort(const QString& path, const QString&) {
     const QByteArray bytes = bytesOf(path);
@@ -111,7 +90,7 @@ protected:
 
 TEST_P(RegisterRepairTest, DamageIsNamedUntouchedAndRepairedBehindACopy) {
     const Damage& damage = GetParam();
-    storeLetters(path, ini);
+    storeLetters(path, ini, letterCount);
     damage.apply(path, ini);
     const QByteArray damagedFile = bytesOf(path);
     const bool hadLog = QFileInfo::exists(writeAheadLogOf(path));
@@ -153,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RegisterRepair, SoundFileAndItsOwnLogAreLeftAlone) {
     TestFolders folders;
     const QString path = folders.path("main.db");
-    storeLetters(path, folders.path("Velmora.ini"));
+    storeLetters(path, folders.path("Velmora.ini"), letterCount);
     // A crash leaves the file's own log: that is no damage.
     Database database(path);
     database.queryValue("PRAGMA wal_autocheckpoint = 0");
@@ -176,7 +155,7 @@ TEST(RegisterRepair, SoundFileAndItsOwnLogAreLeftAlone) {
 TEST(RegisterRepair, FileOfACutTransactionWithItsJournalIsNoDamage) {
     TestFolders folders;
     const QString path = folders.path("main.db");
-    storeLetters(path, folders.path("Velmora.ini"));
+    storeLetters(path, folders.path("Velmora.ini"), letterCount);
     const QString crashed = folders.path("crashed.db");
     {
         Database database(path);
