@@ -7,6 +7,7 @@
 #include "client/service/MailingPrice.h"
 #include "client/service/ServiceSettingsValues.h"
 #include "client/store/Database.h"
+#include "platform/UsableCores.h"
 
 #include <QSet>
 
@@ -131,8 +132,7 @@ constexpr unsigned maxThreads = 4;
 unsigned readingThreads(Database& database, qint64 firstId, qint64 lastId) {
     if (database.inTransaction() || database.filePath().isEmpty()) return 1;
     const qint64 byCount = (lastId - firstId) / mailingsPerThread + 1;
-    return unsigned(
-        std::clamp<qint64>(byCount, 1, std::min(maxThreads, std::max(1u, std::thread::hardware_concurrency()))));
+    return unsigned(std::clamp<qint64>(byCount, 1, std::min(maxThreads, unsigned(platform::usableCores()))));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "client/register/RegisterSort.h"
 
+#include "platform/UsableCores.h"
+
 #include <algorithm>
 #include <functional>
 #include <optional>
@@ -88,6 +90,15 @@ struct TextSortKey {
     }
 };
 
+// Whether a row with key a and id idA stands before one with key b and id
+// idB: rows with equal keys stand in the order of their ids.
+template <typename Key>
+bool sortedBefore(const Key& a, qint32 idA, const Key& b, qint32 idB, bool descending) {
+    if (a < b) return !descending;
+    if (b < a) return descending;
+    return idA < idB;
+}
+
 // A row's sort key taken once beforehand, with its id and its index in the rows.
 template <typename Key>
 struct SortItem {
@@ -102,8 +113,7 @@ constexpr size_t rowsPerSortThread = 100'000;
 constexpr size_t maxSortThreads = 4;
 
 size_t sortThreads(size_t rows) {
-    const size_t available = std::max(1u, std::thread::hardware_concurrency());
-    return std::clamp<size_t>(rows / rowsPerSortThread, 1, std::min(maxSortThreads, available));
+    return std::clamp<size_t>(rows / rowsPerSortThread, 1, std::min(maxSortThreads, size_t(platform::usableCores())));
 }
 
 // Runs work(part) for every part, the first on this thread.
@@ -120,9 +130,7 @@ void forEachPart(size_t parts, const std::function<void(size_t part)>& work) {
 template <typename Key, typename KeyOf>
 std::vector<int> sortedBy(const RegisterRows& rows, bool descending, const KeyOf& keyOf) {
     const auto before = [descending](const SortItem<Key>& a, const SortItem<Key>& b) {
-        if (a.key < b.key) return !descending;
-        if (b.key < a.key) return descending;
-        return a.id < b.id;
+        return sortedBefore(a.key, a.id, b.key, b.id, descending);
     };
     std::vector<SortItem<Key>> items;
     items.reserve(rows.size());
@@ -159,9 +167,7 @@ std::vector<int> sortedRowOrder(const RegisterRows& rows, RegisterSort sort, Reg
 
 bool sortsBefore(const RegisterRow& a, const RegisterRow& b, RegisterSort sort, RegisterPage page) {
     const auto ordered = [&](const auto& keyA, const auto& keyB) {
-        if (keyA < keyB) return !sort.descending;
-        if (keyB < keyA) return sort.descending;
-        return a.id < b.id;
+        return sortedBefore(keyA, a.id, keyB, b.id, sort.descending);
     };
     if (const std::optional<TextKey> key = textKey(sort.column)) {
         if (key->ignoreCase) return ordered(foldedCase(key->of(a)), foldedCase(key->of(b)));
