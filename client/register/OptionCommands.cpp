@@ -54,9 +54,9 @@ public:
         // table is quicker than as many lookups.
         QString lookup;
         if (shownRows.size() <= 1000) {
-            QStringList ids;
-            for (const RegisterRow& row : shownRows) ids << QString::number(row.id);
-            database.addTextParameter(":Ids", '[' + ids.join(',') + ']');
+            QList<qint32> ids;
+            for (const RegisterRow& row : shownRows) ids << row.id;
+            database.addIdListParameter(":Ids", ids);
             lookup = QStringLiteral(" AND Id IN (SELECT value FROM json_each(:Ids))");
         }
         QueryResult stored = database.query(
@@ -169,14 +169,10 @@ Correction correctedForRow(const RegisterRow& row, BulkColumn column, int v) {
     return {v};
 }
 
-// One statement for all mailings that get the same value; the ids travel as
-// one bound JSON array, never as statement text.
+// One statement for all mailings that get the same value.
 void updateIntegerOfMailings(Database& database, const char* column, int value, const QList<qint32>& ids) {
-    QStringList list;
-    list.reserve(ids.size());
-    for (const qint32 id : ids) list << QString::number(id);
     database.addIntegerParameter(":Value", value);
-    database.addTextParameter(":Ids", '[' + list.join(',') + ']');
+    database.addIdListParameter(":Ids", ids);
     database.execute(QStringLiteral("Update \"Mailings\" SET \"%1\" = :Value WHERE \"Id\" IN "
                                     "(SELECT value FROM json_each(:Ids)) AND \"SentDateTime\" IS NULL")
                          .arg(QLatin1String(column)));

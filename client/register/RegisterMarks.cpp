@@ -5,16 +5,13 @@
 #include "client/store/Transaction.h"
 
 Outcome markAllMailings(Database& database, const QList<qint32>& mailingIds, bool marked) {
-    // One statement for all rows: the ids travel as one bound JSON array, never as statement text.
-    QStringList ids;
-    ids.reserve(mailingIds.size());
-    for (const qint32 id : mailingIds) ids << QString::number(id);
+    // One statement for all rows.
     return storeChange([&] {
         inTransaction(
             database,
             [&] {
                 database.addIntegerParameter(":Value", marked ? 1 : 0);
-                database.addTextParameter(":Ids", u'[' + ids.join(u',') + u']');
+                database.addIdListParameter(":Ids", mailingIds);
                 database.execute(
                     QStringLiteral("Update \"Mailings\" SET \"Selected\" = :Value WHERE \"Id\" IN "
                                    "(SELECT value FROM json_each(:Ids))"));

@@ -67,13 +67,6 @@ struct OtherLetters {
 };
 
 // The ids travel as one bound JSON array, never as statement text.
-QString idsParameter(const QList<qint32>& ids) {
-    QStringList list;
-    list.reserve(ids.size());
-    for (const qint32 id : ids) list << QString::number(id);
-    return u'[' + list.join(u',') + u']';
-}
-
 // The blank pages of the selected rows' letters: those of the rows
 // themselves and of the other letters of their collections.
 QHash<qint64, BlankPages> readBlankPages(Database& database, const RegisterRowSelection& selection) {
@@ -81,7 +74,7 @@ QHash<qint64, BlankPages> readBlankPages(Database& database, const RegisterRowSe
     database.addIntegerParameter(":FromId", selection.fromId);
     database.addIntegerParameter(":ToId", selection.toId);
     if (selection.ids) {
-        database.addTextParameter(":Ids", idsParameter(*selection.ids));
+        database.addIdListParameter(":Ids", *selection.ids);
         sql += QStringLiteral(
             " WHERE Mailing BETWEEN :FromId AND :ToId AND Mailing IN (SELECT value FROM json_each(:Ids)) OR Mailing IN "
             "(SELECT Id FROM Mailings WHERE Collection BETWEEN :FromId AND :ToId AND Collection IN (SELECT value "
@@ -106,7 +99,7 @@ QHash<qint64, OtherLetters> readOtherLetters(Database& database, const QHash<qin
     database.addIntegerParameter(":FromId", selection.fromId);
     database.addIntegerParameter(":ToId", selection.toId);
     if (selection.ids) {
-        database.addTextParameter(":Ids", idsParameter(*selection.ids));
+        database.addIdListParameter(":Ids", *selection.ids);
         sql += QStringLiteral(" AND Collection IN (SELECT value FROM json_each(:Ids))");
     }
     QHash<qint64, OtherLetters> others;
@@ -136,7 +129,7 @@ void readRegisterRows(Database& database, RegisterPage page, const RegisterSearc
     database.addIntegerParameter(":FromId", selection.fromId);
     database.addIntegerParameter(":ToId", selection.toId);
     if (selection.ids) {
-        database.addTextParameter(":Ids", idsParameter(*selection.ids));
+        database.addIdListParameter(":Ids", *selection.ids);
         sql += QStringLiteral(" AND MailingOuter.Id IN (SELECT value FROM json_each(:Ids))");
     }
     bindRegisterSearch(database, search);

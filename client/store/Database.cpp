@@ -79,6 +79,13 @@ void Database::addBlobParameter(const QString& name, const QByteArray& value) { 
 
 void Database::addNullParameter(const QString& name) { queue(name, std::monostate()); }
 
+void Database::addIdListParameter(const QString& name, const QList<qint32>& ids) {
+    QByteArray list = "[";
+    for (const qint32 id : ids) list += QByteArray::number(id) + ',';
+    if (!ids.isEmpty()) list.chop(1);
+    queue(name, Utf8Text{list + ']'});
+}
+
 void Database::clearParameters() { parameters.clear(); }
 
 void Database::queue(const QString& name, Value value) { parameters.push_back({name.toUtf8(), std::move(value)}); }

@@ -5,6 +5,7 @@
 #include "client/store/StatementHandle.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -44,6 +45,9 @@ public:
     void addTextParameter(const QString& name, const QString& value);
     void addBlobParameter(const QString& name, const QByteArray& value);
     void addNullParameter(const QString& name);
+    // A list of ids as one JSON array, for "IN (SELECT value FROM json_each(:Name))":
+    // a list of any length travels as one bound value, never as statement text.
+    void addIdListParameter(const QString& name, const QList<qint32>& ids);
     void clearParameters();
 
     // Runs a statement that returns no rows. Queued parameters whose names the
