@@ -1,10 +1,10 @@
 #include "client/store/RegisterFileCheck.h"
 
 #include "platform/OpenByOtherProcess.h"
+#include "platform/WholeFileReplace.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUrl>
 
 #include <sqlite3.h>
@@ -99,8 +99,7 @@ void rememberClosedRegister(const QString& path) {
         QFile::remove(closedStateFile(path));
         return;
     }
-    QSaveFile kept(closedStateFile(path));
-    if (kept.open(QIODevice::WriteOnly) && kept.write(state) == state.size()) kept.commit();
+    platform::replaceWholeFile(closedStateFile(path), state);
 }
 
 std::optional<RegisterDamage> findRegisterDamage(const QString& path) {
