@@ -406,12 +406,15 @@ int RegisterView::fixedColumnWidth(int column) const {
 }
 
 QString RegisterView::highestPriceText(int column) const {
-    const auto price = [column](const RegisterRow& row) {
-        return column == 18 ? row.production : column == 19 ? row.postage : row.total;
+    // The model's compact prices in grid order: widths follow every resize,
+    // and a long register is not walked row by row for them.
+    const std::vector<RegisterModel::GridPrices>& prices = registerModel->pricesInGridOrder();
+    const auto price = [column](const RegisterModel::GridPrices& row) {
+        return column == 18 ? row.production : column == 19 ? row.postage : row.production + row.postage;
     };
     int highest = -1;
-    for (int position = 0; position < registerModel->rowCount(); ++position)
-        if (highest < 0 || price(registerModel->row(position)) > price(registerModel->row(highest))) highest = position;
+    for (size_t position = 0; position < prices.size(); ++position)
+        if (highest < 0 || price(prices[position]) > price(prices[size_t(highest)])) highest = int(position);
     return highest < 0 ? QString() : registerModel->index(highest, column).data().toString();
 }
 
