@@ -21,7 +21,7 @@ PreviewControls::PreviewControls(Installation& installation, QWidget& mainWindow
     runner = std::make_unique<PreviewRunner>(installation.folders().mainDb(), environment);
     runner->shared().focusedMailingId = registerView.focusedMailingId();
     const auto envelopeOf = [&registerView](qint32 id) {
-        const RegisterRow* row = registerView.model().findMailing(id);
+        const std::optional<RegisterRow> row = registerView.model().findMailing(id);
         return row ? EnvelopeKind{row->c4 ? 1 : 0, row->region} : EnvelopeKind{};
     };
     window = std::make_unique<PreviewWindow>(*runner, environment.mediaFolder,

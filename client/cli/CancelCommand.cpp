@@ -34,7 +34,7 @@ int cancelCommand(const ServiceCommandContext& context, const QStringList& argum
     Installation& installation = context.installation;
     RegisterModel model;
     model.load(installation.database(), {RegisterPage::Sent, {}}, ServiceSettingsValues());
-    const RegisterRow* row = model.findMailing(id);
+    const std::optional<RegisterRow> row = model.findMailing(id);
     if (!row) {
         return cli::refused(context.print, {{"error", QStringLiteral("no transferred mailing with id %1").arg(id)}});
     }

@@ -61,7 +61,7 @@ public:
             for (const RegisterRow& row : model.checkedRows()) result << uploadMailingOf(row);
         } else {
             for (const qint32 id : ids) {
-                const RegisterRow* row = model.findMailing(id);
+                const std::optional<RegisterRow> row = model.findMailing(id);
                 if (!row && firstCall) return std::nullopt;
                 if (row) result << uploadMailingOf(*row);
             }

@@ -25,7 +25,7 @@ std::optional<QList<RegisterRow>> rowsOf(Installation& installation, const QList
     load(installation, RegisterPage::Sent, sent);
     QList<RegisterRow> rows;
     for (const qint32 id : ids) {
-        const RegisterRow* row = readyToSend.findMailing(id);
+        std::optional<RegisterRow> row = readyToSend.findMailing(id);
         if (!row) row = sent.findMailing(id);
         if (!row) return std::nullopt;
         rows << *row;

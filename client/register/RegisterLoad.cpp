@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <limits>
 #include <thread>
 #include <vector>
@@ -98,6 +99,7 @@ RegisterRows readRows(Database& database, const RegisterLoadInput& input, const 
         data.paperName = paperName.isEmpty() ? without : sharedTexts.shared(paperName);
         data.isCollection = row.isCollection;
         data.recipientRecognised = row.recipientRecognised;
+        data.matchesSearch = row.matchesSearch;
         data.costCentre = row.costCentre.isEmpty() ? without : sharedTexts.shared(row.costCentre);
 
         data.addDateTimeText = row.addDateTime;
@@ -124,7 +126,7 @@ RegisterRows readRows(Database& database, const RegisterLoadInput& input, const 
 
 // From this many mailings on, a load reads ranges of ids on several threads.
 constexpr qint64 mailingsPerThread = 25'000;
-constexpr unsigned maxThreads = 4;
+constexpr unsigned maxThreads = 8;
 
 // How many threads read the page: one for a small file, for a connection in
 // the middle of a transaction (other connections would not see its changes)
@@ -135,49 +137,79 @@ unsigned readingThreads(Database& database, qint64 firstId, qint64 lastId) {
     return unsigned(std::clamp<qint64>(byCount, 1, std::min(maxThreads, unsigned(platform::usableCores()))));
 }
 
-}  // namespace
-
-RegisterRows loadRegisterRows(Database& database, const RegisterLoadInput& input, const ServiceSettingsValues& settings,
-                              const std::optional<QList<qint32>>& onlyMailings) {
-    if (onlyMailings) return readRows(database, input, settings, {onlyMailings});
+// Reads the page in ranges of ids: each further thread its range on a
+// connection of its own, this thread the first range. The ranges follow each
+// other, so the parts come in the order of their ids.
+template <typename Part>
+std::vector<Part> readInIdRanges(Database& database,
+                                 const std::function<Part(Database&, const RegisterRowSelection&)>& read,
+                                 bool wholePage) {
     const qint64 firstId = database.queryValue("SELECT MIN(Id) FROM Mailings");
     const qint64 lastId = database.queryValue("SELECT MAX(Id) FROM Mailings");
     const unsigned threads = readingThreads(database, firstId, lastId);
-    if (threads == 1) return readRows(database, input, settings, {});
-
-    // Each further thread reads its range of ids on a connection of its own;
-    // this thread reads the first range. The ranges follow each other, so
-    // the rows end up in the order of their ids.
     const qint64 span = (lastId - firstId) / threads + 1;
     const auto selection = [&](unsigned part) {
         RegisterRowSelection range;
+        range.wholePage = wholePage;
         if (part > 0) range.fromId = firstId + part * span;
         if (part + 1 < threads) range.toId = firstId + (part + 1) * span - 1;
         return range;
     };
     const QString file = database.filePath();
-    std::vector<RegisterRows> parts(threads);
+    std::vector<Part> parts(threads);
     std::vector<std::exception_ptr> failures(threads);
     std::vector<std::thread> readers;
     for (unsigned part = 1; part < threads; ++part)
         readers.emplace_back([&, part] {
             try {
                 Database connection(file);
-                parts[part] = readRows(connection, input, settings, selection(part));
+                parts[part] = read(connection, selection(part));
             } catch (...) {
                 failures[part] = std::current_exception();
             }
         });
     try {
-        parts[0] = readRows(database, input, settings, selection(0));
+        parts[0] = read(database, selection(0));
     } catch (...) {
         failures[0] = std::current_exception();
     }
     for (std::thread& reader : readers) reader.join();
     for (const std::exception_ptr& failure : failures)
         if (failure) std::rethrow_exception(failure);
+    return parts;
+}
+
+}  // namespace
+
+RegisterRows loadRegisterRows(Database& database, const RegisterLoadInput& input, const ServiceSettingsValues& settings,
+                              const std::optional<QList<qint32>>& onlyMailings, PageRows pageRows) {
+    const bool wholePage = pageRows == PageRows::Whole;
+    if (onlyMailings) {
+        RegisterRowSelection mailings;
+        mailings.ids = onlyMailings;
+        mailings.wholePage = wholePage;
+        return readRows(database, input, settings, mailings);
+    }
+    std::vector<RegisterRows> parts = readInIdRanges<RegisterRows>(
+        database,
+        [&](Database& connection, const RegisterRowSelection& range) {
+            return readRows(connection, input, settings, range);
+        },
+        wholePage);
     RegisterRows rows = std::move(parts[0]);
-    for (unsigned part = 1; part < threads; ++part)
+    for (size_t part = 1; part < parts.size(); ++part)
         for (RegisterRow& row : parts[part]) rows.push_back(std::move(row));
     return rows;
+}
+
+QList<qint32> loadMatchingIds(Database& database, const RegisterLoadInput& input) {
+    const std::vector<QList<qint32>> parts = readInIdRanges<QList<qint32>>(
+        database,
+        [&](Database& connection, const RegisterRowSelection& range) {
+            return readRegisterRowIds(connection, input.page, input.search, range);
+        },
+        false);
+    QList<qint32> ids;
+    for (const QList<qint32>& part : parts) ids += part;
+    return ids;
 }

@@ -23,6 +23,14 @@ struct RegisterLoadInput {
 // its blank pages added to its page count) and a processing date is moved
 // into the range from tomorrow to the settings' latest processing date; on the
 // sent page the stored prices and dates are shown. With `onlyMailings`, only
-// the rows of those mailing ids. Throws DatabaseError.
+// the rows of those mailing ids. A whole page holds every row the page lists
+// on any day and for any text, each telling whether the input's search lets it
+// through. Throws DatabaseError.
+enum class PageRows { Searched, Whole };
 RegisterRows loadRegisterRows(Database& database, const RegisterLoadInput& input, const ServiceSettingsValues& settings,
-                              const std::optional<QList<qint32>>& onlyMailings = std::nullopt);
+                              const std::optional<QList<qint32>>& onlyMailings = std::nullopt,
+                              PageRows pageRows = PageRows::Searched);
+
+// The ids of the rows of the page that the input's search lets through, in
+// the order of their ids: a new search over a page already read. Throws DatabaseError.
+QList<qint32> loadMatchingIds(Database& database, const RegisterLoadInput& input);

@@ -1,6 +1,7 @@
 #include "client/register/RegisterModel.h"
 
 #include "client/base/Localisation.h"
+#include "client/base/Log.h"
 #include "client/register/RegisterColumns.h"
 #include "client/register/RegisterDateTime.h"
 #include "client/store/MailingTypes.h"
@@ -79,82 +80,235 @@ QString RegisterModel::paymentFormText(int paymentForm) const {
                : QString();
 }
 
-void RegisterModel::load(Database& database, const RegisterLoadInput& input, const ServiceSettingsValues& settings) {
-    RegisterRows rows;
-    try {
-        rows = loadRegisterRows(database, input, settings);
-    } catch (...) {
-        showRows({}, input.page);
-        throw;
-    }
-    showRows(std::move(rows), input.page);
+namespace {
+
+// Rows fetched for the view at a time around the row it asks for, and how
+// many fetched rows the model keeps before it starts afresh.
+constexpr int fetchedBefore = 64;
+constexpr int fetchedAfter = 192;
+constexpr qsizetype fetchedLimit = 8192;
+
+// The rows of the page as a fetch reads them: their search is not asked again.
+RegisterLoadInput fetchInput(RegisterLoadInput input) {
+    input.search.text.clear();
+    return input;
 }
 
-void RegisterModel::showRows(RegisterRows rows, RegisterPage page) {
+}  // namespace
+
+RegisterModel::HeldRow RegisterModel::heldOf(const RegisterRow& row) {
+    HeldRow held;
+    held.production = row.production;
+    held.postage = row.postage;
+    held.id = row.id;
+    held.selected = row.selected;
+    held.cancelled = row.canceledDateTime != 0;
+    held.matches = row.matchesSearch;
+    for (int line = 4; line <= RegisterRow::recipientLineCount; ++line)
+        if (!row.recipientLine(line).isEmpty()) held.lines |= quint8(1 << (line - 4));
+    return held;
+}
+
+void RegisterModel::load(Database& database, const RegisterLoadInput& input, const ServiceSettingsValues& settings) {
+    try {
+        if (holdsPage(database, input, settings)) {
+            const QList<qint32> matching = loadMatchingIds(database, input);
+            beginResetModel();
+            shownInput = input;
+            auto next = matching.begin();
+            for (HeldRow& held : heldRows) {
+                while (next != matching.end() && *next < held.id) ++next;
+                held.matches = next != matching.end() && *next == held.id;
+            }
+            collectShownRows();
+            endResetModel();
+            return;
+        }
+        const Database::ChangeMark mark = database.changeMark();
+        showPage(database, input, settings, loadRegisterRows(database, input, settings, std::nullopt, PageRows::Whole),
+                 mark);
+    } catch (...) {
+        clear(input.page);
+        throw;
+    }
+}
+
+bool RegisterModel::holdsPage(Database& database, const RegisterLoadInput& input,
+                              const ServiceSettingsValues& settings) {
+    return readAt && source == &database && input.page == shownInput.page && input.today == shownInput.today &&
+           sort == heldSort && settings == shownSettings && database.changeMark() == *readAt;
+}
+
+void RegisterModel::showPage(Database& database, const RegisterLoadInput& input,
+                             const ServiceSettingsValues& settings, RegisterRows wholePage,
+                             Database::ChangeMark mark) {
     beginResetModel();
-    registerRows = std::move(rows);
-    shownPage = page;
-    order = sortedRowOrder(registerRows, sort, shownPage);
-    collectGridPrices();
-    linesShown = {};
-    for (const RegisterRow& row : registerRows) countRecipientLines(row, 1);
+    source = &database;
+    shownInput = input;
+    shownSettings = settings;
+    readAt = mark;
+    holdPage(std::move(wholePage));
     endResetModel();
 }
 
-RegisterModel::GridPrices RegisterModel::pricesOf(const RegisterRow& row) {
-    return {row.production, row.postage, row.selected && row.canceledDateTime == 0};
+void RegisterModel::clear(RegisterPage page) {
+    beginResetModel();
+    heldRows.clear();
+    pageOrder.clear();
+    order.clear();
+    fetched.clear();
+    readAt.reset();
+    shownInput.page = page;
+    linesShown = {};
+    endResetModel();
 }
 
-void RegisterModel::collectGridPrices() {
-    gridPrices.resize(order.size());
-    for (size_t position = 0; position < order.size(); ++position)
-        gridPrices[position] = pricesOf(registerRows[size_t(order[position])]);
+void RegisterModel::holdPage(RegisterRows rows) {
+    pageOrder = sortedRowOrder(rows, sort, shownInput.page);
+    heldSort = sort;
+    heldRows.clear();
+    heldRows.reserve(rows.size());
+    for (const RegisterRow& row : rows) heldRows.push_back(heldOf(row));
+    collectShownRows();
+    // The first screens come with the page; the rest as the view asks for them.
+    fetched.clear();
+    for (size_t position = 0; position < order.size() && position < size_t(fetchedAfter); ++position) {
+        RegisterRow& row = rows[size_t(order[position])];
+        fetched.insert(row.id, std::move(row));
+    }
 }
 
-void RegisterModel::countRecipientLines(const RegisterRow& row, int change) {
-    for (int line = 4; line <= RegisterRow::recipientLineCount; ++line)
-        if (!row.recipientLine(line).isEmpty()) linesShown[size_t(line - 4)] += change;
+void RegisterModel::collectShownRows() {
+    order.clear();
+    linesShown = {};
+    for (const int index : pageOrder) {
+        const HeldRow& held = heldRows[size_t(index)];
+        if (!held.matches) continue;
+        order.push_back(index);
+        countRecipientLines(held, 1);
+    }
 }
 
-RegisterRows::const_iterator RegisterModel::rowOfMailing(qint32 id) const {
-    const auto found = std::lower_bound(registerRows.begin(), registerRows.end(), id,
-                                        [](const RegisterRow& row, qint32 id) { return row.id < id; });
-    return found != registerRows.end() && found->id == id ? found : registerRows.end();
+void RegisterModel::countRecipientLines(const HeldRow& row, int change) {
+    for (size_t line = 0; line < linesShown.size(); ++line)
+        if (row.lines & (1 << line)) linesShown[line] += change;
+}
+
+size_t RegisterModel::heldIndex(qint32 id) const {
+    return size_t(std::lower_bound(heldRows.begin(), heldRows.end(), id,
+                                   [](const HeldRow& row, qint32 id) { return row.id < id; }) -
+                  heldRows.begin());
+}
+
+bool RegisterModel::holdsMailing(qint32 id) const {
+    const size_t index = heldIndex(id);
+    return index < heldRows.size() && heldRows[index].id == id;
+}
+
+RegisterRow RegisterModel::standIn(const HeldRow& held) const {
+    RegisterRow row;
+    row.id = held.id;
+    row.selected = held.selected;
+    row.production = held.production;
+    row.postage = held.postage;
+    row.total = held.production + held.postage;
+    row.paperName = row.costCentre = QStringLiteral("Ohne");
+    return row;
+}
+
+void RegisterModel::fetch(const QList<qint32>& ids) const {
+    if (ids.isEmpty() || !source) return;
+    if (fetched.size() + ids.size() > fetchedLimit) fetched.clear();
+    try {
+        for (RegisterRow& row :
+             loadRegisterRows(*source, fetchInput(shownInput), shownSettings, ids, PageRows::Whole))
+            fetched.insert(row.id, std::move(row));
+    } catch (const std::exception& error) {
+        // Shown from what the model keeps until the next load; nothing is kept.
+        Log::error(QStringLiteral("Die Zeilen des Registers konnten nicht gelesen werden: ") +
+                   QString::fromUtf8(error.what()));
+        return;
+    }
+    for (const qint32 id : ids)
+        if (!fetched.contains(id)) fetched.insert(id, standIn(heldRows[heldIndex(id)]));
+}
+
+RegisterRow RegisterModel::rowOfHeld(size_t index) const {
+    const HeldRow& held = heldRows[index];
+    if (const auto found = fetched.constFind(held.id); found != fetched.constEnd()) return *found;
+    fetch({held.id});
+    return fetched.value(held.id, standIn(held));
+}
+
+RegisterRow RegisterModel::row(int position) const {
+    const HeldRow& held = heldRows[size_t(order[size_t(position)])];
+    if (const auto found = fetched.constFind(held.id); found != fetched.constEnd()) return *found;
+    QList<qint32> missing;
+    const int last = std::min(int(order.size()), position + fetchedAfter);
+    for (int near = std::max(0, position - fetchedBefore); near < last; ++near) {
+        const qint32 id = heldRows[size_t(order[size_t(near)])].id;
+        if (!fetched.contains(id)) missing << id;
+    }
+    fetch(missing);
+    return fetched.value(held.id, standIn(held));
+}
+
+RegisterModel::GridPrices RegisterModel::pricesAt(int position) const {
+    const HeldRow& held = heldRows[size_t(order[size_t(position)])];
+    return {held.production, held.postage, held.selected && !held.cancelled};
+}
+
+void RegisterModel::acceptOwnChanges() {
+    if (!readAt || !source) return;
+    const Database::ChangeMark now = source->changeMark();
+    if (now.committedByOthers == readAt->committedByOthers)
+        readAt = now;
+    else
+        readAt.reset();
 }
 
 void RegisterModel::refreshMailings(Database& database, const RegisterLoadInput& input,
                                     const ServiceSettingsValues& settings, const QList<qint32>& ids) {
-    RegisterRows fresh = loadRegisterRows(database, input, settings, ids);
+    RegisterRows fresh = loadRegisterRows(database, input, settings, ids, PageRows::Whole);
+    shownInput.search = input.search;
     for (const qint32 id : ids) {
-        const auto listed = rowOfMailing(id);
         const auto read =
             std::find_if(fresh.begin(), fresh.end(), [id](const RegisterRow& row) { return row.id == id; });
-        if (listed != registerRows.end() && read != fresh.end())
-            updateListedRow(size_t(listed - registerRows.begin()), std::move(*read));
-        else if (listed != registerRows.end())
-            dropListedRow(size_t(listed - registerRows.begin()));
-        else if (read != fresh.end())
-            addListedRow(std::move(*read));
+        const bool listed = holdsMailing(id);
+        if (!listed && read == fresh.end()) continue;
+        if (read == fresh.end()) {
+            dropHeldRow(heldIndex(id));
+            continue;
+        }
+        size_t index = heldIndex(id);
+        int shownBefore = -1;
+        if (listed) {
+            const auto shown = std::find(order.begin(), order.end(), int(index));
+            shownBefore = shown != order.end() ? int(shown - order.begin()) : -1;
+            if (shownBefore >= 0) countRecipientLines(heldRows[index], -1);
+            pageOrder.erase(std::find(pageOrder.begin(), pageOrder.end(), int(index)));
+            heldRows[index] = heldOf(*read);
+        } else {
+            // The held rows stay in the order of their ids.
+            for (int& held : pageOrder)
+                if (held >= int(index)) ++held;
+            for (int& shown : order)
+                if (shown >= int(index)) ++shown;
+            heldRows.insert(heldRows.begin() + qsizetype(index), heldOf(*read));
+        }
+        fetched.insert(id, std::move(*read));
+        placeHeldRow(index, shownBefore);
     }
+    acceptOwnChanges();
 }
 
-void RegisterModel::setAllMarks(bool marked) {
-    for (RegisterRow& row : registerRows) row.selected = marked;
-    collectGridPrices();
-    if (rowCount() == 0) return;
-    emit dataChanged(index(0, RegisterColumns::mark), index(rowCount() - 1, RegisterColumns::mark));
-    if (sort.column == RegisterColumns::mark) sortRows();
-}
-
-int RegisterModel::sortedPosition(size_t index, int without) const {
-    const RegisterRow& placed = registerRows[index];
-    // Binary search over the shown rows, leaving out the one at `without`.
-    int low = 0;
-    int high = int(order.size()) - (without >= 0 ? 1 : 0);
+size_t RegisterModel::sortedPagePosition(size_t index) const {
+    const RegisterRow placed = rowOfHeld(index);
+    size_t low = 0;
+    size_t high = pageOrder.size();
     while (low < high) {
-        const int middle = (low + high) / 2;
-        const int shown = without >= 0 && middle >= without ? middle + 1 : middle;
-        if (sortsBefore(registerRows[size_t(order[size_t(shown)])], placed, sort, shownPage))
+        const size_t middle = (low + high) / 2;
+        if (sortsBefore(rowOfHeld(size_t(pageOrder[middle])), placed, sort, shownInput.page))
             low = middle + 1;
         else
             high = middle;
@@ -162,64 +316,103 @@ int RegisterModel::sortedPosition(size_t index, int without) const {
     return low;
 }
 
-void RegisterModel::updateListedRow(size_t index, RegisterRow row) {
-    const int from = int(std::find(order.begin(), order.end(), int(index)) - order.begin());
-    countRecipientLines(registerRows[index], -1);
-    countRecipientLines(row, 1);
-    registerRows[index] = std::move(row);
-    const int to = sortedPosition(index, from);
-    if (to != from) {
-        // Qt names the destination as the position before which the row goes.
-        beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
-        order.erase(order.begin() + from);
-        order.insert(order.begin() + to, int(index));
-        gridPrices.erase(gridPrices.begin() + from);
-        gridPrices.insert(gridPrices.begin() + to, GridPrices());
-        endMoveRows();
+void RegisterModel::placeHeldRow(size_t index, int shownBefore) {
+    const size_t pagePosition = sortedPagePosition(index);
+    pageOrder.insert(pageOrder.begin() + qsizetype(pagePosition), int(index));
+    const HeldRow& held = heldRows[index];
+    int shownAfter = -1;
+    if (held.matches) {
+        // The shown rows before it in the page order, without itself.
+        shownAfter = 0;
+        for (size_t position = 0; position < pagePosition; ++position)
+            if (heldRows[size_t(pageOrder[position])].matches) ++shownAfter;
+        countRecipientLines(held, 1);
     }
-    gridPrices[size_t(to)] = pricesOf(registerRows[index]);
-    emit dataChanged(this->index(to, 0), this->index(to, RegisterColumns::count - 1));
+    if (shownBefore >= 0 && shownAfter >= 0) {
+        if (shownAfter != shownBefore) {
+            // Qt names the destination as the position before which the row goes.
+            beginMoveRows({}, shownBefore, shownBefore, {}, shownAfter > shownBefore ? shownAfter + 1 : shownAfter);
+            order.erase(order.begin() + shownBefore);
+            order.insert(order.begin() + shownAfter, int(index));
+            endMoveRows();
+        }
+        emit dataChanged(this->index(shownAfter, 0), this->index(shownAfter, RegisterColumns::count - 1));
+    } else if (shownBefore >= 0) {
+        beginRemoveRows({}, shownBefore, shownBefore);
+        order.erase(order.begin() + shownBefore);
+        endRemoveRows();
+    } else if (shownAfter >= 0) {
+        beginInsertRows({}, shownAfter, shownAfter);
+        order.insert(order.begin() + shownAfter, int(index));
+        endInsertRows();
+    }
 }
 
-void RegisterModel::dropListedRow(size_t index) {
-    const int position = int(std::find(order.begin(), order.end(), int(index)) - order.begin());
-    beginRemoveRows({}, position, position);
-    order.erase(order.begin() + position);
-    gridPrices.erase(gridPrices.begin() + position);
-    countRecipientLines(registerRows[index], -1);
-    registerRows.erase(registerRows.begin() + qsizetype(index));
-    for (int& shown : order)
-        if (shown > int(index)) --shown;
-    endRemoveRows();
+void RegisterModel::dropHeldRow(size_t index) {
+    const auto shown = std::find(order.begin(), order.end(), int(index));
+    if (shown != order.end()) {
+        const int position = int(shown - order.begin());
+        beginRemoveRows({}, position, position);
+        order.erase(shown);
+        countRecipientLines(heldRows[index], -1);
+        endRemoveRows();
+    }
+    pageOrder.erase(std::find(pageOrder.begin(), pageOrder.end(), int(index)));
+    fetched.remove(heldRows[index].id);
+    heldRows.erase(heldRows.begin() + qsizetype(index));
+    for (int& held : pageOrder)
+        if (held > int(index)) --held;
+    for (int& position : order)
+        if (position > int(index)) --position;
 }
 
-void RegisterModel::addListedRow(RegisterRow row) {
-    // The rows stay in the order of their ids, as a load reads them.
-    const auto place = std::lower_bound(registerRows.begin(), registerRows.end(), row.id,
-                                        [](const RegisterRow& listed, qint32 id) { return listed.id < id; });
-    const size_t index = size_t(place - registerRows.begin());
-    for (int& shown : order)
-        if (shown >= int(index)) ++shown;
-    countRecipientLines(row, 1);
-    registerRows.insert(place, std::move(row));
-    const int position = sortedPosition(index, -1);
-    beginInsertRows({}, position, position);
-    order.insert(order.begin() + position, int(index));
-    gridPrices.insert(gridPrices.begin() + position, pricesOf(registerRows[index]));
-    endInsertRows();
+void RegisterModel::setAllMarks(bool marked) {
+    for (const int index : order) {
+        HeldRow& held = heldRows[size_t(index)];
+        held.selected = marked;
+        if (const auto found = fetched.find(held.id); found != fetched.end()) found->selected = marked;
+    }
+    acceptOwnChanges();
+    if (rowCount() == 0) return;
+    emit dataChanged(index(0, RegisterColumns::mark), index(rowCount() - 1, RegisterColumns::mark));
+    if (sort.column == RegisterColumns::mark) sortRows();
 }
 
 void RegisterModel::sortRows() {
+    if (!source || !readAt) {
+        heldSort = sort;
+        return;
+    }
+    RegisterRows rows;
+    try {
+        // The keys of every row of the page, which the model does not keep.
+        if (source->changeMark() == *readAt)
+            rows = loadRegisterRows(*source, shownInput, shownSettings, std::nullopt, PageRows::Whole);
+    } catch (const std::exception& error) {
+        Log::error(QStringLiteral("Das Register konnte nicht sortiert werden: ") + QString::fromUtf8(error.what()));
+        return;
+    }
+    if (rows.size() != heldRows.size()) {
+        // The file changed since the page was read: the page is read anew.
+        try {
+            load(*source, shownInput, shownSettings);
+        } catch (const std::exception& error) {
+            Log::error(QStringLiteral("Das Register konnte nicht geladen werden: ") + QString::fromUtf8(error.what()));
+        }
+        return;
+    }
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    const std::vector<int> previousOrder = std::exchange(order, sortedRowOrder(registerRows, sort, shownPage));
-    collectGridPrices();
-    std::vector<int> newPosition(order.size());  // by index in registerRows
+    const std::vector<int> previousOrder = order;
+    holdPage(std::move(rows));
+    std::vector<int> newPosition(heldRows.size(), -1);  // by index in heldRows
     for (size_t position = 0; position < order.size(); ++position) newPosition[size_t(order[position])] = int(position);
     // Views keep their current row and selection on the same mailing.
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;
-    for (const QModelIndex& index : before)
-        after << createIndex(newPosition[size_t(previousOrder[size_t(index.row())])], index.column());
+    for (const QModelIndex& index : before) {
+        const int moved = newPosition[size_t(previousOrder[size_t(index.row())])];
+        after << (moved >= 0 ? createIndex(moved, index.column()) : QModelIndex());
+    }
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
@@ -227,30 +420,42 @@ void RegisterModel::sortRows() {
 QList<qint32> RegisterModel::mailingIds() const {
     QList<qint32> ids;
     ids.reserve(rowCount());
-    for (const int index : order) ids << registerRows[size_t(index)].id;
+    for (const int index : order) ids << heldRows[size_t(index)].id;
     return ids;
 }
 
-const RegisterRow* RegisterModel::findMailing(qint32 id) const {
-    const auto found = rowOfMailing(id);
-    return found != registerRows.end() ? &*found : nullptr;
+std::optional<RegisterRow> RegisterModel::findMailing(qint32 id) const {
+    const size_t index = heldIndex(id);
+    if (index >= heldRows.size() || heldRows[index].id != id || !heldRows[index].matches) return std::nullopt;
+    return rowOfHeld(index);
 }
 
 QList<RegisterRow> RegisterModel::checkedRows() const {
+    QList<qint32> ids;
+    for (const int index : order)
+        if (heldRows[size_t(index)].selected) ids << heldRows[size_t(index)].id;
     QList<RegisterRow> rows;
-    for (int position = 0; position < rowCount(); ++position)
-        if (row(position).selected) rows << row(position);
+    rows.reserve(ids.size());
+    constexpr qsizetype chunk = 2048;
+    for (qsizetype first = 0; first < ids.size(); first += chunk) {
+        const QList<qint32> part = ids.mid(first, chunk);
+        QList<qint32> missing;
+        for (const qint32 id : part)
+            if (!fetched.contains(id)) missing << id;
+        fetch(missing);
+        for (const qint32 id : part) rows << fetched.value(id, standIn(heldRows[heldIndex(id)]));
+    }
     return rows;
 }
 
 int RegisterModel::rowToRefocus(int previousRow, qint32 previousId) const {
     if (previousRow < 0) return -1;
-    for (int position = 0; position < rowCount(); ++position)
-        if (row(position).id == previousId) return position;
+    for (size_t position = 0; position < order.size(); ++position)
+        if (heldRows[size_t(order[position])].id == previousId) return int(position);
     return previousRow < rowCount() ? previousRow : -1;
 }
 
-int RegisterModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(registerRows.size()); }
+int RegisterModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(order.size()); }
 
 int RegisterModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : RegisterColumns::count;
@@ -258,18 +463,19 @@ int RegisterModel::columnCount(const QModelIndex& parent) const {
 
 QVariant RegisterModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
-    const RegisterRow& row = this->row(index.row());
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(RegisterColumns::table[size_t(index.column())].centred
+                                       ? Qt::Alignment(Qt::AlignCenter)
+                                       : Qt::AlignLeft | Qt::AlignVCenter);
+    if (role != Qt::DisplayRole && role != markRole && role != Qt::ForegroundRole && role != Qt::ToolTipRole)
+        return {};
+    const RegisterRow row = this->row(index.row());
     switch (role) {
         case Qt::DisplayRole: return displayText(row, index.row(), index.column());
         case markRole: return mark(row, index.column());
         // A cancelled order is shown greyed: it was not sent and costs nothing.
         case Qt::ForegroundRole: return row.canceledDateTime == 0 ? QVariant() : QVariant(QColor(Qt::gray));
-        case Qt::ToolTipRole: return toolTip(row, index.column());
-        case Qt::TextAlignmentRole:
-            return QVariant::fromValue(RegisterColumns::table[size_t(index.column())].centred
-                                           ? Qt::Alignment(Qt::AlignCenter)
-                                           : Qt::AlignLeft | Qt::AlignVCenter);
-        default: return {};
+        default: return toolTip(row, index.column());
     }
 }
 
@@ -292,7 +498,7 @@ QString RegisterModel::displayText(const RegisterRow& row, int position, int col
         case 18: return money(row.production);
         case 19: return money(row.postage);
         case 20: return money(row.total);
-        case 21: return shortDateAndLongTime(shownPage == RegisterPage::Sent ? row.sentDateTime : row.addDateTime);
+        case 21: return shortDateAndLongTime(page() == RegisterPage::Sent ? row.sentDateTime : row.addDateTime);
         case 22: return row.canceledDateTime == 0 ? notCancelled : shortDateAndLongTime(row.canceledDateTime);
         default: return {};
     }
@@ -321,6 +527,6 @@ QVariant RegisterModel::mark(const RegisterRow& row, int column) const {
 QVariant RegisterModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= RegisterColumns::count)
         return {};
-    if (section == RegisterColumns::dateColumn && shownPage == RegisterPage::Sent) return captions.transferredHeader;
+    if (section == RegisterColumns::dateColumn && page() == RegisterPage::Sent) return captions.transferredHeader;
     return captions.headers[size_t(section)];
 }

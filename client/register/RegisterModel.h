@@ -5,18 +5,26 @@
 #include "client/register/RegisterPage.h"
 #include "client/register/RegisterRow.h"
 #include "client/register/RegisterSort.h"
+#include "client/service/ServiceSettingsValues.h"
+#include "client/store/Database.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 
 #include <array>
+#include <optional>
 #include <vector>
-
-class Database;
-class ServiceSettingsValues;
 
 // The rows of the register grid and their 23 columns: texts, marks, alignment
 // and headers. It works without a view, so the load, the sort and the rows
 // are the same for the window, the command-line client and the benchmark.
+//
+// A register may list a million letters, so the model keeps of each row of the
+// page only what the order, the search and the totals need (its id, mark and
+// prices) and fetches the rows the view asks for from the database it was
+// loaded from, which must outlive its rows. The order covers the whole page, on
+// any day and for any text: while nothing changed in the file, a new search or
+// day range only asks the file which rows it lets through.
 class RegisterModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -29,12 +37,21 @@ public:
     explicit RegisterModel(QObject* parent = nullptr);
 
     // Load register: replaces all rows by those of the page and sorts them by
-    // the sort state, in one reset of the model. Throws DatabaseError, leaving
-    // the model empty.
+    // the sort state, in one reset of the model. When the model holds the page
+    // already (holdsPage), only the rows the search lets through are asked for.
+    // Throws DatabaseError, leaving the model empty.
     void load(Database& database, const RegisterLoadInput& input, const ServiceSettingsValues& settings);
-    // The second half of a load whose rows were read elsewhere (loadRegisterRows):
-    // they replace all rows, sorted by the sort state, in one reset of the model.
-    void showRows(RegisterRows rows, RegisterPage page);
+    // Whether a load of the input would find the page as the model holds it:
+    // the same page, day, prices and sort, and nothing written to the file since.
+    bool holdsPage(Database& database, const RegisterLoadInput& input, const ServiceSettingsValues& settings);
+    // The second half of a load whose whole page was read elsewhere
+    // (loadRegisterRows with PageRows::Whole) after `readAt` was taken on
+    // `database`: the rows replace all rows, sorted by the sort state, in one
+    // reset of the model; the rows shown later are fetched from `database`.
+    void showPage(Database& database, const RegisterLoadInput& input, const ServiceSettingsValues& settings,
+                  RegisterRows wholePage, Database::ChangeMark readAt);
+    // No rows, on the page.
+    void clear(RegisterPage page);
 
     // After a command on a few mailings: reads the rows of those mailing ids
     // again and puts them where the sort state places them, removes the rows
@@ -45,33 +62,34 @@ public:
     void refreshMailings(Database& database, const RegisterLoadInput& input, const ServiceSettingsValues& settings,
                          const QList<qint32>& ids);
 
-    // After select all / deselect all: every row marked or unmarked, sorted
-    // again when the register is sorted by the mark.
+    // After select all / deselect all: every row of the grid marked or
+    // unmarked, sorted again when the register is sorted by the mark.
     void setAllMarks(bool marked);
 
     RegisterSort sortState() const { return sort; }
     void setSortState(RegisterSort state) { sort = state; }
-    // Sort register: orders the rows by the sort state; views keep their
-    // current row on the same mailing.
+    // Sort register: orders the rows by the sort state, reading the page's
+    // keys again; views keep their current row on the same mailing. A failing
+    // read leaves the order as it was.
     void sortRows();
 
-    RegisterPage page() const { return shownPage; }
+    RegisterPage page() const { return shownInput.page; }
     // The row at a position of the grid.
-    const RegisterRow& row(int position) const { return registerRows[size_t(order[size_t(position)])]; }
+    RegisterRow row(int position) const;
     // The mailing ids of the rows in grid order.
     QList<qint32> mailingIds() const;
     // The rows whose mark is set, in grid order.
     QList<RegisterRow> checkedRows() const;
-    // The row of the mailing; null when the register does not show it.
-    const RegisterRow* findMailing(qint32 id) const;
+    // The row of the mailing; none when the register does not show it.
+    std::optional<RegisterRow> findMailing(qint32 id) const;
 
-    // The prices of the rows in grid order, for the totals.
+    // The prices of a row of the grid, for the totals.
     struct GridPrices {
         double production = 0;
         double postage = 0;
         bool counted = false;  // checked, and not a cancelled order (which costs nothing)
     };
-    const std::vector<GridPrices>& pricesInGridOrder() const { return gridPrices; }
+    GridPrices pricesAt(int position) const;
 
     // Whether some row has a non-empty recipient line 4, 5 or 6 (the line flags).
     bool hasRecipientLine(int line) const { return linesShown[size_t(line - 4)] > 0; }
@@ -104,34 +122,65 @@ private:
         QString transferredHeader;  // the date column's header on the sent page
     };
 
+    // What the model keeps of a row of the page.
+    struct HeldRow {
+        double production = 0;
+        double postage = 0;
+        qint32 id = 0;
+        bool selected = false;
+        bool cancelled = false;
+        bool matches = true;  // the search lets it through
+        quint8 lines = 0;     // bit n: recipient line 4 + n is not empty
+    };
+    static HeldRow heldOf(const RegisterRow& row);
+
     QString displayText(const RegisterRow& row, int position, int column) const;
     QString registeredMailText(int certifiedMail) const;
     QString paymentFormText(int paymentForm) const;
     QVariant mark(const RegisterRow& row, int column) const;
     QVariant toolTip(const RegisterRow& row, int column) const;
-    static GridPrices pricesOf(const RegisterRow& row);
-    void collectGridPrices();
-    // Adds (change 1) or takes away (-1) the row's lines 4 to 6 from the line counts.
-    void countRecipientLines(const RegisterRow& row, int change);
-    // The row of the mailing in registerRows, which holds them in the order of their ids.
-    RegisterRows::const_iterator rowOfMailing(qint32 id) const;
-    // The position at which the row of registerRows[index] belongs among the
-    // rows shown without it at `without` (-1: among all rows).
-    int sortedPosition(size_t index, int without) const;
-    void updateListedRow(size_t index, RegisterRow row);
-    void dropListedRow(size_t index);
-    void addListedRow(RegisterRow row);
 
-    // The rows in the order of their mailing ids, as the query reads them;
-    // sorting changes only the order in which the grid shows them.
-    RegisterRows registerRows;
+    // The whole page replaces the held rows, sorted; the search's rows are shown.
+    void holdPage(RegisterRows rows);
+    // The shown rows: those of the page order that the search lets through.
+    void collectShownRows();
+    void countRecipientLines(const HeldRow& row, int change);
+    // The index in heldRows of the mailing's row, or of where it belongs.
+    size_t heldIndex(qint32 id) const;
+    bool holdsMailing(qint32 id) const;
+    // The held row at index `index`, as the view shows it: fetched when the
+    // model has not got it yet.
+    RegisterRow rowOfHeld(size_t index) const;
+    // Fetches the rows of these ids into the fetched rows; a row the file no
+    // longer has is shown from what the model keeps of it.
+    void fetch(const QList<qint32>& ids) const;
+    RegisterRow standIn(const HeldRow& held) const;
+    // Where the held row at `index` belongs in the page order without it.
+    size_t sortedPagePosition(size_t index) const;
+    // Places the held row at `index` (taken out of both orders) by the sort
+    // state, telling views where it was shown (-1: not shown) and where it is now.
+    void placeHeldRow(size_t index, int shownBefore);
+    void dropHeldRow(size_t index);
+    // After the model's own commands: a file that no other program wrote to
+    // since the page was read still holds the page as the model does.
+    void acceptOwnChanges();
+
+    // The rows of the page in the order of their ids.
+    std::vector<HeldRow> heldRows;
+    // Indices into heldRows: every row of the page in sorted order, and the
+    // rows the grid shows in grid order.
+    std::vector<int> pageOrder;
     std::vector<int> order;
-    // The prices of the rows at the positions of `order`: the totals add them
-    // up in grid order without reaching into a million rows.
-    std::vector<GridPrices> gridPrices;
-    RegisterPage shownPage = RegisterPage::ReadyToSend;
+    // The rows the view asked for, by mailing id.
+    mutable QHash<qint32, RegisterRow> fetched;
+
+    Database* source = nullptr;
+    RegisterLoadInput shownInput;
+    ServiceSettingsValues shownSettings;
     RegisterSort sort;
-    // How many rows have a recipient line 4, 5 and 6.
+    RegisterSort heldSort;
+    std::optional<Database::ChangeMark> readAt;  // none: no page held
+    // How many shown rows have a recipient line 4, 5 and 6.
     std::array<int, 3> linesShown{};
     Captions captions;
 };

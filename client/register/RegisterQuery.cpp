@@ -12,30 +12,50 @@ const char* const rowMailings =
     " JOIN Mailings ON Mailings.Id = MailingOuter.Id OR Mailings.Collection = MailingOuter.Id"
     " WHERE Placeholder.Mailing = Mailings.Id AND ";
 
-// The rows of the page: every column of the register that a mailing's own row holds.
-QString pageRowsQuery(const RegisterSearch& search) {
+// The search's days: the sent page's by the sent date, the other's by the added date.
+QString searchDays(RegisterPage page) {
+    return page == RegisterPage::Sent
+               ? QStringLiteral("SentDateTime BETWEEN :RegisterSearchFromDate AND :RegisterSearchToDate")
+               : QStringLiteral("AddDateTime BETWEEN :RegisterSearchFromDate AND :RegisterSearchToDate");
+}
+
+// Whether the search lets a row of the whole page through, as one expression;
+// the letter text is looked up by its key.
+QString matchesSearch(RegisterPage page, const RegisterSearch& search) {
+    QString sql = searchDays(page);
+    if (!search.text.isEmpty())
+        sql += QStringLiteral(
+            " AND EXISTS (SELECT 1 FROM LetterText WHERE LetterText.Mailing = MailingOuter.Id AND Text LIKE "
+            ":RegisterSearch ESCAPE '\\')");
+    return sql;
+}
+
+// The rows of the page: every column of the register that a mailing's own row
+// holds; for the whole page also whether the search lets the row through.
+QString pageRowsQuery(RegisterPage page, const RegisterSearch& search, bool wholePage) {
     QString sql = QStringLiteral(
         "SELECT MailingOuter.Id, MailingOuter.Recipient, PageCount, Region, Color, Duplex, C4, CertifiedMail, "
         "PaymentForm, Selected, AddDateTime, SentDateTime, Production, ProductionVAT, Postage, PostageVAT, "
         "MailingOuter.Paper, Paper.name, Collection, CostCentre, ProcessDateTime, CanceledDateTime, "
-        "MailingOuter.RecipientRecognised"
-        " FROM Mailings AS MailingOuter LEFT JOIN Paper ON Paper.Id = MailingOuter.Paper");
-    sql += registerSearchJoin(search, QStringLiteral("MailingOuter"));
+        "MailingOuter.RecipientRecognised");
+    if (wholePage) sql += QStringLiteral(", (") + matchesSearch(page, search) + u')';
+    sql += QStringLiteral(" FROM Mailings AS MailingOuter LEFT JOIN Paper ON Paper.Id = MailingOuter.Paper");
+    if (!wholePage) sql += registerSearchJoin(search, QStringLiteral("MailingOuter"));
     return sql;
+}
+
+// The rows a page lists on any day and for any text.
+QString wholePageConditions(RegisterPage page) {
+    return QStringLiteral(
+               " WHERE (CollectionIndex is null or CollectionIndex <= 1)"
+               // The letters of a splitting run appear when the whole job is stored.
+               " AND MailingOuter.Id NOT IN (SELECT Mailing FROM UnfinishedMailings) AND") +
+           (page == RegisterPage::Sent ? QStringLiteral(" SentDateTime IS NOT NULL") : QStringLiteral(" SentDateTime IS NULL"));
 }
 
 // The conditions of a page, shared by both forms of the register query.
 QString pageConditions(RegisterPage page, const RegisterSearch& search) {
-    QString sql = QStringLiteral(
-        " WHERE (CollectionIndex is null or CollectionIndex <= 1)"
-        // The letters of a splitting run appear when the whole job is stored.
-        " AND MailingOuter.Id NOT IN (SELECT Mailing FROM UnfinishedMailings) AND");
-    sql += page == RegisterPage::Sent
-               ? QStringLiteral(" SentDateTime BETWEEN :RegisterSearchFromDate AND :RegisterSearchToDate")
-               : QStringLiteral(
-                     " SentDateTime IS NULL AND AddDateTime BETWEEN :RegisterSearchFromDate AND "
-                     ":RegisterSearchToDate");
-    return sql + registerSearchCondition(search);
+    return wholePageConditions(page) + QStringLiteral(" AND ") + searchDays(page) + registerSearchCondition(search);
 }
 
 // The blank pages of each mailing that has any.
@@ -124,7 +144,8 @@ void readRegisterRows(Database& database, RegisterPage page, const RegisterSearc
                       const RegisterRowSelection& selection, const RegisterQueryRowHandler& handle) {
     const QHash<qint64, BlankPages> blankPages = readBlankPages(database, selection);
     const QHash<qint64, OtherLetters> others = readOtherLetters(database, blankPages, selection);
-    QString sql = pageRowsQuery(search) + pageConditions(page, search) +
+    QString sql = pageRowsQuery(page, search, selection.wholePage) +
+                  (selection.wholePage ? wholePageConditions(page) : pageConditions(page, search)) +
                   QStringLiteral(" AND MailingOuter.Id BETWEEN :FromId AND :ToId");
     database.addIntegerParameter(":FromId", selection.fromId);
     database.addIntegerParameter(":ToId", selection.toId);
@@ -172,8 +193,22 @@ void readRegisterRows(Database& database, RegisterPage page, const RegisterSearc
         data.processDateTime = row.columnText(20);
         data.canceledDateTime = row.columnText(21);
         data.recipientRecognised = row.columnInt64(22) == 1;
+        data.matchesSearch = !selection.wholePage || row.columnInt64(23) == 1;
         handle(data);
     }
+}
+
+QList<qint32> readRegisterRowIds(Database& database, RegisterPage page, const RegisterSearch& search,
+                                 const RegisterRowSelection& selection) {
+    const QString sql = QStringLiteral("SELECT MailingOuter.Id FROM Mailings AS MailingOuter") +
+                        registerSearchJoin(search, QStringLiteral("MailingOuter")) + pageConditions(page, search) +
+                        QStringLiteral(" AND MailingOuter.Id BETWEEN :FromId AND :ToId ORDER BY MailingOuter.Id");
+    database.addIntegerParameter(":FromId", selection.fromId);
+    database.addIntegerParameter(":ToId", selection.toId);
+    bindRegisterSearch(database, search);
+    QList<qint32> ids;
+    for (QueryResult row = database.query(sql); !row.eof(); row.next()) ids << qint32(row.columnInt64(0));
+    return ids;
 }
 
 QString registerQueryText(RegisterPage page, const RegisterSearch& search) {

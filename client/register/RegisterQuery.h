@@ -46,6 +46,9 @@ struct RegisterQueryRow {
     QString processDateTime;
     QString canceledDateTime;
     bool recipientRecognised = false;
+    // Whether the row passes the search's dates and text; always true unless
+    // the whole page was read.
+    bool matchesSearch = true;
 
     friend bool operator==(const RegisterQueryRow&, const RegisterQueryRow&) = default;
 };
@@ -53,11 +56,14 @@ struct RegisterQueryRow {
 using RegisterQueryRowHandler = std::function<void(const RegisterQueryRow& row)>;
 
 // Which rows of a page are read: those of the mailing ids when given, and
-// only rows whose id lies in the range.
+// only rows whose id lies in the range. The whole page is every row the page
+// lists on any day and for any text, each telling whether the search lets it
+// through; otherwise only the rows the search lets through are read.
 struct RegisterRowSelection {
     std::optional<QList<qint32>> ids;
     qint64 fromId = std::numeric_limits<qint64>::min();
     qint64 toId = std::numeric_limits<qint64>::max();
+    bool wholePage = false;
 };
 
 // Reads the selected rows of a register page in the order of their ids. The counts over a
@@ -67,6 +73,12 @@ struct RegisterRowSelection {
 // correlated subqueries per row, which gives the same rows. Throws DatabaseError.
 void readRegisterRows(Database& database, RegisterPage page, const RegisterSearch& search,
                       const RegisterRowSelection& selection, const RegisterQueryRowHandler& handle);
+
+// The ids of the rows of a register page that the search lets through, of
+// those in the selection's id range, in the order of their ids: the rows
+// readRegisterRows reads, without reading them. Throws DatabaseError.
+QList<qint32> readRegisterRowIds(Database& database, RegisterPage page, const RegisterSearch& search,
+                                 const RegisterRowSelection& selection);
 
 // The register as one query with correlated subqueries per row, in the form
 // the register was first written in; the same rows as readRegisterRows, its

@@ -32,6 +32,7 @@ struct RegisterRow {
     bool isCollection = false;
     bool atLeastOneHasPaper = false;
     bool recipientRecognised = false;  // read by text recognition from a picture of the page
+    bool matchesSearch = true;         // passes the search's days and text (false only in a whole page)
     // Date-times as RegisterDateTime values; 0 = none.
     qint64 addDateTime = 0;
     qint64 sentDateTime = 0;      // 0 on the ready-to-send page

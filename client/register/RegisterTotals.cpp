@@ -56,7 +56,8 @@ RegisterTotals computeTotals(const RegisterModel& model) {
     qsizetype count = 0;
     double production = 0;
     double postage = 0;
-    for (const RegisterModel::GridPrices& prices : model.pricesInGridOrder()) {
+    for (int position = 0; position < model.rowCount(); ++position) {
+        const RegisterModel::GridPrices prices = model.pricesAt(position);
         if (!prices.counted) continue;
         ++count;
         production += prices.production;

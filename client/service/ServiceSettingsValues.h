@@ -19,6 +19,8 @@ public:
     // document names one).
     QDate latestProcessingDate = QDate::currentDate().addDays(365);
 
+    friend bool operator==(const ServiceSettingsValues&, const ServiceSettingsValues&) = default;
+
 private:
     QHash<QString, QString> values;
 };

@@ -103,6 +103,10 @@ qint64 Database::lastInsertId() const { return sqlite3_last_insert_rowid(handle(
 
 qint64 Database::changes() const { return sqlite3_changes64(handle()); }
 
+Database::ChangeMark Database::changeMark() {
+    return {queryValue("PRAGMA data_version"), sqlite3_total_changes64(handle())};
+}
+
 void Database::setBusyTimeout(int milliseconds) { sqlite3_busy_timeout(handle(), milliseconds); }
 
 void Database::begin(const QString& name, const QString& mode) {

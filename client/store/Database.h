@@ -67,6 +67,14 @@ public:
     qint64 lastInsertId() const;
     // Rows changed by the last INSERT, UPDATE or DELETE.
     qint64 changes() const;
+    // What any connection has committed to the file, and this connection has
+    // written: equal values at two times mean nothing changed in between.
+    struct ChangeMark {
+        qint64 committedByOthers = 0;  // PRAGMA data_version
+        qint64 writtenHere = 0;        // rows this connection has changed so far
+        friend bool operator==(const ChangeMark&, const ChangeMark&) = default;
+    };
+    ChangeMark changeMark();
     void setBusyTimeout(int milliseconds);
 
     // With a name a savepoint ("SAVEPOINT name", "RELEASE name", "ROLLBACK TO

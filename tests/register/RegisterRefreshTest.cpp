@@ -71,8 +71,8 @@ protected:
     }
 
     RegisterRow rowOf(const RegisterModel& model, qint64 id) const {
-        const RegisterRow* row = model.findMailing(qint32(id));
-        EXPECT_NE(row, nullptr) << "mailing " << id << " not listed";
+        const std::optional<RegisterRow> row = model.findMailing(qint32(id));
+        EXPECT_TRUE(row.has_value()) << "mailing " << id << " not listed";
         return row ? *row : RegisterRow{};
     }
 

@@ -46,7 +46,7 @@ protected:
         EXPECT_EQ(result.outcome, UploadResult::Outcome::Completed);
         orderId = result.sent.value(0).orderId;
         const std::unique_ptr<RegisterModel> sentPage = registerPage(RegisterPage::Sent);
-        const RegisterRow* row = sentPage->findMailing(qint32(id));
+        const std::optional<RegisterRow> row = sentPage->findMailing(qint32(id));
         return row ? cancellableMailingOf(*row) : CancellableMailing();
     }
 
@@ -86,8 +86,8 @@ TEST_F(OrderCancellationTest, CancellationNamesTheUploadedOrderAndStoresItsTime)
     EXPECT_TRUE(storedForm.match(storedCancellation(mailing.id)).hasMatch())
         << storedCancellation(mailing.id).toStdString();
     const std::unique_ptr<RegisterModel> sentPage = registerPage(RegisterPage::Sent);
-    const RegisterRow* row = sentPage->findMailing(qint32(mailing.id));
-    ASSERT_NE(row, nullptr);
+    const std::optional<RegisterRow> row = sentPage->findMailing(qint32(mailing.id));
+    ASSERT_TRUE(row.has_value());
     EXPECT_NE(row->canceledDateTime, 0);
     EXPECT_FALSE(canCancelOrder(cancellableMailingOf(*row)));
 }

@@ -96,8 +96,8 @@ TEST_F(UploadTest, CheckedLettersBecomeOneOrderEachAndAreRecordedAsSent) {
     ASSERT_EQ(sentPage->rowCount(), 3);
     for (const UploadMailing& mailing : mailings) {
         SCOPED_TRACE(mailing.id);
-        const RegisterRow* row = sentPage->findMailing(qint32(mailing.id));
-        ASSERT_NE(row, nullptr);
+        const std::optional<RegisterRow> row = sentPage->findMailing(qint32(mailing.id));
+        ASSERT_TRUE(row.has_value());
         EXPECT_NE(row->sentDateTime, 0);
         EXPECT_DOUBLE_EQ(row->production, mailing.prices.production);
         EXPECT_DOUBLE_EQ(row->postage, mailing.prices.postage);

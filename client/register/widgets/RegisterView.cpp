@@ -154,14 +154,17 @@ bool RegisterView::loadRegister() {
     try {
         // A large file is read on a connection of its own beside the event
         // loop, so that the window keeps painting; one inside a transaction
-        // is read here, as only this connection sees its changes.
-        if (largeFile && !database->inTransaction())
-            registerModel->showRows(rowsReadBesideEventLoop(input), shownPage);
-        else
+        // is read here, as only this connection sees its changes. A page the
+        // model holds asks only which rows the search lets through.
+        if (largeFile && !database->inTransaction() && !registerModel->holdsPage(*database, input, *settings)) {
+            const Database::ChangeMark readAt = database->changeMark();
+            registerModel->showPage(*database, input, *settings, wholePageReadBesideEventLoop(input), readAt);
+        } else {
             registerModel->load(*database, input, *settings);
+        }
     } catch (const std::exception& error) {
         loaded = false;
-        registerModel->showRows({}, shownPage);
+        registerModel->clear(shownPage);
         Log::error(QStringLiteral("Das Register konnte nicht geladen werden: ") + QString::fromUtf8(error.what()));
     }
     emit totalsRequested();
@@ -173,7 +176,7 @@ bool RegisterView::loadRegister() {
     return loaded;
 }
 
-RegisterRows RegisterView::rowsReadBesideEventLoop(const RegisterLoadInput& input) {
+RegisterRows RegisterView::wholePageReadBesideEventLoop(const RegisterLoadInput& input) {
     // The window takes no input meanwhile; the values are copied, as the
     // event loop may replace them while the rows are read.
     window()->setEnabled(false);
@@ -184,7 +187,7 @@ RegisterRows RegisterView::rowsReadBesideEventLoop(const RegisterLoadInput& inpu
     runBesideEventLoop([&] {
         try {
             Database connection(databaseFile);
-            rows = loadRegisterRows(connection, input, values);
+            rows = loadRegisterRows(connection, input, values, std::nullopt, PageRows::Whole);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -408,13 +411,13 @@ int RegisterView::fixedColumnWidth(int column) const {
 QString RegisterView::highestPriceText(int column) const {
     // The model's compact prices in grid order: widths follow every resize,
     // and a long register is not walked row by row for them.
-    const std::vector<RegisterModel::GridPrices>& prices = registerModel->pricesInGridOrder();
-    const auto price = [column](const RegisterModel::GridPrices& row) {
+    const auto price = [this, column](int position) {
+        const RegisterModel::GridPrices row = registerModel->pricesAt(position);
         return column == 18 ? row.production : column == 19 ? row.postage : row.production + row.postage;
     };
     int highest = -1;
-    for (size_t position = 0; position < prices.size(); ++position)
-        if (highest < 0 || price(prices[position]) > price(prices[size_t(highest)])) highest = int(position);
+    for (int position = 0; position < registerModel->rowCount(); ++position)
+        if (highest < 0 || price(position) > price(highest)) highest = position;
     return highest < 0 ? QString() : registerModel->index(highest, column).data().toString();
 }
 

@@ -112,7 +112,7 @@ private:
     void cellDoubleClicked(const QModelIndex& cell);
     void pointerMoved(const QModelIndex& cell, QPoint globalPosition);
     void hoverWaitEnded();
-    RegisterRows rowsReadBesideEventLoop(const RegisterLoadInput& input);
+    RegisterRows wholePageReadBesideEventLoop(const RegisterLoadInput& input);
     void refocus(int previousRow, qint32 previousId, int scrollOffset);
     void updateFocusedMailing();
     void setFocusedMailing(qint32 id);

@@ -202,7 +202,7 @@ private:
     // their envelope, which a change of the print mode must leave alone.)
     void noteShown(qint32 id) {
         ++commandsGiven;
-        if (const RegisterRow* row = view.model().findMailing(id))
+        if (const std::optional<RegisterRow> row = view.model().findMailing(id))
             lastShown.insert(id, QJsonObject{{"Duplex", row->duplex ? 1 : 0}, {"PaymentForm", row->paymentForm}});
     }
 
@@ -290,7 +290,7 @@ private:
     void separate() {
         QList<qint32> heads;
         for (const qint32 id : collections)
-            if (const RegisterRow* row = view.model().findMailing(id); row && row->isCollection) heads << id;
+            if (const std::optional<RegisterRow> row = view.model().findMailing(id); row && row->isCollection) heads << id;
         if (heads.isEmpty()) return;
         checkOnly(heads);
         ++commandsGiven;

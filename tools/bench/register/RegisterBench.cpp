@@ -182,18 +182,21 @@ double openSeconds(const QString& file, const ServiceSettingsValues& settings) {
     return totals.gross.isEmpty() ? 0 : seconds;
 }
 
-// A keystroke in the search field: the page loaded again with the text.
-double searchSeconds(const QString& file, const ServiceSettingsValues& settings) {
+// A keystroke in the search field, or a change of the first day, on the page
+// as the window has it open: the page loaded again with the new search.
+double searchSeconds(const QString& file, const ServiceSettingsValues& settings, const RegisterSearch& search) {
     Database database(file);
     RegisterModel model;
     model.setSortState(benchSort);
+    model.load(database, loadInput, settings);
     RegisterLoadInput searched = loadInput;
-    searched.search.text = QStringLiteral("Vertrag*Mahnung");
+    searched.search = search;
     QElapsedTimer timer;
     timer.start();
     model.load(database, searched, settings);
-    computeTotals(model);
-    return timer.nsecsElapsed() / 1e9;
+    const RegisterTotals totals = computeTotals(model);
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    return totals.gross.isEmpty() ? 0 : seconds;
 }
 
 // Single commands as the window runs them, on a copy of the file: a click on
@@ -315,13 +318,19 @@ int measure(const QString& file, const QString& client) {
     const double singleTime = median(singleCommandSeconds(copy, settings));
     std::printf("median single colour click with its row read again and the totals %.1f ms\n", singleTime * 1000);
     QFile::remove(copy);
-    std::vector<double> openTimes, searchTimes;
+    std::vector<double> openTimes, searchTimes, dateTimes;
+    RegisterSearch textSearch = loadInput.search;
+    textSearch.text = QStringLiteral("Vertrag*Mahnung");
+    RegisterSearch laterDays = loadInput.search;
+    laterDays.from = QDate(2025, 1, 1);
     for (int run = 1; run <= runs; ++run) {
         openTimes.push_back(openSeconds(file, settings));
-        searchTimes.push_back(searchSeconds(file, settings));
+        searchTimes.push_back(searchSeconds(file, settings, textSearch));
+        dateTimes.push_back(searchSeconds(file, settings, laterDays));
     }
     const double openTime = median(openTimes);
     const double searchTime = median(searchTimes);
+    const double dateTime = median(dateTimes);
     std::vector<double> startupTimes;
     const ClientFolders clientFolders(file, client);
     if (!clientFolders.ready()) return 1;
@@ -330,8 +339,10 @@ int measure(const QString& file, const QString& client) {
         std::printf("run %d: start of the window up to the register with its totals %.3f s\n", run,
                     startupTimes.back());
     }
-    std::printf("median open of the page with its totals %.3f s, median search keystroke %.1f ms\n", openTime,
-                searchTime * 1000);
+    std::printf(
+        "median open of the page with its totals %.3f s, median search keystroke %.1f ms, median change of the first "
+        "day %.1f ms\n",
+        openTime, searchTime * 1000, dateTime * 1000);
     const double bulkRatio = median(bulkTimes) / median(loadTimes);
     const double combineRatio = combineTime / median(loadTimes);
     const double ratio = median(loadTimes) / median(shellTimes);
@@ -340,9 +351,9 @@ int measure(const QString& file, const QString& client) {
     std::printf("median register load %.3f s, median sqlite3 shell %.3f s\n", median(loadTimes), median(shellTimes));
     std::printf("median bulk change and reload %.3f s\n", median(bulkTimes));
     std::printf(
-        "RESULT ratio=%.2f rows_mb=%.1f bulk_ratio=%.2f combine_ratio=%.2f open_s=%.3f search_ms=%.1f single_ms=%.1f "
-        "single_ratio=%.3f startup_ratio=%.2f\n",
-        ratio, load.rowsMb, bulkRatio, combineRatio, openTime, searchTime * 1000, singleTime * 1000,
+        "RESULT ratio=%.2f rows_mb=%.1f bulk_ratio=%.2f combine_ratio=%.2f open_s=%.3f search_ms=%.1f date_ms=%.1f "
+        "single_ms=%.1f single_ratio=%.3f startup_ratio=%.2f\n",
+        ratio, load.rowsMb, bulkRatio, combineRatio, openTime, searchTime * 1000, dateTime * 1000, singleTime * 1000,
         singleTime / median(loadTimes), median(startupTimes) / median(loadTimes));
     return 0;
 }
