@@ -35,7 +35,9 @@ bool mayHoldSenderLine(const QString& text) {
 
 QString shortenedRecipient(const QString& recipient) {
     if (!mayHoldSenderLine(recipient)) return recipient;
-    static const QRegularExpression senderLine(
+    // One per thread: the loads of big registers transform recipients on
+    // several threads, which would otherwise wait for each other on a shared one.
+    static thread_local const QRegularExpression senderLine(
         QStringLiteral(u"^(\\d Sendungen: )?.+?\\d{4} [a-zA-ZüöäÜÖÄß]+[^\\n]*\\n(.+?\\d{4} [a-zA-ZüöäÜÖÄß]+.*)$"),
         QRegularExpression::DotMatchesEverythingOption);
     return QString(recipient).replace(senderLine, QStringLiteral("\\1\\2"));

@@ -80,6 +80,9 @@ RegisterRows readRows(Database& database, const RegisterLoadInput& input, const 
     SharedTexts sharedTexts;
     const QString without = sharedTexts.shared(withoutText);
     RegisterRows rows;
+    // A range of ids holds at most one row per id: reserved, the rows are never moved.
+    if (selection.fromId > std::numeric_limits<qint64>::min() && selection.toId < std::numeric_limits<qint64>::max())
+        rows.reserve(size_t(std::clamp<qint64>(selection.toId - selection.fromId + 1, 0, 1 << 20)));
 
     readRegisterRows(database, input.page, input.search, selection, [&](const RegisterQueryRow& row) {
         RegisterRow& data = rows.emplace_back();
@@ -126,7 +129,7 @@ RegisterRows readRows(Database& database, const RegisterLoadInput& input, const 
 
 // From this many mailings on, a load reads ranges of ids on several threads.
 constexpr qint64 mailingsPerThread = 25'000;
-constexpr unsigned maxThreads = 8;
+constexpr unsigned maxThreads = 12;
 
 // How many threads read the page: one for a small file, for a connection in
 // the middle of a transaction (other connections would not see its changes)
@@ -135,6 +138,14 @@ unsigned readingThreads(Database& database, qint64 firstId, qint64 lastId) {
     if (database.inTransaction() || database.filePath().isEmpty()) return 1;
     const qint64 byCount = (lastId - firstId) / mailingsPerThread + 1;
     return unsigned(std::clamp<qint64>(byCount, 1, std::min(maxThreads, unsigned(platform::usableCores()))));
+}
+
+// Runs work(part) for every part, the first on this thread.
+void inParts(size_t parts, const std::function<void(unsigned part)>& work) {
+    std::vector<std::thread> threads;
+    for (unsigned part = 1; part < parts; ++part) threads.emplace_back(work, part);
+    work(0);
+    for (std::thread& thread : threads) thread.join();
 }
 
 // Reads the page in ranges of ids: each further thread its range on a
@@ -151,8 +162,8 @@ std::vector<Part> readInIdRanges(Database& database,
     const auto selection = [&](unsigned part) {
         RegisterRowSelection range;
         range.wholePage = wholePage;
-        if (part > 0) range.fromId = firstId + part * span;
-        if (part + 1 < threads) range.toId = firstId + (part + 1) * span - 1;
+        range.fromId = firstId + part * span;
+        range.toId = part + 1 < threads ? firstId + (part + 1) * span - 1 : lastId;
         return range;
     };
     const QString file = database.filePath();
@@ -196,10 +207,25 @@ RegisterRows loadRegisterRows(Database& database, const RegisterLoadInput& input
             return readRows(connection, input, settings, range);
         },
         wholePage);
-    RegisterRows rows = std::move(parts[0]);
-    for (size_t part = 1; part < parts.size(); ++part)
-        for (RegisterRow& row : parts[part]) rows.push_back(std::move(row));
+    // Each part moves into its place on a thread of its own.
+    std::vector<size_t> offsets{0};
+    for (const RegisterRows& part : parts) offsets.push_back(offsets.back() + part.size());
+    RegisterRows rows(offsets.back());
+    inParts(parts.size(), [&](unsigned part) {
+        std::move(parts[part].begin(), parts[part].end(), rows.begin() + qsizetype(offsets[part]));
+        parts[part] = RegisterRows();
+    });
     return rows;
+}
+
+void releaseRegisterRows(RegisterRows& rows) {
+    const unsigned threads = unsigned(std::clamp<qint64>(qint64(rows.size()) / mailingsPerThread, 1,
+                                                         std::min(maxThreads, unsigned(platform::usableCores()))));
+    inParts(threads, [&](unsigned part) {
+        const size_t last = rows.size() * (part + 1) / threads;
+        for (size_t index = rows.size() * part / threads; index < last; ++index) rows[index] = RegisterRow();
+    });
+    rows.clear();
 }
 
 QList<qint32> loadMatchingIds(Database& database, const RegisterLoadInput& input) {

@@ -31,6 +31,9 @@ RegisterRows loadRegisterRows(Database& database, const RegisterLoadInput& input
                               const std::optional<QList<qint32>>& onlyMailings = std::nullopt,
                               PageRows pageRows = PageRows::Searched);
 
+// Lets the rows' texts go on several threads: a million rows take a while to free.
+void releaseRegisterRows(RegisterRows& rows);
+
 // The ids of the rows of the page that the input's search lets through, in
 // the order of their ids: a new search over a page already read. Throws DatabaseError.
 QList<qint32> loadMatchingIds(Database& database, const RegisterLoadInput& input);

@@ -176,6 +176,7 @@ void RegisterModel::holdPage(RegisterRows rows) {
         RegisterRow& row = rows[size_t(order[position])];
         fetched.insert(row.id, std::move(row));
     }
+    releaseRegisterRows(rows);
 }
 
 void RegisterModel::collectShownRows() {

@@ -4,7 +4,7 @@
 #include <QStringView>
 
 #include <array>
-#include <deque>
+#include <vector>
 
 // One row of the register: the display form of a mailing, or of a collection
 // under the id of its head mailing. The register holds one per row, up to a
@@ -61,6 +61,5 @@ private:
     std::array<Span, recipientLineCount> lineSpans{};
 };
 
-// The rows of a register page. A deque grows without moving its rows, so a
-// load never copies a hundred thousand rows into ever larger blocks.
-using RegisterRows = std::deque<RegisterRow>;
+// The rows of a register page.
+using RegisterRows = std::vector<RegisterRow>;

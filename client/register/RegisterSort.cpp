@@ -110,7 +110,7 @@ struct SortItem {
 // From this many rows on, the keys are taken and sorted in parts on threads
 // of their own, and the sorted parts merged.
 constexpr size_t rowsPerSortThread = 100'000;
-constexpr size_t maxSortThreads = 4;
+constexpr size_t maxSortThreads = 8;
 
 size_t sortThreads(size_t rows) {
     return std::clamp<size_t>(rows / rowsPerSortThread, 1, std::min(maxSortThreads, size_t(platform::usableCores())));
@@ -124,6 +124,53 @@ void forEachPart(size_t parts, const std::function<void(size_t part)>& work) {
     for (std::thread& thread : threads) thread.join();
 }
 
+// Merges the sorted parts of `items` (part p from boundaries[p] to
+// boundaries[p + 1]) into the order of their indices, one slice of the result
+// per thread: splitter items sampled from every part cut each part into the
+// slices, and each thread merges its pieces of all parts.
+template <typename Item, typename Before>
+std::vector<int> mergedOrder(const std::vector<Item>& items, const std::vector<size_t>& boundaries,
+                             const Before& before) {
+    const size_t parts = boundaries.size() - 1;
+    std::vector<const Item*> samples;
+    constexpr size_t samplesPerPart = 64;
+    for (size_t part = 0; part < parts; ++part) {
+        const size_t size = boundaries[part + 1] - boundaries[part];
+        for (size_t sample = 0; size > 0 && sample < samplesPerPart; ++sample)
+            samples.push_back(&items[boundaries[part] + size * sample / samplesPerPart]);
+    }
+    std::sort(samples.begin(), samples.end(), [&](const Item* a, const Item* b) { return before(*a, *b); });
+    // cuts[slice][part]: where the part's piece of the slice begins.
+    std::vector<std::vector<size_t>> cuts(parts + 1, std::vector<size_t>(parts));
+    for (size_t part = 0; part < parts; ++part) {
+        cuts[0][part] = boundaries[part];
+        cuts[parts][part] = boundaries[part + 1];
+        for (size_t slice = 1; slice < parts; ++slice) {
+            const Item& splitter = *samples[samples.size() * slice / parts];
+            cuts[slice][part] = size_t(std::lower_bound(items.begin() + qsizetype(boundaries[part]),
+                                                        items.begin() + qsizetype(boundaries[part + 1]), splitter,
+                                                        before) -
+                                       items.begin());
+        }
+    }
+    std::vector<int> order(items.size());
+    forEachPart(parts, [&](size_t slice) {
+        std::vector<size_t> next = cuts[slice];
+        const std::vector<size_t>& end = cuts[slice + 1];
+        size_t out = 0;
+        for (size_t part = 0; part < parts; ++part) out += cuts[slice][part] - boundaries[part];
+        while (true) {
+            size_t smallest = parts;
+            for (size_t part = 0; part < parts; ++part)
+                if (next[part] < end[part] && (smallest == parts || before(items[next[part]], items[next[smallest]])))
+                    smallest = part;
+            if (smallest == parts) break;
+            order[out++] = items[next[smallest]++].index;
+        }
+    });
+    return order;
+}
+
 // Sorts the rows by their keys, side by side in one array, which is much
 // faster than reaching into the rows at every comparison; rows with equal keys
 // stand in the order of their ids.
@@ -132,23 +179,21 @@ std::vector<int> sortedBy(const RegisterRows& rows, bool descending, const KeyOf
     const auto before = [descending](const SortItem<Key>& a, const SortItem<Key>& b) {
         return sortedBefore(a.key, a.id, b.key, b.id, descending);
     };
-    std::vector<SortItem<Key>> items;
-    items.reserve(rows.size());
-    for (size_t index = 0; index < rows.size(); ++index) items.push_back({Key(), rows[index].id, int(index)});
+    std::vector<SortItem<Key>> items(rows.size());
     const size_t parts = sortThreads(rows.size());
-    const auto boundary = [&](size_t part) { return items.begin() + qsizetype(items.size() * part / parts); };
+    std::vector<size_t> boundaries;
+    for (size_t part = 0; part <= parts; ++part) boundaries.push_back(rows.size() * part / parts);
     forEachPart(parts, [&](size_t part) {
-        for (auto item = boundary(part); item != boundary(part + 1); ++item)
-            item->key = keyOf(rows[size_t(item->index)]);
-        std::sort(boundary(part), boundary(part + 1), before);
+        for (size_t index = boundaries[part]; index < boundaries[part + 1]; ++index)
+            items[index] = {keyOf(rows[index]), rows[index].id, int(index)};
+        std::sort(items.begin() + qsizetype(boundaries[part]), items.begin() + qsizetype(boundaries[part + 1]),
+                  before);
     });
-    for (size_t width = 1; width < parts; width *= 2)
-        for (size_t part = 0; part + width < parts; part += 2 * width)
-            std::inplace_merge(boundary(part), boundary(part + width), boundary(std::min(part + 2 * width, parts)),
-                               before);
-    std::vector<int> order;
-    order.reserve(items.size());
-    for (const SortItem<Key>& item : items) order.push_back(item.index);
+    std::vector<int> order = mergedOrder(items, boundaries, before);
+    // The keys are let go on the threads too: a million texts take a while to free.
+    forEachPart(parts, [&](size_t part) {
+        for (size_t index = boundaries[part]; index < boundaries[part + 1]; ++index) items[index].key = Key();
+    });
     return order;
 }
 

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <mutex>
 #include <type_traits>
 #include <utility>
 
@@ -44,7 +45,20 @@ bool Database::inTransaction() const { return sqlite3_get_autocommit(handle()) =
 
 void Database::Closer::operator()(sqlite3* connection) const noexcept { sqlite3_close_v2(connection); }
 
+namespace {
+
+// Before SQLite's first use: without its count of allocated memory, which
+// every allocation would otherwise update under one lock for the whole
+// process, the threads reading a big register do not wait for each other.
+void configureSqliteOnce() {
+    static std::once_flag configured;
+    std::call_once(configured, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
+
+}  // namespace
+
 Database::Database(const QString& path) {
+    configureSqliteOnce();
     makePrivate(path);
     sqlite3* opened = nullptr;
     // A connection belongs to one thread, so SQLite need not lock it at every call.
