@@ -39,7 +39,8 @@ protected:
             mailing.options.duplex = i % 3 == 0 ? 1 : 0;
             mailing.options.color = i % 4 == 0 ? 1 : 0;
             if (i % 5 == 0) mailing.placeholders = {{2, 1, 2}, {1, 0, 3}};
-            mailing.addTime = QDateTime(QDate::currentDate(), QTime(8, i));
+            mailing.addTime = QDateTime(QDate::currentDate().addDays(-(i % 4)), QTime(8, i));
+            mailing.text = i % 3 == 0 ? QStringLiteral("Rechnung: 100% bezahlt") : QStringLiteral("Mahnung Nr. %1").arg(i);
             ids << add(mailing);
         }
         combine({ids[20], ids[21], ids[22]});
@@ -47,7 +48,17 @@ protected:
         set(ids[8], "CertifiedMail", 1);
     }
 
-    RegisterLoadInput input() const { return {RegisterPage::ReadyToSend, {}, QDate::currentDate()}; }
+    RegisterLoadInput input(const QString& text = {}, QDate from = QDate(2000, 1, 1)) const {
+        return {RegisterPage::ReadyToSend, {from, QDate::currentDate(), text}, QDate::currentDate()};
+    }
+
+    // What a model that has just read the page shows.
+    QStringList freshlyLoaded(const RegisterLoadInput& input, RegisterSort sort = {}) {
+        RegisterModel loaded;
+        loaded.setSortState(sort);
+        loaded.load(db, input, settings);
+        return shown(loaded);
+    }
 
     // Everything the grid shows of the model: every cell's text, mark and tip,
     // the recipient line flags and the totals.
@@ -199,6 +210,81 @@ TEST_F(RegisterRefreshTest, ViewsKeepTheirCurrentRowOnTheMailingWhenItMoves) {
     ASSERT_TRUE(current.isValid());
     EXPECT_NE(current.row(), before);
     EXPECT_EQ(model.row(current.row()).id, qint32(ids[1]));
+}
+
+// Keystrokes and day changes over a page the model holds ask the file only
+// which rows they let through; what the grid shows is what a fresh load shows.
+TEST_F(RegisterRefreshTest, ANewSearchOverTheHeldPageShowsWhatAFreshLoadShows) {
+    const QDate today = QDate::currentDate();
+    const struct {
+        QString text;
+        QDate from;
+    } searches[] = {{"M", {}}, {"Mahnung", {}}, {"100%", {}}, {"rech*bez.hlt", {}}, {"", today.addDays(-1)},
+                    {"Mahnung", today}, {"", today.addDays(1)}, {"", {}}};
+    RegisterModel model;
+    model.setSortState({2, false});
+    model.load(db, input(), settings);
+    for (const auto& search : searches) {
+        const QDate from = search.from.isValid() ? search.from : QDate(2000, 1, 1);
+        SCOPED_TRACE(QStringLiteral("\"%1\" from %2").arg(search.text, from.toString()).toStdString());
+        ASSERT_TRUE(model.holdsPage(db, input(search.text, from), settings));
+        model.load(db, input(search.text, from), settings);
+        EXPECT_EQ(shown(model), freshlyLoaded(input(search.text, from), {2, false}));
+    }
+}
+
+// Another connection's commit, this connection's own write and new prices
+// each make the next search read the page anew.
+TEST_F(RegisterRefreshTest, ASearchAfterAChangeToTheFileReadsThePageAnew) {
+    const std::function<void()> changes[] = {
+        [&] {
+            Database other(dbPath);
+            other.execute(QStringLiteral("UPDATE Mailings SET Color = 1 - Color, Recipient = 'Neu\n12345 Ort'"));
+            other.execute(QStringLiteral("DELETE FROM Mailings WHERE Id = %1").arg(ids[3]));
+        },
+        [&] { set(ids[5], "PageCount", 30); },
+        [&] { settings.set("pagebw", "7.1"); },
+    };
+    for (size_t change = 0; change < std::size(changes); ++change) {
+        SCOPED_TRACE(change);
+        RegisterModel model;
+        model.load(db, input("Mahnung"), settings);
+        changes[change]();
+        EXPECT_FALSE(model.holdsPage(db, input(), settings));
+        model.load(db, input(), settings);
+        EXPECT_EQ(shown(model), freshlyLoaded(input()));
+    }
+}
+
+// Select all marks the rows of the grid, not those the search keeps out.
+TEST_F(RegisterRefreshTest, SelectAllUnderASearchLeavesTheOtherRowsAsStored) {
+    for (const qint64 id : ids) set(id, "Selected", 0);
+    RegisterModel model;
+    model.load(db, input("Mahnung"), settings);
+    ASSERT_TRUE(markAllMailings(db, model.mailingIds(), true));
+    model.setAllMarks(true);
+    model.load(db, input(), settings);
+    EXPECT_EQ(shown(model), freshlyLoaded(input()));
+}
+
+// The model keeps the first rows it read; the others come from the file as
+// the view asks for them, here from the end backwards.
+TEST_F(RegisterRefreshTest, RowsAreFetchedAsTheViewAsksForThem) {
+    for (int i = 0; i < 700; ++i) add(letter(QStringLiteral("Empfänger %1\nWeg %2\n12345 Berlin").arg(i % 97).arg(i)));
+    const RegisterRows rows = load();
+    const std::vector<int> order = sortedRowOrder(rows, {2, true}, RegisterPage::ReadyToSend);
+    RegisterModel model;
+    model.setSortState({2, true});
+    model.load(db, input(), settings);
+    ASSERT_EQ(model.rowCount(), int(rows.size()));
+    for (int position = model.rowCount() - 1; position >= 0; --position) {
+        const RegisterRow expected = rows[size_t(order[size_t(position)])];
+        const RegisterRow row = model.row(position);
+        ASSERT_EQ(row.id, expected.id) << position;
+        EXPECT_EQ(row.recipientText, expected.recipientText) << position;
+        EXPECT_EQ(row.pageCount, expected.pageCount) << position;
+        EXPECT_EQ(row.production, expected.production) << position;
+    }
 }
 
 }  // namespace
