@@ -80,9 +80,6 @@ RegisterRows readRows(Database& database, const RegisterLoadInput& input, const 
     SharedTexts sharedTexts;
     const QString without = sharedTexts.shared(withoutText);
     RegisterRows rows;
-    // A range of ids holds at most one row per id: reserved, the rows are never moved.
-    if (selection.fromId > std::numeric_limits<qint64>::min() && selection.toId < std::numeric_limits<qint64>::max())
-        rows.reserve(size_t(std::clamp<qint64>(selection.toId - selection.fromId + 1, 0, 1 << 20)));
 
     readRegisterRows(database, input.page, input.search, selection, [&](const RegisterQueryRow& row) {
         RegisterRow& data = rows.emplace_back();
@@ -162,8 +159,8 @@ std::vector<Part> readInIdRanges(Database& database,
     const auto selection = [&](unsigned part) {
         RegisterRowSelection range;
         range.wholePage = wholePage;
-        range.fromId = firstId + part * span;
-        range.toId = part + 1 < threads ? firstId + (part + 1) * span - 1 : lastId;
+        if (part > 0) range.fromId = firstId + part * span;
+        if (part + 1 < threads) range.toId = firstId + (part + 1) * span - 1;
         return range;
     };
     const QString file = database.filePath();
