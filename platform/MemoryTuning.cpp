@@ -11,4 +11,6 @@ void tuneMemoryAllocator() {
     mallopt(M_TRIM_THRESHOLD, 128 << 20);
 }
 
+void returnFreedMemory() { malloc_trim(0); }
+
 }  // namespace platform

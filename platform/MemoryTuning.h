@@ -8,4 +8,8 @@ namespace platform {
 // time than the work itself. Call once at the start of a program.
 void tuneMemoryAllocator();
 
+// Hands the memory that a large piece of work has freed back to the system,
+// which the tuning above would otherwise keep in the process for good.
+void returnFreedMemory();
+
 }  // namespace platform

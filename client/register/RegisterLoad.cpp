@@ -72,17 +72,16 @@ qint64 shownProcessDate(qint64 stored, const QDate& today, const QDate& latest) 
     return std::min(stored, RegisterDateTime::fromDate(latest));
 }
 
-// The selected rows of the page, read on the connection.
-RegisterRows readRows(Database& database, const RegisterLoadInput& input, const ServiceSettingsValues& settings,
-                      const RegisterRowSelection& selection) {
+// The selected rows of the page, read on the connection and handed over one by one.
+void forEachRow(Database& database, const RegisterLoadInput& input, const ServiceSettingsValues& settings,
+                const RegisterRowSelection& selection, const std::function<void(RegisterRow& row)>& take) {
     const bool sentPage = input.page == RegisterPage::Sent;
     const PriceList prices = PriceList::fromValues(settings);
     SharedTexts sharedTexts;
     const QString without = sharedTexts.shared(withoutText);
-    RegisterRows rows;
 
     readRegisterRows(database, input.page, input.search, selection, [&](const RegisterQueryRow& row) {
-        RegisterRow& data = rows.emplace_back();
+        RegisterRow data;
         data.id = qint32(row.id);
         data.setRecipient(shortenedRecipient(row.recipient));
         data.pageCount = qint32(row.pageCount);
@@ -120,7 +119,14 @@ RegisterRows readRows(Database& database, const RegisterLoadInput& input, const 
             data.processDateTime = shownProcessDate(data.processDateTime, input.today, settings.latestProcessingDate);
         }
         data.total = data.production + data.postage;
+        take(data);
     });
+}
+
+RegisterRows readRows(Database& database, const RegisterLoadInput& input, const ServiceSettingsValues& settings,
+                      const RegisterRowSelection& selection) {
+    RegisterRows rows;
+    forEachRow(database, input, settings, selection, [&](RegisterRow& row) { rows.push_back(std::move(row)); });
     return rows;
 }
 
@@ -150,11 +156,12 @@ void inParts(size_t parts, const std::function<void(unsigned part)>& work) {
 // other, so the parts come in the order of their ids.
 template <typename Part>
 std::vector<Part> readInIdRanges(Database& database,
-                                 const std::function<Part(Database&, const RegisterRowSelection&)>& read,
-                                 bool wholePage) {
+                                 const std::function<Part(Database&, const RegisterRowSelection&, unsigned part)>& read,
+                                 bool wholePage, const std::function<void(size_t parts)>& begin = {}) {
     const qint64 firstId = database.queryValue("SELECT MIN(Id) FROM Mailings");
     const qint64 lastId = database.queryValue("SELECT MAX(Id) FROM Mailings");
     const unsigned threads = readingThreads(database, firstId, lastId);
+    if (begin) begin(threads);
     const qint64 span = (lastId - firstId) / threads + 1;
     const auto selection = [&](unsigned part) {
         RegisterRowSelection range;
@@ -171,13 +178,13 @@ std::vector<Part> readInIdRanges(Database& database,
         readers.emplace_back([&, part] {
             try {
                 Database connection(file);
-                parts[part] = read(connection, selection(part));
+                parts[part] = read(connection, selection(part), part);
             } catch (...) {
                 failures[part] = std::current_exception();
             }
         });
     try {
-        parts[0] = read(database, selection(0));
+        parts[0] = read(database, selection(0), 0);
     } catch (...) {
         failures[0] = std::current_exception();
     }
@@ -200,7 +207,7 @@ RegisterRows loadRegisterRows(Database& database, const RegisterLoadInput& input
     }
     std::vector<RegisterRows> parts = readInIdRanges<RegisterRows>(
         database,
-        [&](Database& connection, const RegisterRowSelection& range) {
+        [&](Database& connection, const RegisterRowSelection& range, unsigned) {
             return readRows(connection, input, settings, range);
         },
         wholePage);
@@ -215,20 +222,23 @@ RegisterRows loadRegisterRows(Database& database, const RegisterLoadInput& input
     return rows;
 }
 
-void releaseRegisterRows(RegisterRows& rows) {
-    const unsigned threads = unsigned(std::clamp<qint64>(qint64(rows.size()) / mailingsPerThread, 1,
-                                                         std::min(maxThreads, unsigned(platform::usableCores()))));
-    inParts(threads, [&](unsigned part) {
-        const size_t last = rows.size() * (part + 1) / threads;
-        for (size_t index = rows.size() * part / threads; index < last; ++index) rows[index] = RegisterRow();
-    });
-    rows.clear();
+void readWholePage(Database& database, const RegisterLoadInput& input, const ServiceSettingsValues& settings,
+                   const std::function<void(size_t parts)>& begin,
+                   const std::function<void(size_t part, RegisterRow& row)>& take) {
+    struct Nothing {};
+    readInIdRanges<Nothing>(
+        database,
+        [&](Database& connection, const RegisterRowSelection& range, unsigned part) {
+            forEachRow(connection, input, settings, range, [&](RegisterRow& row) { take(part, row); });
+            return Nothing();
+        },
+        true, begin);
 }
 
 QList<qint32> loadMatchingIds(Database& database, const RegisterLoadInput& input) {
     const std::vector<QList<qint32>> parts = readInIdRanges<QList<qint32>>(
         database,
-        [&](Database& connection, const RegisterRowSelection& range) {
+        [&](Database& connection, const RegisterRowSelection& range, unsigned) {
             return readRegisterRowIds(connection, input.page, input.search, range);
         },
         false);

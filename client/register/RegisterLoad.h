@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QList>
 
+#include <functional>
 #include <optional>
 
 class Database;
@@ -31,8 +32,15 @@ RegisterRows loadRegisterRows(Database& database, const RegisterLoadInput& input
                               const std::optional<QList<qint32>>& onlyMailings = std::nullopt,
                               PageRows pageRows = PageRows::Searched);
 
-// Lets the rows' texts go on several threads: a million rows take a while to free.
-void releaseRegisterRows(RegisterRows& rows);
+// Reads the whole page (PageRows::Whole) in ranges of ids, on several threads
+// for a big register, and hands every row to take(part, row) on the thread
+// that reads its part, so that a million rows need never be held at once.
+// begin(parts) learns the number of parts before any row comes; the parts
+// follow each other in the order of their ids, as the rows of each part do.
+// Throws DatabaseError.
+void readWholePage(Database& database, const RegisterLoadInput& input, const ServiceSettingsValues& settings,
+                   const std::function<void(size_t parts)>& begin,
+                   const std::function<void(size_t part, RegisterRow& row)>& take);
 
 // The ids of the rows of the page that the input's search lets through, in
 // the order of their ids: a new search over a page already read. Throws DatabaseError.

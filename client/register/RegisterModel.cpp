@@ -96,19 +96,6 @@ RegisterLoadInput fetchInput(RegisterLoadInput input) {
 
 }  // namespace
 
-RegisterModel::HeldRow RegisterModel::heldOf(const RegisterRow& row) {
-    HeldRow held;
-    held.production = row.production;
-    held.postage = row.postage;
-    held.id = row.id;
-    held.selected = row.selected;
-    held.cancelled = row.canceledDateTime != 0;
-    held.matches = row.matchesSearch;
-    for (int line = 4; line <= RegisterRow::recipientLineCount; ++line)
-        if (!row.recipientLine(line).isEmpty()) held.lines |= quint8(1 << (line - 4));
-    return held;
-}
-
 void RegisterModel::load(Database& database, const RegisterLoadInput& input, const ServiceSettingsValues& settings) {
     try {
         if (holdsPage(database, input, settings)) {
@@ -125,8 +112,7 @@ void RegisterModel::load(Database& database, const RegisterLoadInput& input, con
             return;
         }
         const Database::ChangeMark mark = database.changeMark();
-        showPage(database, input, settings, loadRegisterRows(database, input, settings, std::nullopt, PageRows::Whole),
-                 mark);
+        showPage(database, input, settings, readHeldPage(database, input, settings, sort), mark);
     } catch (...) {
         clear(input.page);
         throw;
@@ -140,14 +126,14 @@ bool RegisterModel::holdsPage(Database& database, const RegisterLoadInput& input
 }
 
 void RegisterModel::showPage(Database& database, const RegisterLoadInput& input,
-                             const ServiceSettingsValues& settings, RegisterRows wholePage,
-                             Database::ChangeMark mark) {
+                             const ServiceSettingsValues& settings, HeldPage page, Database::ChangeMark mark) {
     beginResetModel();
     source = &database;
     shownInput = input;
     shownSettings = settings;
     readAt = mark;
-    holdPage(std::move(wholePage));
+    holdPage(std::move(page));
+    fetched.clear();
     endResetModel();
 }
 
@@ -163,20 +149,11 @@ void RegisterModel::clear(RegisterPage page) {
     endResetModel();
 }
 
-void RegisterModel::holdPage(RegisterRows rows) {
-    pageOrder = sortedRowOrder(rows, sort, shownInput.page);
-    heldSort = sort;
-    heldRows.clear();
-    heldRows.reserve(rows.size());
-    for (const RegisterRow& row : rows) heldRows.push_back(heldOf(row));
+void RegisterModel::holdPage(HeldPage page) {
+    heldRows = std::move(page.rows);
+    pageOrder = std::move(page.order);
+    heldSort = page.sort;
     collectShownRows();
-    // The first screens come with the page; the rest as the view asks for them.
-    fetched.clear();
-    for (size_t position = 0; position < order.size() && position < size_t(fetchedAfter); ++position) {
-        RegisterRow& row = rows[size_t(order[position])];
-        fetched.insert(row.id, std::move(row));
-    }
-    releaseRegisterRows(rows);
 }
 
 void RegisterModel::collectShownRows() {
@@ -288,14 +265,14 @@ void RegisterModel::refreshMailings(Database& database, const RegisterLoadInput&
             shownBefore = shown != order.end() ? int(shown - order.begin()) : -1;
             if (shownBefore >= 0) countRecipientLines(heldRows[index], -1);
             pageOrder.erase(std::find(pageOrder.begin(), pageOrder.end(), int(index)));
-            heldRows[index] = heldOf(*read);
+            heldRows[index] = HeldRow::of(*read);
         } else {
             // The held rows stay in the order of their ids.
             for (int& held : pageOrder)
                 if (held >= int(index)) ++held;
             for (int& shown : order)
                 if (shown >= int(index)) ++shown;
-            heldRows.insert(heldRows.begin() + qsizetype(index), heldOf(*read));
+            heldRows.insert(heldRows.begin() + qsizetype(index), HeldRow::of(*read));
         }
         fetched.insert(id, std::move(*read));
         placeHeldRow(index, shownBefore);
@@ -384,16 +361,15 @@ void RegisterModel::sortRows() {
         heldSort = sort;
         return;
     }
-    RegisterRows rows;
+    std::optional<HeldPage> page;
     try {
         // The keys of every row of the page, which the model does not keep.
-        if (source->changeMark() == *readAt)
-            rows = loadRegisterRows(*source, shownInput, shownSettings, std::nullopt, PageRows::Whole);
+        if (source->changeMark() == *readAt) page = readHeldPage(*source, shownInput, shownSettings, sort);
     } catch (const std::exception& error) {
         Log::error(QStringLiteral("Das Register konnte nicht sortiert werden: ") + QString::fromUtf8(error.what()));
         return;
     }
-    if (rows.size() != heldRows.size()) {
+    if (!page || page->rows.size() != heldRows.size()) {
         // The file changed since the page was read: the page is read anew.
         try {
             load(*source, shownInput, shownSettings);
@@ -404,7 +380,7 @@ void RegisterModel::sortRows() {
     }
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const std::vector<int> previousOrder = order;
-    holdPage(std::move(rows));
+    holdPage(std::move(*page));
     std::vector<int> newPosition(heldRows.size(), -1);  // by index in heldRows
     for (size_t position = 0; position < order.size(); ++position) newPosition[size_t(order[position])] = int(position);
     // Views keep their current row and selection on the same mailing.

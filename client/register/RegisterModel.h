@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/register/HeldPage.h"
 #include "client/register/RegisterColumns.h"
 #include "client/register/RegisterLoad.h"
 #include "client/register/RegisterPage.h"
@@ -45,11 +46,11 @@ public:
     // the same page, day, prices and sort, and nothing written to the file since.
     bool holdsPage(Database& database, const RegisterLoadInput& input, const ServiceSettingsValues& settings);
     // The second half of a load whose whole page was read elsewhere
-    // (loadRegisterRows with PageRows::Whole) after `readAt` was taken on
-    // `database`: the rows replace all rows, sorted by the sort state, in one
-    // reset of the model; the rows shown later are fetched from `database`.
+    // (readHeldPage, sorted by the sort state) after `readAt` was taken on
+    // `database`: the page replaces all rows in one reset of the model; the
+    // rows shown are fetched from `database`.
     void showPage(Database& database, const RegisterLoadInput& input, const ServiceSettingsValues& settings,
-                  RegisterRows wholePage, Database::ChangeMark readAt);
+                  HeldPage page, Database::ChangeMark readAt);
     // No rows, on the page.
     void clear(RegisterPage page);
 
@@ -122,26 +123,14 @@ private:
         QString transferredHeader;  // the date column's header on the sent page
     };
 
-    // What the model keeps of a row of the page.
-    struct HeldRow {
-        double production = 0;
-        double postage = 0;
-        qint32 id = 0;
-        bool selected = false;
-        bool cancelled = false;
-        bool matches = true;  // the search lets it through
-        quint8 lines = 0;     // bit n: recipient line 4 + n is not empty
-    };
-    static HeldRow heldOf(const RegisterRow& row);
-
     QString displayText(const RegisterRow& row, int position, int column) const;
     QString registeredMailText(int certifiedMail) const;
     QString paymentFormText(int paymentForm) const;
     QVariant mark(const RegisterRow& row, int column) const;
     QVariant toolTip(const RegisterRow& row, int column) const;
 
-    // The whole page replaces the held rows, sorted; the search's rows are shown.
-    void holdPage(RegisterRows rows);
+    // The whole page replaces the held rows; the search's rows are shown.
+    void holdPage(HeldPage page);
     // The shown rows: those of the page order that the search lets through.
     void collectShownRows();
     void countRecipientLines(const HeldRow& row, int change);

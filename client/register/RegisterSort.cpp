@@ -99,7 +99,8 @@ bool sortedBefore(const Key& a, qint32 idA, const Key& b, qint32 idB, bool desce
     return idA < idB;
 }
 
-// A row's sort key taken once beforehand, with its id and its index in the rows.
+// A row's sort key taken once beforehand, with its id and its index among
+// the rows of its part.
 template <typename Key>
 struct SortItem {
     Key key;
@@ -107,7 +108,10 @@ struct SortItem {
     int index;
 };
 
-// From this many rows on, the keys are taken and sorted in parts on threads
+template <typename Key>
+using SortParts = std::vector<std::vector<SortItem<Key>>>;
+
+// From this many rows on, the rows of one list are sorted in parts on threads
 // of their own, and the sorted parts merged.
 constexpr size_t rowsPerSortThread = 100'000;
 constexpr size_t maxSortThreads = 8;
@@ -124,90 +128,104 @@ void forEachPart(size_t parts, const std::function<void(size_t part)>& work) {
     for (std::thread& thread : threads) thread.join();
 }
 
-// Merges the sorted parts of `items` (part p from boundaries[p] to
-// boundaries[p + 1]) into the order of their indices, one slice of the result
-// per thread: splitter items sampled from every part cut each part into the
-// slices, and each thread merges its pieces of all parts.
-template <typename Item, typename Before>
-std::vector<int> mergedOrder(const std::vector<Item>& items, const std::vector<size_t>& boundaries,
-                             const Before& before) {
-    const size_t parts = boundaries.size() - 1;
-    std::vector<const Item*> samples;
-    constexpr size_t samplesPerPart = 64;
-    for (size_t part = 0; part < parts; ++part) {
-        const size_t size = boundaries[part + 1] - boundaries[part];
-        for (size_t sample = 0; size > 0 && sample < samplesPerPart; ++sample)
-            samples.push_back(&items[boundaries[part] + size * sample / samplesPerPart]);
-    }
-    std::sort(samples.begin(), samples.end(), [&](const Item* a, const Item* b) { return before(*a, *b); });
-    // cuts[slice][part]: where the part's piece of the slice begins.
-    std::vector<std::vector<size_t>> cuts(parts + 1, std::vector<size_t>(parts));
-    for (size_t part = 0; part < parts; ++part) {
-        cuts[0][part] = boundaries[part];
-        cuts[parts][part] = boundaries[part + 1];
-        for (size_t slice = 1; slice < parts; ++slice) {
-            const Item& splitter = *samples[samples.size() * slice / parts];
-            cuts[slice][part] = size_t(std::lower_bound(items.begin() + qsizetype(boundaries[part]),
-                                                        items.begin() + qsizetype(boundaries[part + 1]), splitter,
-                                                        before) -
-                                       items.begin());
-        }
-    }
-    std::vector<int> order(items.size());
-    forEachPart(parts, [&](size_t slice) {
-        std::vector<size_t> next = cuts[slice];
-        const std::vector<size_t>& end = cuts[slice + 1];
-        size_t out = 0;
-        for (size_t part = 0; part < parts; ++part) out += cuts[slice][part] - boundaries[part];
-        while (true) {
-            size_t smallest = parts;
-            for (size_t part = 0; part < parts; ++part)
-                if (next[part] < end[part] && (smallest == parts || before(items[next[part]], items[next[smallest]])))
-                    smallest = part;
-            if (smallest == parts) break;
-            order[out++] = items[next[smallest]++].index;
-        }
-    });
-    return order;
-}
-
-// Sorts the rows by their keys, side by side in one array, which is much
-// faster than reaching into the rows at every comparison; rows with equal keys
-// stand in the order of their ids.
-template <typename Key, typename KeyOf>
-std::vector<int> sortedBy(const RegisterRows& rows, bool descending, const KeyOf& keyOf) {
+// Sorts each part on a thread of its own and merges them into the order of
+// all rows (the index of a row counts the rows of the parts before it), one
+// slice of the order per thread: splitter items sampled from every part cut
+// each part into the slices, and each thread merges its pieces of all parts.
+// The keys are let go on the threads too: a million texts take a while to free.
+template <typename Key>
+std::vector<int> sortedOrder(SortParts<Key>& parts, bool descending) {
     const auto before = [descending](const SortItem<Key>& a, const SortItem<Key>& b) {
         return sortedBefore(a.key, a.id, b.key, b.id, descending);
     };
-    std::vector<SortItem<Key>> items(rows.size());
-    const size_t parts = sortThreads(rows.size());
-    std::vector<size_t> boundaries;
-    for (size_t part = 0; part <= parts; ++part) boundaries.push_back(rows.size() * part / parts);
-    forEachPart(parts, [&](size_t part) {
-        for (size_t index = boundaries[part]; index < boundaries[part + 1]; ++index)
-            items[index] = {keyOf(rows[index]), rows[index].id, int(index)};
-        std::sort(items.begin() + qsizetype(boundaries[part]), items.begin() + qsizetype(boundaries[part + 1]),
-                  before);
+    const size_t count = parts.size();
+    forEachPart(count, [&](size_t part) { std::sort(parts[part].begin(), parts[part].end(), before); });
+
+    std::vector<size_t> offsets{0};
+    for (const auto& part : parts) offsets.push_back(offsets.back() + part.size());
+    std::vector<const SortItem<Key>*> samples;
+    constexpr size_t samplesPerPart = 64;
+    for (const auto& part : parts)
+        for (size_t sample = 0; !part.empty() && sample < samplesPerPart; ++sample)
+            samples.push_back(&part[part.size() * sample / samplesPerPart]);
+    std::sort(samples.begin(), samples.end(), [&](const auto* a, const auto* b) { return before(*a, *b); });
+    // cuts[slice][part]: where the part's piece of the slice begins.
+    std::vector<std::vector<size_t>> cuts(count + 1, std::vector<size_t>(count));
+    for (size_t part = 0; part < count; ++part) {
+        cuts[count][part] = parts[part].size();
+        for (size_t slice = 1; slice < count; ++slice)
+            cuts[slice][part] = size_t(std::lower_bound(parts[part].begin(), parts[part].end(),
+                                                        *samples[samples.size() * slice / count], before) -
+                                       parts[part].begin());
+    }
+    std::vector<int> order(offsets.back());
+    forEachPart(count, [&](size_t slice) {
+        std::vector<size_t> next = cuts[slice];
+        const std::vector<size_t>& end = cuts[slice + 1];
+        size_t out = 0;
+        for (size_t part = 0; part < count; ++part) out += next[part];
+        while (true) {
+            size_t smallest = count;
+            for (size_t part = 0; part < count; ++part)
+                if (next[part] < end[part] &&
+                    (smallest == count || before(parts[part][next[part]], parts[smallest][next[smallest]])))
+                    smallest = part;
+            if (smallest == count) break;
+            order[out++] = int(offsets[smallest]) + parts[smallest][next[smallest]++].index;
+        }
     });
-    std::vector<int> order = mergedOrder(items, boundaries, before);
-    // The keys are let go on the threads too: a million texts take a while to free.
-    forEachPart(parts, [&](size_t part) {
-        for (size_t index = boundaries[part]; index < boundaries[part + 1]; ++index) items[index].key = Key();
-    });
+    forEachPart(count, [&](size_t part) { parts[part] = {}; });
     return order;
 }
 
 }  // namespace
 
-std::vector<int> sortedRowOrder(const RegisterRows& rows, RegisterSort sort, RegisterPage page) {
-    if (const std::optional<TextKey> key = textKey(sort.column)) {
-        return sortedBy<TextSortKey>(rows, sort.descending, [&](const RegisterRow& row) {
-            return TextSortKey(key->ignoreCase ? foldedCase(key->of(row)) : key->of(row).toString());
-        });
+struct RegisterSortKeys::Parts {
+    RegisterSort sort;
+    std::optional<TextKey> text;
+    NumberKey number = nullptr;  // none: by id
+    SortParts<TextSortKey> texts;
+    SortParts<double> numbers;
+};
+
+RegisterSortKeys::RegisterSortKeys(RegisterSort sort, RegisterPage page)
+    : parts(std::make_unique<Parts>(Parts{sort, textKey(sort.column), numberKey(sort.column, page), {}, {}})) {}
+
+RegisterSortKeys::~RegisterSortKeys() = default;
+
+void RegisterSortKeys::begin(size_t count) {
+    if (parts->text)
+        parts->texts.assign(count, {});
+    else
+        parts->numbers.assign(count, {});
+}
+
+void RegisterSortKeys::add(size_t part, const RegisterRow& row) {
+    if (const std::optional<TextKey>& key = parts->text) {
+        auto& items = parts->texts[part];
+        items.push_back({TextSortKey(key->ignoreCase ? foldedCase(key->of(row)) : key->of(row).toString()), row.id,
+                         int(items.size())});
+    } else {
+        auto& items = parts->numbers[part];
+        items.push_back({parts->number ? parts->number(row) : 0.0, row.id, int(items.size())});
     }
-    if (const NumberKey key = numberKey(sort.column, page)) return sortedBy<double>(rows, sort.descending, key);
+}
+
+std::vector<int> RegisterSortKeys::order() {
+    if (parts->text) return sortedOrder(parts->texts, parts->sort.descending);
     // A column without a sort key: the rows by their ids.
-    return sortedBy<int>(rows, false, [](const RegisterRow&) { return 0; });
+    return sortedOrder(parts->numbers, parts->number && parts->sort.descending);
+}
+
+std::vector<int> sortedRowOrder(const RegisterRows& rows, RegisterSort sort, RegisterPage page) {
+    RegisterSortKeys keys(sort, page);
+    const size_t parts = sortThreads(rows.size());
+    keys.begin(parts);
+    forEachPart(parts, [&](size_t part) {
+        const size_t last = rows.size() * (part + 1) / parts;
+        for (size_t index = rows.size() * part / parts; index < last; ++index) keys.add(part, rows[index]);
+    });
+    return keys.order();
 }
 
 bool sortsBefore(const RegisterRow& a, const RegisterRow& b, RegisterSort sort, RegisterPage page) {

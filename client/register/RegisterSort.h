@@ -3,6 +3,7 @@
 #include "client/register/RegisterPage.h"
 #include "client/register/RegisterRow.h"
 
+#include <memory>
 #include <vector>
 
 // The register's sort: a column of the grid and a direction.
@@ -15,6 +16,26 @@ struct RegisterSort {
     RegisterSort afterHeaderClick(int clickedColumn) const { return {clickedColumn, !descending}; }
 
     friend bool operator==(const RegisterSort&, const RegisterSort&) = default;
+};
+
+// The sort keys of the rows of a page, taken in parts as the rows are read,
+// each part on a thread of its own, and the order they give.
+class RegisterSortKeys {
+public:
+    RegisterSortKeys(RegisterSort sort, RegisterPage page);
+    ~RegisterSortKeys();
+    // Before any row: the number of parts.
+    void begin(size_t parts);
+    // Takes the key of the part's next row; the rows of a part come in the
+    // order of their ids. Different parts may be added to on different threads.
+    void add(size_t part, const RegisterRow& row);
+    // The order of all rows, as sortedRowOrder gives it, where the index of a
+    // row counts the rows of the parts before it. Lets the keys go.
+    std::vector<int> order();
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> parts;
 };
 
 // The order of the rows sorted by the sort key of the sort column, rows with

@@ -158,7 +158,7 @@ bool RegisterView::loadRegister() {
         // model holds asks only which rows the search lets through.
         if (largeFile && !database->inTransaction() && !registerModel->holdsPage(*database, input, *settings)) {
             const Database::ChangeMark readAt = database->changeMark();
-            registerModel->showPage(*database, input, *settings, wholePageReadBesideEventLoop(input), readAt);
+            registerModel->showPage(*database, input, *settings, pageReadBesideEventLoop(input), readAt);
         } else {
             registerModel->load(*database, input, *settings);
         }
@@ -176,18 +176,19 @@ bool RegisterView::loadRegister() {
     return loaded;
 }
 
-RegisterRows RegisterView::wholePageReadBesideEventLoop(const RegisterLoadInput& input) {
+HeldPage RegisterView::pageReadBesideEventLoop(const RegisterLoadInput& input) {
     // The window takes no input meanwhile; the values are copied, as the
     // event loop may replace them while the rows are read.
     window()->setEnabled(false);
     reading = true;
     const ServiceSettingsValues values = *settings;
-    RegisterRows rows;
+    const RegisterSort sort = registerModel->sortState();
+    HeldPage page;
     std::exception_ptr failure;
     runBesideEventLoop([&] {
         try {
             Database connection(databaseFile);
-            rows = loadRegisterRows(connection, input, values, std::nullopt, PageRows::Whole);
+            page = readHeldPage(connection, input, values, sort);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -195,7 +196,7 @@ RegisterRows RegisterView::wholePageReadBesideEventLoop(const RegisterLoadInput&
     reading = false;
     window()->setEnabled(true);
     if (failure) std::rethrow_exception(failure);
-    return rows;
+    return page;
 }
 
 bool RegisterView::refreshMailings(const QList<qint32>& ids, bool collectionsChanged) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/register/HeldPage.h"
 #include "client/register/RegisterLoad.h"
 #include "client/register/RegisterPage.h"
 #include "client/register/RegisterRow.h"
@@ -112,7 +113,7 @@ private:
     void cellDoubleClicked(const QModelIndex& cell);
     void pointerMoved(const QModelIndex& cell, QPoint globalPosition);
     void hoverWaitEnded();
-    RegisterRows wholePageReadBesideEventLoop(const RegisterLoadInput& input);
+    HeldPage pageReadBesideEventLoop(const RegisterLoadInput& input);
     void refocus(int previousRow, qint32 previousId, int scrollOffset);
     void updateFocusedMailing();
     void setFocusedMailing(qint32 id);
