@@ -38,7 +38,13 @@ HeldPage readHeldPage(Database& database, const RegisterLoadInput& input, const 
         });
     HeldPage page;
     page.sort = sort;
-    for (const std::vector<HeldRow>& part : parts) page.rows.insert(page.rows.end(), part.begin(), part.end());
+    size_t count = 0;
+    for (const std::vector<HeldRow>& part : parts) count += part.size();
+    page.rows.reserve(count);
+    for (std::vector<HeldRow>& part : parts) {
+        page.rows.insert(page.rows.end(), part.begin(), part.end());
+        part = {};
+    }
     page.order = keys.order();
     if (page.rows.size() >= largePage) platform::returnFreedMemory();
     return page;

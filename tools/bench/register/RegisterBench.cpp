@@ -1,6 +1,8 @@
 // register_bench: times a full register load (query, rows, prices, sort) of
 // the ready-to-send page through the register model, as the window runs it,
-// against the sqlite3 shell running the same query on the same file.
+// against the sqlite3 shell running the same query on the same file; then
+// commands, searches and the opening of both pages (the sent page on a copy
+// whose letters were all sent), and the start of the window.
 //   register_bench generate FILE [MAILINGS]   writes the benchmark main.db
 //   register_bench measure FILE VELMORA       prints the figures and the RESULT line
 //                                             (VELMORA: the client, for the start of the window)
@@ -33,6 +35,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -170,13 +173,13 @@ double combineSeconds(const QString& file, const ServiceSettingsValues& settings
 }
 
 // Opening the page as the window does it: the rows, sorted, and their totals.
-double openSeconds(const QString& file, const ServiceSettingsValues& settings) {
+double openSeconds(const QString& file, const ServiceSettingsValues& settings, const RegisterLoadInput& input) {
     Database database(file);
     RegisterModel model;
     model.setSortState(benchSort);
     QElapsedTimer timer;
     timer.start();
-    model.load(database, loadInput, settings);
+    model.load(database, input, settings);
     const RegisterTotals totals = computeTotals(model);
     const double seconds = timer.nsecsElapsed() / 1e9;
     return totals.gross.isEmpty() ? 0 : seconds;
@@ -184,12 +187,13 @@ double openSeconds(const QString& file, const ServiceSettingsValues& settings) {
 
 // A keystroke in the search field, or a change of the first day, on the page
 // as the window has it open: the page loaded again with the new search.
-double searchSeconds(const QString& file, const ServiceSettingsValues& settings, const RegisterSearch& search) {
+double searchSeconds(const QString& file, const ServiceSettingsValues& settings, const RegisterLoadInput& input,
+                     const RegisterSearch& search) {
     Database database(file);
     RegisterModel model;
     model.setSortState(benchSort);
-    model.load(database, loadInput, settings);
-    RegisterLoadInput searched = loadInput;
+    model.load(database, input, settings);
+    RegisterLoadInput searched = input;
     searched.search = search;
     QElapsedTimer timer;
     timer.start();
@@ -197,6 +201,38 @@ double searchSeconds(const QString& file, const ServiceSettingsValues& settings,
     const RegisterTotals totals = computeTotals(model);
     const double seconds = timer.nsecsElapsed() / 1e9;
     return totals.gross.isEmpty() ? 0 : seconds;
+}
+
+// The medians of opening a page, a search keystroke and a change of the first day.
+struct PageFigures {
+    double open = 0;
+    double search = 0;
+    double laterDays = 0;
+};
+
+PageFigures pageFigures(const QString& file, const ServiceSettingsValues& settings, RegisterPage page) {
+    RegisterLoadInput input = loadInput;
+    input.page = page;
+    RegisterSearch textSearch = loadInput.search;
+    textSearch.text = QStringLiteral("Vertrag*Mahnung");
+    RegisterSearch laterDays = loadInput.search;
+    laterDays.from = QDate(2025, 1, 1);
+    std::vector<double> openTimes, searchTimes, dateTimes;
+    for (int run = 1; run <= runs; ++run) {
+        openTimes.push_back(openSeconds(file, settings, input));
+        searchTimes.push_back(searchSeconds(file, settings, input, textSearch));
+        dateTimes.push_back(searchSeconds(file, settings, input, laterDays));
+    }
+    return {median(openTimes), median(searchTimes), median(dateTimes)};
+}
+
+// The file with every letter sent on the day it was added, with its prices
+// stored, as an office's register looks after years: the sent page lists them all.
+void sendEveryLetter(const QString& file) {
+    Database database(file);
+    database.execute(
+        "UPDATE Mailings SET SentDateTime = AddDateTime, Production = 39.5 + 6.2 * PageCount, "
+        "Postage = CASE WHEN Region > 1 THEN 110 ELSE 85 END");
 }
 
 // Single commands as the window runs them, on a copy of the file: a click on
@@ -318,19 +354,11 @@ int measure(const QString& file, const QString& client) {
     const double singleTime = median(singleCommandSeconds(copy, settings));
     std::printf("median single colour click with its row read again and the totals %.1f ms\n", singleTime * 1000);
     QFile::remove(copy);
-    std::vector<double> openTimes, searchTimes, dateTimes;
-    RegisterSearch textSearch = loadInput.search;
-    textSearch.text = QStringLiteral("Vertrag*Mahnung");
-    RegisterSearch laterDays = loadInput.search;
-    laterDays.from = QDate(2025, 1, 1);
-    for (int run = 1; run <= runs; ++run) {
-        openTimes.push_back(openSeconds(file, settings));
-        searchTimes.push_back(searchSeconds(file, settings, textSearch));
-        dateTimes.push_back(searchSeconds(file, settings, laterDays));
-    }
-    const double openTime = median(openTimes);
-    const double searchTime = median(searchTimes);
-    const double dateTime = median(dateTimes);
+    const PageFigures ready = pageFigures(file, settings, RegisterPage::ReadyToSend);
+    if (!QFile::copy(file, copy)) return 1;
+    sendEveryLetter(copy);
+    const PageFigures sent = pageFigures(copy, settings, RegisterPage::Sent);
+    QFile::remove(copy);
     std::vector<double> startupTimes;
     const ClientFolders clientFolders(file, client);
     if (!clientFolders.ready()) return 1;
@@ -339,10 +367,12 @@ int measure(const QString& file, const QString& client) {
         std::printf("run %d: start of the window up to the register with its totals %.3f s\n", run,
                     startupTimes.back());
     }
-    std::printf(
-        "median open of the page with its totals %.3f s, median search keystroke %.1f ms, median change of the first "
-        "day %.1f ms\n",
-        openTime, searchTime * 1000, dateTime * 1000);
+    for (const auto& [name, figures] :
+         {std::pair{"ready-to-send page", ready}, std::pair{"sent page (every letter sent)", sent}})
+        std::printf(
+            "%s: median open with its totals %.3f s, median search keystroke %.1f ms, median change of the "
+            "first day %.1f ms\n",
+            name, figures.open, figures.search * 1000, figures.laterDays * 1000);
     const double bulkRatio = median(bulkTimes) / median(loadTimes);
     const double combineRatio = combineTime / median(loadTimes);
     const double ratio = median(loadTimes) / median(shellTimes);
@@ -352,9 +382,11 @@ int measure(const QString& file, const QString& client) {
     std::printf("median bulk change and reload %.3f s\n", median(bulkTimes));
     std::printf(
         "RESULT ratio=%.2f rows_mb=%.1f bulk_ratio=%.2f combine_ratio=%.2f open_s=%.3f search_ms=%.1f date_ms=%.1f "
-        "single_ms=%.1f single_ratio=%.3f startup_ratio=%.2f\n",
-        ratio, load.rowsMb, bulkRatio, combineRatio, openTime, searchTime * 1000, dateTime * 1000, singleTime * 1000,
-        singleTime / median(loadTimes), median(startupTimes) / median(loadTimes));
+        "sent_open_s=%.3f sent_search_ms=%.1f sent_date_ms=%.1f single_ms=%.1f single_ratio=%.3f "
+        "startup_ratio=%.2f\n",
+        ratio, load.rowsMb, bulkRatio, combineRatio, ready.open, ready.search * 1000, ready.laterDays * 1000,
+        sent.open, sent.search * 1000, sent.laterDays * 1000, singleTime * 1000, singleTime / median(loadTimes),
+        median(startupTimes) / median(loadTimes));
     return 0;
 }
 
