@@ -125,8 +125,8 @@ bool RegisterModel::holdsPage(Database& database, const RegisterLoadInput& input
            sort == heldSort && settings == shownSettings && database.changeMark() == *readAt;
 }
 
-void RegisterModel::showPage(Database& database, const RegisterLoadInput& input,
-                             const ServiceSettingsValues& settings, HeldPage page, Database::ChangeMark mark) {
+void RegisterModel::showPage(Database& database, const RegisterLoadInput& input, const ServiceSettingsValues& settings,
+                             HeldPage page, Database::ChangeMark mark) {
     beginResetModel();
     source = &database;
     shownInput = input;
@@ -198,8 +198,7 @@ void RegisterModel::fetch(const QList<qint32>& ids) const {
     if (ids.isEmpty() || !source) return;
     if (fetched.size() + ids.size() > fetchedLimit) fetched.clear();
     try {
-        for (RegisterRow& row :
-             loadRegisterRows(*source, fetchInput(shownInput), shownSettings, ids, PageRows::Whole))
+        for (RegisterRow& row : loadRegisterRows(*source, fetchInput(shownInput), shownSettings, ids, PageRows::Whole))
             fetched.insert(row.id, std::move(row));
     } catch (const std::exception& error) {
         // Shown from what the model keeps until the next load; nothing is kept.
@@ -444,8 +443,7 @@ QVariant RegisterModel::data(const QModelIndex& index, int role) const {
         return QVariant::fromValue(RegisterColumns::table[size_t(index.column())].centred
                                        ? Qt::Alignment(Qt::AlignCenter)
                                        : Qt::AlignLeft | Qt::AlignVCenter);
-    if (role != Qt::DisplayRole && role != markRole && role != Qt::ForegroundRole && role != Qt::ToolTipRole)
-        return {};
+    if (role != Qt::DisplayRole && role != markRole && role != Qt::ForegroundRole && role != Qt::ToolTipRole) return {};
     const RegisterRow row = this->row(index.row());
     switch (role) {
         case Qt::DisplayRole: return displayText(row, index.row(), index.column());

@@ -50,7 +50,8 @@ QString wholePageConditions(RegisterPage page) {
                " WHERE (CollectionIndex is null or CollectionIndex <= 1)"
                // The letters of a splitting run appear when the whole job is stored.
                " AND MailingOuter.Id NOT IN (SELECT Mailing FROM UnfinishedMailings) AND") +
-           (page == RegisterPage::Sent ? QStringLiteral(" SentDateTime IS NOT NULL") : QStringLiteral(" SentDateTime IS NULL"));
+           (page == RegisterPage::Sent ? QStringLiteral(" SentDateTime IS NOT NULL")
+                                       : QStringLiteral(" SentDateTime IS NULL"));
 }
 
 // The conditions of a page, shared by both forms of the register query.

@@ -40,7 +40,8 @@ protected:
             mailing.options.color = i % 4 == 0 ? 1 : 0;
             if (i % 5 == 0) mailing.placeholders = {{2, 1, 2}, {1, 0, 3}};
             mailing.addTime = QDateTime(QDate::currentDate().addDays(-(i % 4)), QTime(8, i));
-            mailing.text = i % 3 == 0 ? QStringLiteral("Rechnung: 100% bezahlt") : QStringLiteral("Mahnung Nr. %1").arg(i);
+            mailing.text =
+                i % 3 == 0 ? QStringLiteral("Rechnung: 100% bezahlt") : QStringLiteral("Mahnung Nr. %1").arg(i);
             ids << add(mailing);
         }
         combine({ids[20], ids[21], ids[22]});
@@ -219,8 +220,9 @@ TEST_F(RegisterRefreshTest, ANewSearchOverTheHeldPageShowsWhatAFreshLoadShows) {
     const struct {
         QString text;
         QDate from;
-    } searches[] = {{"M", {}}, {"Mahnung", {}}, {"100%", {}}, {"rech*bez.hlt", {}}, {"", today.addDays(-1)},
-                    {"Mahnung", today}, {"", today.addDays(1)}, {"", {}}};
+    } searches[] = {
+        {"M", {}},          {"Mahnung", {}},        {"100%", {}}, {"rech*bez.hlt", {}}, {"", today.addDays(-1)},
+        {"Mahnung", today}, {"", today.addDays(1)}, {"", {}}};
     RegisterModel model;
     model.setSortState({2, false});
     model.load(db, input(), settings);

@@ -290,7 +290,8 @@ private:
     void separate() {
         QList<qint32> heads;
         for (const qint32 id : collections)
-            if (const std::optional<RegisterRow> row = view.model().findMailing(id); row && row->isCollection) heads << id;
+            if (const std::optional<RegisterRow> row = view.model().findMailing(id); row && row->isCollection)
+                heads << id;
         if (heads.isEmpty()) return;
         checkOnly(heads);
         ++commandsGiven;

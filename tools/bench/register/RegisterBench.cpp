@@ -203,6 +203,27 @@ double searchSeconds(const QString& file, const ServiceSettingsValues& settings,
     return totals.gross.isEmpty() ? 0 : seconds;
 }
 
+// A jump of the grid to another place of the page: every cell of a screen of
+// 40 rows, which the model fetches from the file; the median over 20 places.
+double screenSeconds(const QString& file, const ServiceSettingsValues& settings, const RegisterLoadInput& input) {
+    Database database(file);
+    RegisterModel model;
+    model.setSortState(benchSort);
+    model.load(database, input, settings);
+    constexpr int screenRows = 40;
+    constexpr int places = 20;
+    std::vector<double> times;
+    for (int place = 1; place <= places && model.rowCount() > screenRows; ++place) {
+        const int first = int(qint64(model.rowCount() - screenRows) * place / places);
+        QElapsedTimer timer;
+        timer.start();
+        for (int row = first; row < first + screenRows; ++row)
+            for (int column = 0; column < model.columnCount(); ++column) model.index(row, column).data();
+        times.push_back(timer.nsecsElapsed() / 1e9);
+    }
+    return times.empty() ? 0 : median(times);
+}
+
 // The medians of opening a page, a search keystroke and a change of the first day.
 struct PageFigures {
     double open = 0;
@@ -355,6 +376,7 @@ int measure(const QString& file, const QString& client) {
     std::printf("median single colour click with its row read again and the totals %.1f ms\n", singleTime * 1000);
     QFile::remove(copy);
     const PageFigures ready = pageFigures(file, settings, RegisterPage::ReadyToSend);
+    const double screenTime = screenSeconds(file, settings, loadInput);
     if (!QFile::copy(file, copy)) return 1;
     sendEveryLetter(copy);
     const PageFigures sent = pageFigures(copy, settings, RegisterPage::Sent);
@@ -373,6 +395,8 @@ int measure(const QString& file, const QString& client) {
             "%s: median open with its totals %.3f s, median search keystroke %.1f ms, median change of the "
             "first day %.1f ms\n",
             name, figures.open, figures.search * 1000, figures.laterDays * 1000);
+    std::printf("median jump of the grid to another place, a screen of rows fetched and shown: %.1f ms\n",
+                screenTime * 1000);
     const double bulkRatio = median(bulkTimes) / median(loadTimes);
     const double combineRatio = combineTime / median(loadTimes);
     const double ratio = median(loadTimes) / median(shellTimes);
@@ -382,10 +406,10 @@ int measure(const QString& file, const QString& client) {
     std::printf("median bulk change and reload %.3f s\n", median(bulkTimes));
     std::printf(
         "RESULT ratio=%.2f rows_mb=%.1f bulk_ratio=%.2f combine_ratio=%.2f open_s=%.3f search_ms=%.1f date_ms=%.1f "
-        "sent_open_s=%.3f sent_search_ms=%.1f sent_date_ms=%.1f single_ms=%.1f single_ratio=%.3f "
+        "sent_open_s=%.3f sent_search_ms=%.1f sent_date_ms=%.1f screen_ms=%.1f single_ms=%.1f single_ratio=%.3f "
         "startup_ratio=%.2f\n",
-        ratio, load.rowsMb, bulkRatio, combineRatio, ready.open, ready.search * 1000, ready.laterDays * 1000,
-        sent.open, sent.search * 1000, sent.laterDays * 1000, singleTime * 1000, singleTime / median(loadTimes),
+        ratio, load.rowsMb, bulkRatio, combineRatio, ready.open, ready.search * 1000, ready.laterDays * 1000, sent.open,
+        sent.search * 1000, sent.laterDays * 1000, screenTime * 1000, singleTime * 1000, singleTime / median(loadTimes),
         median(startupTimes) / median(loadTimes));
     return 0;
 }
