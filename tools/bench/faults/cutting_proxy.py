@@ -8,7 +8,8 @@ cut-request     closes both sides once the client has sent `at` bytes (in the
 cut-answer      forwards the whole request, drops whatever the service answers
                 and closes both sides two seconds after the client's last byte
                 (the service worked the request out; its answer is lost)
-trickle         hands the service's bytes to the client one a second
+trickle         hands the service's bytes to the client one every two seconds,
+                half the slowest rate the client takes
 stall           accepts the connection and never forwards a byte (a TLS
                 handshake that never finishes)
 """
@@ -118,7 +119,9 @@ class CuttingProxy:
                     if mode == "trickle" and state["sent"] >= self.at:
                         for index in range(len(data)):
                             client.sendall(data[index:index + 1])
-                            time.sleep(1)
+                            # Well below the client's limit of a byte a second, which
+                            # a byte a second only meets or misses by the timer's jitter.
+                            time.sleep(2)
                     else:
                         client.sendall(data)
                 except OSError:

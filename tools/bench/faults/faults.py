@@ -80,7 +80,7 @@ def main():
             accounts = ["template"] + [name for group in GROUPS for name in group.ACCOUNTS]
             tool.start_service(accounts)
             tool.make_template()
-            # The slow ones (an answer of a byte a second) run beside the others.
+            # The slow ones (an answer of a byte every two seconds) run beside the others.
             background = [threading.Thread(target=faults[name], args=(tool,))
                           for name in chosen if name in net_faults.SLOW]
             for thread in background:

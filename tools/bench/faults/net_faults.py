@@ -39,7 +39,7 @@ def upload_through(tool, name, mode=None, sandbox_fault=None, folder=None, proxy
 
 
 def trickle(tool):
-    """An answer of one byte a second, through a proxy and program folder of
+    """An answer of one byte every two seconds, through a proxy and program folder of
     its own, as it runs beside the other faults for the read time-out."""
     proxy = cutting_proxy.CuttingProxy(int(tool.sandbox.base_url.rsplit(":", 1)[1]))
     folder = ProgramFolder(tool.build, tool.work / "trickle-program", ["velmora-cli"])
