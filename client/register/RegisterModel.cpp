@@ -356,14 +356,14 @@ void RegisterModel::setAllMarks(bool marked) {
 }
 
 void RegisterModel::sortRows() {
-    if (!source || !readAt) {
+    if (!source) {
         heldSort = sort;
         return;
     }
     std::optional<HeldPage> page;
     try {
         // The keys of every row of the page, which the model does not keep.
-        if (source->changeMark() == *readAt) page = readHeldPage(*source, shownInput, shownSettings, sort);
+        if (readAt && source->changeMark() == *readAt) page = readHeldPage(*source, shownInput, shownSettings, sort);
     } catch (const std::exception& error) {
         Log::error(QStringLiteral("Das Register konnte nicht sortiert werden: ") + QString::fromUtf8(error.what()));
         return;

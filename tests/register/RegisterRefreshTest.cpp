@@ -236,25 +236,38 @@ TEST_F(RegisterRefreshTest, ANewSearchOverTheHeldPageShowsWhatAFreshLoadShows) {
 }
 
 // Another connection's commit, this connection's own write and new prices
-// each make the next search read the page anew.
+// each make the next search read the page anew; after a change of the file a
+// header click sorts what the file holds now.
 TEST_F(RegisterRefreshTest, ASearchAfterAChangeToTheFileReadsThePageAnew) {
-    const std::function<void()> changes[] = {
-        [&] {
-            Database other(dbPath);
-            other.execute(QStringLiteral("UPDATE Mailings SET Color = 1 - Color, Recipient = 'Neu\n12345 Ort'"));
-            other.execute(QStringLiteral("DELETE FROM Mailings WHERE Id = %1").arg(ids[3]));
-        },
-        [&] { set(ids[5], "PageCount", 30); },
-        [&] { settings.set("pagebw", "7.1"); },
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        bool ofTheFile;
+    } changes[] = {
+        {"another connection",
+         [&] {
+             Database other(dbPath);
+             other.execute(QStringLiteral("UPDATE Mailings SET Color = 1 - Color, Recipient = 'Neu\n12345 Ort'"));
+             other.execute(QStringLiteral("DELETE FROM Mailings WHERE Id = %1").arg(ids[3]));
+         },
+         true},
+        {"this connection", [&] { set(ids[5], "PageCount", 30); }, true},
+        {"new prices", [&] { settings.set("pagebw", "7.1"); }, false},
     };
-    for (size_t change = 0; change < std::size(changes); ++change) {
-        SCOPED_TRACE(change);
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.name);
         RegisterModel model;
         model.load(db, input("Mahnung"), settings);
-        changes[change]();
+        RegisterModel sorted;
+        sorted.load(db, input(), settings);
+        change.change();
         EXPECT_FALSE(model.holdsPage(db, input(), settings));
         model.load(db, input(), settings);
         EXPECT_EQ(shown(model), freshlyLoaded(input()));
+        if (!change.ofTheFile) continue;
+        sorted.setSortState({2, true});
+        sorted.sortRows();
+        EXPECT_EQ(shown(sorted), freshlyLoaded(input(), {2, true}));
     }
 }
 
@@ -267,6 +280,19 @@ TEST_F(RegisterRefreshTest, SelectAllUnderASearchLeavesTheOtherRowsAsStored) {
     model.setAllMarks(true);
     model.load(db, input(), settings);
     EXPECT_EQ(shown(model), freshlyLoaded(input()));
+}
+
+// Select all after another program wrote to the file: sorted by the mark,
+// the rows stand as a fresh load of the file places them.
+TEST_F(RegisterRefreshTest, SelectAllAfterAnotherProgramsCommitSortsAsAFreshLoad) {
+    RegisterModel model;
+    model.setSortState({0, false});
+    model.load(db, input(), settings);
+    Database(dbPath).execute(
+        QStringLiteral("UPDATE Mailings SET Recipient = 'Neu\n12345 Ort' WHERE Id = %1").arg(ids[2]));
+    ASSERT_TRUE(markAllMailings(db, model.mailingIds(), true));
+    model.setAllMarks(true);
+    EXPECT_EQ(shown(model), freshlyLoaded(input(), {0, false}));
 }
 
 // The model keeps the first rows it read; the others come from the file as
