@@ -143,6 +143,7 @@ std::vector<int> sortedOrder(SortParts<Key>& parts, bool descending) {
 
     std::vector<size_t> offsets{0};
     for (const auto& part : parts) offsets.push_back(offsets.back() + part.size());
+    if (offsets.back() == 0) return {};
     std::vector<const SortItem<Key>*> samples;
     constexpr size_t samplesPerPart = 64;
     for (const auto& part : parts)

@@ -132,4 +132,28 @@ TEST(RegisterSortInPartsTest, GivesTheOrderOfOneSortOfAllRows) {
     }
 }
 
+// The parts of a page read on several threads may be empty, some or all of
+// them (a page that lists few of a big register's letters).
+TEST(RegisterSortInPartsTest, EmptyPartsAreMergedAsNoRows) {
+    const auto rowWithId = [](qint32 id) {
+        RegisterRow row;
+        row.id = id;
+        row.setRecipient(QStringLiteral("Empfänger %1").arg(100 - id));
+        return row;
+    };
+    for (const std::vector<size_t>& filled : std::vector<std::vector<size_t>>{{}, {2}, {0, 3}}) {
+        SCOPED_TRACE(filled.size());
+        RegisterSortKeys keys({2, false}, RegisterPage::Sent);
+        keys.begin(4);
+        std::vector<int> expected;
+        qint32 id = 0;
+        for (const size_t part : filled)
+            for (int row = 0; row < 3; ++row) {
+                keys.add(part, rowWithId(++id));
+                expected.insert(expected.begin(), int(id - 1));  // a higher id has the lower recipient
+            }
+        EXPECT_EQ(keys.order(), expected);
+    }
+}
+
 }  // namespace
