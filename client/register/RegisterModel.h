@@ -146,8 +146,9 @@ private:
     RegisterRow standIn(const HeldRow& held) const;
     // Where the held row at `index` belongs in the page order without it.
     size_t sortedPagePosition(size_t index) const;
-    // Places the held row at `index` (taken out of both orders) by the sort
-    // state, telling views where it was shown (-1: not shown) and where it is now.
+    // Places the held row at `index`, taken out of the page order, by the sort
+    // state, telling views where it was shown (`shownBefore`, where the shown
+    // rows still hold it; -1: not shown) and where it is now.
     void placeHeldRow(size_t index, int shownBefore);
     void dropHeldRow(size_t index);
     // After the model's own commands: a file that no other program wrote to
@@ -168,7 +169,8 @@ private:
     ServiceSettingsValues shownSettings;
     RegisterSort sort;
     RegisterSort heldSort;
-    std::optional<Database::ChangeMark> readAt;  // none: no page held
+    // When the page was read; none when no page is held or the file may no longer hold it.
+    std::optional<Database::ChangeMark> readAt;
     // How many shown rows have a recipient line 4, 5 and 6.
     std::array<int, 3> linesShown{};
     Captions captions;
