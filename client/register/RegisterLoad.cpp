@@ -7,6 +7,7 @@
 #include "client/service/MailingPrice.h"
 #include "client/service/ServiceSettingsValues.h"
 #include "client/store/Database.h"
+#include "platform/PartsOnThreads.h"
 #include "platform/UsableCores.h"
 
 #include <QSet>
@@ -15,7 +16,6 @@
 #include <exception>
 #include <functional>
 #include <limits>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -143,14 +143,6 @@ unsigned readingThreads(Database& database, qint64 firstId, qint64 lastId) {
     return unsigned(std::clamp<qint64>(byCount, 1, std::min(maxThreads, unsigned(platform::usableCores()))));
 }
 
-// Runs work(part) for every part, the first on this thread.
-void inParts(size_t parts, const std::function<void(unsigned part)>& work) {
-    std::vector<std::thread> threads;
-    for (unsigned part = 1; part < parts; ++part) threads.emplace_back(work, part);
-    work(0);
-    for (std::thread& thread : threads) thread.join();
-}
-
 // Reads the page in ranges of ids: each further thread its range on a
 // connection of its own, this thread the first range. The ranges follow each
 // other, so the parts come in the order of their ids.
@@ -173,22 +165,18 @@ std::vector<Part> readInIdRanges(Database& database,
     const QString file = database.filePath();
     std::vector<Part> parts(threads);
     std::vector<std::exception_ptr> failures(threads);
-    std::vector<std::thread> readers;
-    for (unsigned part = 1; part < threads; ++part)
-        readers.emplace_back([&, part] {
-            try {
+    platform::runPartsOnThreads(threads, [&](size_t part) {
+        try {
+            if (part == 0) {
+                parts[0] = read(database, selection(0), 0);
+            } else {
                 Database connection(file);
-                parts[part] = read(connection, selection(part), part);
-            } catch (...) {
-                failures[part] = std::current_exception();
+                parts[part] = read(connection, selection(unsigned(part)), unsigned(part));
             }
-        });
-    try {
-        parts[0] = read(database, selection(0), 0);
-    } catch (...) {
-        failures[0] = std::current_exception();
-    }
-    for (std::thread& reader : readers) reader.join();
+        } catch (...) {
+            failures[part] = std::current_exception();
+        }
+    });
     for (const std::exception_ptr& failure : failures)
         if (failure) std::rethrow_exception(failure);
     return parts;
@@ -215,7 +203,7 @@ RegisterRows loadRegisterRows(Database& database, const RegisterLoadInput& input
     std::vector<size_t> offsets{0};
     for (const RegisterRows& part : parts) offsets.push_back(offsets.back() + part.size());
     RegisterRows rows(offsets.back());
-    inParts(parts.size(), [&](unsigned part) {
+    platform::runPartsOnThreads(parts.size(), [&](size_t part) {
         std::move(parts[part].begin(), parts[part].end(), rows.begin() + qsizetype(offsets[part]));
         parts[part] = RegisterRows();
     });

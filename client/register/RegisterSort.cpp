@@ -1,11 +1,11 @@
 #include "client/register/RegisterSort.h"
 
+#include "platform/PartsOnThreads.h"
 #include "platform/UsableCores.h"
 
 #include <algorithm>
 #include <functional>
 #include <optional>
-#include <thread>
 
 namespace {
 
@@ -120,14 +120,6 @@ size_t sortThreads(size_t rows) {
     return std::clamp<size_t>(rows / rowsPerSortThread, 1, std::min(maxSortThreads, size_t(platform::usableCores())));
 }
 
-// Runs work(part) for every part, the first on this thread.
-void forEachPart(size_t parts, const std::function<void(size_t part)>& work) {
-    std::vector<std::thread> threads;
-    for (size_t part = 1; part < parts; ++part) threads.emplace_back(work, part);
-    work(0);
-    for (std::thread& thread : threads) thread.join();
-}
-
 // Sorts each part on a thread of its own and merges them into the order of
 // all rows (the index of a row counts the rows of the parts before it), one
 // slice of the order per thread: splitter items sampled from every part cut
@@ -139,7 +131,7 @@ std::vector<int> sortedOrder(SortParts<Key>& parts, bool descending) {
         return sortedBefore(a.key, a.id, b.key, b.id, descending);
     };
     const size_t count = parts.size();
-    forEachPart(count, [&](size_t part) { std::sort(parts[part].begin(), parts[part].end(), before); });
+    platform::runPartsOnThreads(count, [&](size_t part) { std::sort(parts[part].begin(), parts[part].end(), before); });
 
     std::vector<size_t> offsets{0};
     for (const auto& part : parts) offsets.push_back(offsets.back() + part.size());
@@ -160,7 +152,7 @@ std::vector<int> sortedOrder(SortParts<Key>& parts, bool descending) {
                                        parts[part].begin());
     }
     std::vector<int> order(offsets.back());
-    forEachPart(count, [&](size_t slice) {
+    platform::runPartsOnThreads(count, [&](size_t slice) {
         std::vector<size_t> next = cuts[slice];
         const std::vector<size_t>& end = cuts[slice + 1];
         size_t out = 0;
@@ -175,7 +167,7 @@ std::vector<int> sortedOrder(SortParts<Key>& parts, bool descending) {
             order[out++] = int(offsets[smallest]) + parts[smallest][next[smallest]++].index;
         }
     });
-    forEachPart(count, [&](size_t part) { parts[part] = {}; });
+    platform::runPartsOnThreads(count, [&](size_t part) { parts[part] = {}; });
     return order;
 }
 
@@ -222,7 +214,7 @@ std::vector<int> sortedRowOrder(const RegisterRows& rows, RegisterSort sort, Reg
     RegisterSortKeys keys(sort, page);
     const size_t parts = sortThreads(rows.size());
     keys.begin(parts);
-    forEachPart(parts, [&](size_t part) {
+    platform::runPartsOnThreads(parts, [&](size_t part) {
         const size_t last = rows.size() * (part + 1) / parts;
         for (size_t index = rows.size() * part / parts; index < last; ++index) keys.add(part, rows[index]);
     });
