@@ -24,9 +24,8 @@ QString searchDays(RegisterPage page) {
 QString matchesSearch(RegisterPage page, const RegisterSearch& search) {
     QString sql = searchDays(page);
     if (!search.text.isEmpty())
-        sql += QStringLiteral(
-            " AND EXISTS (SELECT 1 FROM LetterText WHERE LetterText.Mailing = MailingOuter.Id AND Text LIKE "
-            ":RegisterSearch ESCAPE '\\')");
+        sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM LetterText WHERE LetterText.Mailing = MailingOuter.Id") +
+               registerSearchCondition(search) + u')';
     return sql;
 }
 
