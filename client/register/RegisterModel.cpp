@@ -194,7 +194,10 @@ RegisterRow RegisterModel::standIn(const HeldRow& held) const {
     return row;
 }
 
-void RegisterModel::fetch(const QList<qint32>& ids) const {
+void RegisterModel::fetch(const QList<qint32>& wanted) const {
+    QList<qint32> ids;
+    for (const qint32 id : wanted)
+        if (!fetched.contains(id)) ids << id;
     if (ids.isEmpty() || !source) return;
     if (fetched.size() + ids.size() > fetchedLimit) fetched.clear();
     try {
@@ -220,13 +223,11 @@ RegisterRow RegisterModel::rowOfHeld(size_t index) const {
 RegisterRow RegisterModel::row(int position) const {
     const HeldRow& held = heldRows[size_t(order[size_t(position)])];
     if (const auto found = fetched.constFind(held.id); found != fetched.constEnd()) return *found;
-    QList<qint32> missing;
+    QList<qint32> near;
     const int last = std::min(int(order.size()), position + fetchedAfter);
-    for (int near = std::max(0, position - fetchedBefore); near < last; ++near) {
-        const qint32 id = heldRows[size_t(order[size_t(near)])].id;
-        if (!fetched.contains(id)) missing << id;
-    }
-    fetch(missing);
+    for (int shown = std::max(0, position - fetchedBefore); shown < last; ++shown)
+        near << heldRows[size_t(order[size_t(shown)])].id;
+    fetch(near);
     return fetched.value(held.id, standIn(held));
 }
 
@@ -415,10 +416,7 @@ QList<RegisterRow> RegisterModel::checkedRows() const {
     constexpr qsizetype chunk = 2048;
     for (qsizetype first = 0; first < ids.size(); first += chunk) {
         const QList<qint32> part = ids.mid(first, chunk);
-        QList<qint32> missing;
-        for (const qint32 id : part)
-            if (!fetched.contains(id)) missing << id;
-        fetch(missing);
+        fetch(part);
         for (const qint32 id : part) rows << fetched.value(id, standIn(heldRows[heldIndex(id)]));
     }
     return rows;

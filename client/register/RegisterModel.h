@@ -140,9 +140,9 @@ private:
     // The held row at index `index`, as the view shows it: fetched when the
     // model has not got it yet.
     RegisterRow rowOfHeld(size_t index) const;
-    // Fetches the rows of these ids into the fetched rows; a row the file no
-    // longer has is shown from what the model keeps of it.
-    void fetch(const QList<qint32>& ids) const;
+    // Fetches the rows of those ids that it has not fetched yet; a row the
+    // file no longer has is shown from what the model keeps of it.
+    void fetch(const QList<qint32>& wanted) const;
     RegisterRow standIn(const HeldRow& held) const;
     // Where the held row at `index` belongs in the page order without it.
     size_t sortedPagePosition(size_t index) const;
