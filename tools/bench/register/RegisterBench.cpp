@@ -172,17 +172,23 @@ double combineSeconds(const QString& file, const ServiceSettingsValues& settings
     return seconds;
 }
 
-// Opening the page as the window does it: the rows, sorted, and their totals.
-double openSeconds(const QString& file, const ServiceSettingsValues& settings, const RegisterLoadInput& input) {
-    Database database(file);
-    RegisterModel model;
-    model.setSortState(benchSort);
+// A load of the model with its totals, as the window runs it.
+double loadWithTotalsSeconds(RegisterModel& model, Database& database, const RegisterLoadInput& input,
+                             const ServiceSettingsValues& settings) {
     QElapsedTimer timer;
     timer.start();
     model.load(database, input, settings);
     const RegisterTotals totals = computeTotals(model);
     const double seconds = timer.nsecsElapsed() / 1e9;
     return totals.gross.isEmpty() ? 0 : seconds;
+}
+
+// Opening the page as the window does it: the rows, sorted, and their totals.
+double openSeconds(const QString& file, const ServiceSettingsValues& settings, const RegisterLoadInput& input) {
+    Database database(file);
+    RegisterModel model;
+    model.setSortState(benchSort);
+    return loadWithTotalsSeconds(model, database, input, settings);
 }
 
 // A keystroke in the search field, or a change of the first day, on the page
@@ -195,12 +201,7 @@ double searchSeconds(const QString& file, const ServiceSettingsValues& settings,
     model.load(database, input, settings);
     RegisterLoadInput searched = input;
     searched.search = search;
-    QElapsedTimer timer;
-    timer.start();
-    model.load(database, searched, settings);
-    const RegisterTotals totals = computeTotals(model);
-    const double seconds = timer.nsecsElapsed() / 1e9;
-    return totals.gross.isEmpty() ? 0 : seconds;
+    return loadWithTotalsSeconds(model, database, searched, settings);
 }
 
 // A jump of the grid to another place of the page: every cell of a screen of
